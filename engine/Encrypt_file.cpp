@@ -1,0 +1,290 @@
+#include "engine/Encrypt_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "engine/Keystream.h"
+#include "log/Log.h"
+#include "platform/Encoding.h"
+#include "platform/File.h"
+
+std::atomic<platform::WindowHandle> MainWindowHandle{0};
+
+namespace {
+
+constexpr char kSignature[] = "DEVAVADU_EN";
+constexpr std::size_t kSignatureSize = sizeof kSignature - 1;
+constexpr std::size_t kGradeOffset = 11;
+constexpr std::size_t kFlagOffset = 13;
+constexpr std::size_t kPasswordOffset = 14;
+
+constexpr char kDone[] = "完成";
+
+std::string CutAtZero(const unsigned char* bytes, std::size_t size) {
+    const auto* text = reinterpret_cast<const char*>(bytes);
+    return std::string(text, strnlen(text, size));
+}
+
+// Reads a header field the way C's atol reads it: blanks, a sign, then digits.
+std::int32_t DecimalField(const unsigned char* bytes, std::size_t size) {
+    std::size_t i = 0;
+    while (i < size && (bytes[i] == ' ' || (bytes[i] >= '\t' && bytes[i] <= '\r'))) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < size && (bytes[i] == '+' || bytes[i] == '-')) {
+        negative = bytes[i] == '-';
+        ++i;
+    }
+    std::int32_t value = 0;
+    for (; i < size && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
+        value = value * 10 + (bytes[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+void PostProgress(unsigned message, std::int64_t bytes) {
+    platform::post_message(MainWindowHandle.load(std::memory_order_relaxed), message, bytes, 0);
+}
+
+std::string WithReason(const std::string& text, int error) {
+    return text + ": " + platform::ErrorText(error);
+}
+
+}  // namespace
+
+std::string NormalizePassword(const std::string& password) {
+    std::string normal = password.substr(0, password.find('\0'));
+    while (!normal.empty() &&
+           (static_cast<unsigned char>(normal.back()) <= ' ' || normal.back() == '\x7f')) {
+        normal.pop_back();
+    }
+    return normal;
+}
+
+bool GUARD_FILE::Refuse(const std::string& logEntry, const std::string& summary) {
+    TraceLog.WriteLog(0, logEntry);
+    Summary = summary;
+    return false;
+}
+
+bool GUARD_FILE::CheckEncryptSettings(std::string& passwordBytes) {
+    if (Grade < MIN_GRADE || Grade > MAX_GRADE) {
+        return Refuse("The grade " + std::to_string(Grade) + " is outside 1 to 20!",
+                      "加密等级必须在1到20之间");
+    }
+    passwordBytes.clear();
+    if (UsePassword != 1) {
+        return true;
+    }
+    const auto converted = platform::utf8_to_cp936(Password);
+    if (!converted) {
+        return Refuse(FileName + " password can't be written in CP936!",
+                      "密码含有GBK编码无法表示的字符");
+    }
+    if (converted->size() > PASSWORD_SIZE) {
+        return Refuse(FileName + " password is longer than 20 bytes!", "密码超过20字节");
+    }
+    passwordBytes = *converted;
+    return true;
+}
+
+bool GUARD_FILE::OpenSource(platform::File& source, unsigned& permissions) {
+    std::int64_t size = 0;
+    mode_t mode = 0;
+    if (source.OpenForReading(FileName) != 0 || source.Status(size, mode) != 0) {
+        return Refuse(FileName + " can't be opened!", "无法打开文件");
+    }
+    permissions = mode;
+    PostProgress(WM_FILE_BEGIN, size);
+    return true;
+}
+
+bool GUARD_FILE::EncryptFile() {
+    if (Operation != OP_ENCRYPT) {
+        return Refuse("The action was stopped, because the status was not encrypt!",
+                      "操作类型不正确");
+    }
+    std::string passwordBytes;
+    if (!CheckEncryptSettings(passwordBytes)) {
+        return false;
+    }
+    if (ReadFileHead()) {
+        return Refuse("文件已经加密!", "文件已经加密,不需要重新进行加密!");
+    }
+    platform::File source;
+    unsigned permissions = 0;
+    if (!OpenSource(source, permissions)) {
+        return false;
+    }
+
+    unsigned char head[HEAD_SIZE];
+    std::memcpy(head, kSignature, kSignatureSize);
+    char digits[4];
+    std::snprintf(digits, sizeof digits, "%02d%1d", static_cast<int>(Grade),
+                  UsePassword == 1 ? 1 : 0);
+    std::memcpy(head + kGradeOffset, digits, 3);
+    std::memset(head + kPasswordOffset, ' ', PASSWORD_SIZE);
+    std::memcpy(head + kPasswordOffset, passwordBytes.data(), passwordBytes.size());
+    Position = 0;
+    EncodeBuffer(head, HEAD_SIZE, HEAD_GRADE);
+
+    return WriteResult(source, permissions, head, HEAD_SIZE, Grade, true);
+}
+
+bool GUARD_FILE::DecryptFile() {
+    if (Operation != OP_DECRYPT) {
+        return Refuse("The action was stopped, because the status was not decrypt!",
+                      "操作类型不正确!");
+    }
+    if (!ReadFileHead()) {
+        return Refuse("The action was stopped, because the file was not encrypt!",
+                      "文件不是加密文件,无法进行解密操作!");
+    }
+    if (Head.UsePassword == 1) {
+        // A password CP936 cannot express can match no stored password.
+        const auto typed = platform::utf8_to_cp936(Password);
+        if (!typed || NormalizePassword(*typed) != Head.Password) {
+            return Refuse(FileName + " 密码不正确,无法解密文件!", "密码不正确,无法解密文件");
+        }
+    }
+    platform::File source;
+    unsigned permissions = 0;
+    if (!OpenSource(source, permissions)) {
+        return false;
+    }
+    unsigned char head[HEAD_SIZE];
+    std::size_t count = 0;
+    if (const int error = source.ReadFull(head, HEAD_SIZE, count); error != 0) {
+        return Refuse(WithReason(FileName + " read error", error),
+                      WithReason("读取文件出错", error));
+    }
+    return WriteResult(source, permissions, nullptr, 0, Head.Grade, false);
+}
+
+bool GUARD_FILE::ReadFileHead() {
+    Position = 0;
+    Head = FILEHEAD{};
+    unsigned char area[HEAD_SIZE] = {};
+    platform::File file;
+    std::size_t count = 0;
+    if (file.OpenForReading(FileName) == 0 && file.ReadFull(area, HEAD_SIZE, count) != 0) {
+        std::memset(area, 0, sizeof area);
+    }
+    file.Close();
+    DecodeBuffer(area, HEAD_SIZE, HEAD_GRADE);
+    Head.Mark = CutAtZero(area, kSignatureSize);
+    if (Head.Mark != kSignature) {
+        TraceLog.WriteLog(0, "The file message is error!");
+        Summary = "The file message is error ";
+        return false;
+    }
+    Head.Grade = DecimalField(area + kGradeOffset, 2);
+    Head.UsePassword = DecimalField(area + kFlagOffset, 1);
+    Head.Password = NormalizePassword(CutAtZero(area + kPasswordOffset, PASSWORD_SIZE));
+    return true;
+}
+
+void GUARD_FILE::EncodeBuffer(unsigned char* buffer, std::ptrdiff_t length, int grade) {
+    KeystreamEncode(buffer, length, grade, Position);
+}
+
+void GUARD_FILE::DecodeBuffer(unsigned char* buffer, std::ptrdiff_t length, int grade) {
+    KeystreamDecode(buffer, length, grade, Position);
+}
+
+bool GUARD_FILE::DiscardTemp(platform::File& temp, const std::string& logEntry,
+                             const std::string& summary) {
+    temp.Close();
+    platform::RemoveFile(TempName);
+    return Refuse(logEntry, summary);
+}
+
+bool GUARD_FILE::WriteResult(platform::File& source, unsigned permissions,
+                             const unsigned char* head, std::size_t headSize, int grade,
+                             bool encode) {
+    TempName = FileName + ".tmp";
+    platform::File temp;
+    if (const int error = temp.CreateExclusive(TempName, permissions); error == EEXIST) {
+        // Somebody's own file of that name: neither overwritten nor removed.
+        return Refuse(TempName + " already exists!", "临时文件已存在,未做任何改动");
+    } else if (error != 0) {
+        const std::string summary = WithReason("无法创建临时文件", error);
+        const std::string entry = WithReason(TempName + " can't be created", error);
+        return temp.IsOpen() ? DiscardTemp(temp, entry, summary) : Refuse(entry, summary);
+    }
+    const auto writeFailed = [&](int error) {
+        return DiscardTemp(temp, WithReason(TempName + " write error", error),
+                           WithReason("写入临时文件出错", error));
+    };
+    if (const int error = temp.WriteAll(head, headSize); error != 0) {
+        return writeFailed(error);
+    }
+
+    Position = 0;
+    std::vector<unsigned char> block(BLOCK_SIZE);
+    std::int64_t done = 0;
+    for (;;) {
+        if (StopRequest != nullptr && StopRequest->load()) {
+            return DiscardTemp(temp, FileName + " was interrupted!", "已中断,原文件未改变");
+        }
+        std::size_t count = 0;
+        if (const int error = source.ReadFull(block.data(), block.size(), count); error != 0) {
+            return DiscardTemp(temp, WithReason(FileName + " read error", error),
+                               WithReason("读取文件出错", error));
+        }
+        if (count == 0) {
+            break;
+        }
+        const auto length = static_cast<std::ptrdiff_t>(count);
+        if (encode) {
+            EncodeBuffer(block.data(), length, grade);
+        } else {
+            DecodeBuffer(block.data(), length, grade);
+        }
+        if (const int error = temp.WriteAll(block.data(), count); error != 0) {
+            return writeFailed(error);
+        }
+        done += length;
+        PostProgress(WM_FILE_PROGRESS, done);
+    }
+    if (const int error = temp.Sync(); error != 0) {
+        return writeFailed(error);
+    }
+    if (const int error = temp.Close(); error != 0) {
+        return writeFailed(error);
+    }
+    source.Close();
+
+    if (!FinishFile()) {
+        Summary = "无法改名为目标文件,结果保留在临时文件 " + TempName + " 中";
+        return false;
+    }
+    Summary = kDone;
+    return true;
+}
+
+std::string GUARD_FILE::FinalName() const {
+    if (Replace) {
+        return FileName;
+    }
+    const std::string suffix = Operation == OP_ENCRYPT ? "_加密" : "_解密";
+    const auto slash = FileName.rfind('/');
+    const auto dot = FileName.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return FileName + suffix;
+    }
+    return FileName.substr(0, dot) + suffix + FileName.substr(dot);
+}
+
+bool GUARD_FILE::FinishFile() {
+    const std::string finalName = FinalName();
+    if (platform::RenameReplacing(TempName, finalName) != 0) {
+        TraceLog.WriteLog(0, "rename file error! filename:" + finalName);
+        return false;
+    }
+    platform::SyncDirectoryOf(finalName);
+    return true;
+}

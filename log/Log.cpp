@@ -1,0 +1,74 @@
+#include "log/Log.h"
+
+#include <cerrno>
+
+#include "platform/Clock.h"
+#include "platform/File.h"
+
+KALD_LOG TraceLog(1);
+
+namespace {
+
+const char* LabelOf(int type) {
+    switch (type) {
+        case 0:
+            return "ERROR";
+        case 1:
+            return "INFO";
+        case 2:
+            return "DEBUG";
+        default:
+            return "";
+    }
+}
+
+const std::string kRule(72, '-');
+
+}  // namespace
+
+KALD_LOG::KALD_LOG(int level) : level_(level) {}
+
+KALD_LOG::KALD_LOG(int level, const std::string& fileName) : level_(level) {
+    std::string error;
+    if (!Open(fileName, error)) {
+        throw LogOpenError(error);
+    }
+}
+
+KALD_LOG::~KALD_LOG() {
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+}
+
+bool KALD_LOG::Open(const std::string& fileName, std::string& error) {
+    std::FILE* file = std::fopen(fileName.c_str(), "ae");
+    if (file == nullptr) {
+        error = "error to create log file " + fileName + ": " + platform::ErrorText(errno);
+        return false;
+    }
+    const std::lock_guard guard(lock_);
+    if (file_ != nullptr) {
+        std::fclose(file_);
+    }
+    file_ = file;
+    fileName_ = fileName;
+    return true;
+}
+
+int KALD_LOG::WriteLog(int type, const std::string& message) {
+    if (type > level_ || message.empty()) {
+        return 0;
+    }
+    const std::string head =
+        "[ " + platform::local_date_time_text() + "  " + LabelOf(type) + "  Message ] ";
+    const std::lock_guard guard(lock_);
+    if (file_ == nullptr) {
+        return 0;
+    }
+    // Write errors are ignored: the log must never stop the work it records.
+    const int written =
+        std::fprintf(file_, "%s\n%s\n%s\n", head.c_str(), message.c_str(), kRule.c_str());
+    std::fflush(file_);
+    return written < 0 ? 0 : written;
+}

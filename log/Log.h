@@ -1,0 +1,43 @@
+// The trace log: timestamped three-line entries appended to a text file.
+#pragma once
+
+#include <cstdio>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+// Raised when the log file cannot be opened; what() reads
+// "error to create log file " followed by the path and the system's reason.
+class LogOpenError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class KALD_LOG {
+  public:
+    // A log with nothing open yet: entries go nowhere until Open succeeds.
+    explicit KALD_LOG(int level);
+    // Opens `fileName` for appending, or raises LogOpenError.
+    KALD_LOG(int level, const std::string& fileName);
+    KALD_LOG(const KALD_LOG&) = delete;
+    KALD_LOG& operator=(const KALD_LOG&) = delete;
+    ~KALD_LOG();
+
+    // Opens (creating when missing) `fileName` for appending, closing a file
+    // opened before. On failure the log stays as it was and `error` says why.
+    bool Open(const std::string& fileName, std::string& error);
+
+    // Writes one entry when type <= level and message is not empty; returns the
+    // number of bytes written.
+    int WriteLog(int type, const std::string& message);
+
+  private:
+    int level_;
+    std::string fileName_;
+    std::FILE* file_ = nullptr;
+    std::mutex lock_;
+};
+
+// The program's one log, level 1. Each program opens it on "trace.log" in the
+// current directory (or the path its user chose) first thing at start-up.
+extern KALD_LOG TraceLog;

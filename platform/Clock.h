@@ -1,0 +1,17 @@
+// Clock and sleep.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Seconds on a clock that never jumps, for measuring how long something took.
+double monotonic_seconds();
+
+void sleep_milliseconds(int milliseconds);
+
+// The current local date and time in the user's locale ("%x %X"); the program
+// selects the locale with setlocale(LC_ALL, "") at start-up.
+std::string local_date_time_text();
+
+}  // namespace platform

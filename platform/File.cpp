@@ -1,0 +1,176 @@
+#include "platform/File.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+int CloseDescriptor(int fd) {
+    // Linux releases the descriptor even when close reports EINTR, so it is never retried.
+    if (::close(fd) != 0 && errno != EINTR) {
+        return errno;
+    }
+    return 0;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) {
+            CloseDescriptor(fd_);
+        }
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+File::~File() {
+    if (fd_ >= 0) {
+        CloseDescriptor(fd_);
+    }
+}
+
+int File::OpenForReading(const std::string& path) {
+    if (fd_ >= 0) {
+        return EBUSY;
+    }
+    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it is dropped
+    // once the file is known to be regular.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        return errno;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        const int error = errno;
+        CloseDescriptor(fd);
+        return error;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        CloseDescriptor(fd);
+        return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    }
+    if (::fcntl(fd, F_SETFL, 0) != 0) {
+        const int error = errno;
+        CloseDescriptor(fd);
+        return error;
+    }
+    fd_ = fd;
+    return 0;
+}
+
+int File::CreateExclusive(const std::string& path, mode_t permissions) {
+    if (fd_ >= 0) {
+        return EBUSY;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        return errno;
+    }
+    fd_ = fd;
+    // The umask must not narrow or widen what the source allowed.
+    if (::fchmod(fd, permissions & 07777) != 0) {
+        return errno;
+    }
+    return 0;
+}
+
+int File::ReadFull(void* buffer, std::size_t size, std::size_t& count) {
+    count = 0;
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    while (count < size) {
+        const ssize_t got = ::read(fd_, bytes + count, size - count);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (got == 0) {
+            break;
+        }
+        count += static_cast<std::size_t>(got);
+    }
+    return 0;
+}
+
+int File::WriteAll(const void* buffer, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t put = ::write(fd_, bytes + written, size - written);
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        written += static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
+int File::Status(std::int64_t& size, mode_t& permissions) const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        return errno;
+    }
+    size = static_cast<std::int64_t>(info.st_size);
+    permissions = info.st_mode & 07777;
+    return 0;
+}
+
+int File::Sync() {
+    return ::fsync(fd_) == 0 ? 0 : errno;
+}
+
+int File::Close() {
+    if (fd_ < 0) {
+        return 0;
+    }
+    return CloseDescriptor(std::exchange(fd_, -1));
+}
+
+int RenameReplacing(const std::string& from, const std::string& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int RemoveFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+void SyncDirectoryOf(const std::string& path) {
+    const int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        CloseDescriptor(fd);
+    }
+}
+
+std::string ErrorText(int error) {
+    char text[256] = {};
+    // GNU strerror_r may return a static string instead of filling the buffer.
+    return ::strerror_r(error, text, sizeof text);
+}
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+// POSIX file handles for the file job: regular files only, every call checked.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// An owned file descriptor, closed on destruction.
+class File {
+  public:
+    File() = default;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    ~File();
+
+    // Opens a regular file for reading; others may keep reading and writing it.
+    // Directories, FIFOs and devices are refused with EISDIR / EINVAL, and a FIFO
+    // never blocks the open. Returns 0 or an errno value.
+    int OpenForReading(const std::string& path);
+
+    // Creates a new file that must not exist yet (no symlink is followed), with
+    // exactly the permission bits given. Returns 0 or an errno value (EEXIST).
+    int CreateExclusive(const std::string& path, mode_t permissions);
+
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Reads until `size` bytes are in or the file ends; `count` is what was read.
+    int ReadFull(void* buffer, std::size_t size, std::size_t& count);
+    int WriteAll(const void* buffer, std::size_t size);
+
+    // Size and permission bits of the open file.
+    int Status(std::int64_t& size, mode_t& permissions) const;
+
+    int Sync();
+    // Closes and reports the close's own error (some file systems report late write errors here).
+    int Close();
+
+  private:
+    int fd_ = -1;
+};
+
+// Atomically gives `from` the name `to`, replacing a file of that name.
+int RenameReplacing(const std::string& from, const std::string& to);
+int RemoveFile(const std::string& path);
+// Makes a finished rename durable; best effort, as not every file system can sync a directory.
+void SyncDirectoryOf(const std::string& path);
+
+// The system's text for an errno value.
+std::string ErrorText(int error);
+
+}  // namespace platform

@@ -1,0 +1,28 @@
+// Posted window messages: a message is handed to the receiver registered for its
+// window handle. Posting never waits for the window.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace platform {
+
+// Opaque window identifier; 0 names no window.
+using WindowHandle = std::uintptr_t;
+
+// 64-bit parameters, so sizes of files of 2 GiB and more are carried whole.
+using MessageReceiver =
+    std::function<void(unsigned message, std::int64_t wparam, std::int64_t lparam)>;
+
+// The receiver runs on the posting thread and must only queue the message
+// (a window posts an event to itself); it must not block.
+void register_receiver(WindowHandle handle, MessageReceiver receiver);
+void unregister_receiver(WindowHandle handle);
+
+// A handle without a receiver swallows the message.
+void post_message(WindowHandle handle, unsigned message, std::int64_t wparam, std::int64_t lparam);
+
+// A fresh handle no other receiver uses.
+WindowHandle new_window_handle();
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+// Shared fixtures: a scratch directory and the trace log pointed into it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+bool PathExists(const std::string& path);
+// Bytes 0..n-1 of a repeating, non-trivial pattern.
+std::string PatternBytes(std::size_t size);
+
+// The message lines (the middle line of each three-line entry) of a trace log.
+std::vector<std::string> LogMessages(const std::string& logPath);
+
+// A fresh directory per test, removed afterwards, with TraceLog writing to
+// "trace.log" inside it.
+class ScratchDirTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    // File names in the directory, sorted, the trace log left out.
+    std::vector<std::string> Listing() const;
+    std::vector<std::string> LogMessages() const;
+
+    std::string dir_;
+};
+
+}  // namespace testing_support

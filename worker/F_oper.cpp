@@ -1,0 +1,44 @@
+#include "worker/F_oper.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/Encrypt_file.h"
+#include "platform/Clock.h"
+
+std::string ResultText(const std::string& summary, double seconds) {
+    char elapsed[64];
+    std::snprintf(elapsed, sizeof elapsed, " ---耗时 %.3lf 秒", std::fabs(seconds));
+    return summary + elapsed;
+}
+
+void RunBatch(BatchHost& host, const std::atomic<bool>& stop) {
+    GUARD_FILE job;
+    job.StopRequest = &stop;
+    const std::size_t total = host.ItemCount();
+    std::size_t done = 0;
+    host.SetBatchProgress(done, total);
+    for (std::size_t i = 0; !stop.load() && i < host.ItemCount(); ++i) {
+        host.SetItemStatus(i, STATUS_STARTED);
+        job.FileName = host.ItemPath(i);
+        const BatchSettings settings = host.Settings();
+        job.Grade = settings.Grade;
+        job.Replace = settings.Replace;
+        job.UsePassword = settings.UsePassword ? 1 : 0;
+        job.Password = settings.UsePassword ? settings.Password : std::string();
+
+        const double start = platform::monotonic_seconds();
+        if (host.ItemOperation(i) == OPERATION_ENCRYPT) {
+            job.Operation = OP_ENCRYPT;
+            job.EncryptFile();
+        } else {
+            job.Operation = OP_DECRYPT;
+            job.DecryptFile();
+        }
+        const double end = platform::monotonic_seconds();
+
+        host.SetBatchProgress(++done, total);
+        host.SetItemStatus(i, ResultText(job.Summary, end - start));
+        host.AfterFile();
+    }
+}

@@ -1,0 +1,43 @@
+// The batch loop: runs the file job over a list of files, in order, for the
+// window's worker thread and for the command-line tool alike.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <string>
+
+// List texts.
+inline constexpr char OPERATION_ENCRYPT[] = "加密";
+inline constexpr char OPERATION_DECRYPT[] = "解密";
+inline constexpr char STATUS_WAITING[] = "等待";
+inline constexpr char STATUS_STARTED[] = "开始...";
+
+// The settings a file is processed with, read afresh for every file.
+struct BatchSettings {
+    int Grade = 9;
+    bool Replace = false;
+    bool UsePassword = false;
+    std::string Password;
+};
+
+// What the loop needs from whoever shows the batch.
+class BatchHost {
+  public:
+    virtual ~BatchHost() = default;
+    // Read before every file, so items added during a batch are processed too.
+    virtual std::size_t ItemCount() = 0;
+    virtual std::string ItemPath(std::size_t index) = 0;
+    virtual std::string ItemOperation(std::size_t index) = 0;
+    virtual BatchSettings Settings() = 0;
+    virtual void SetItemStatus(std::size_t index, const std::string& text) = 0;
+    virtual void SetBatchProgress(std::size_t done, std::size_t total) = 0;
+    // Called after each file; a window waits here so the eye can follow.
+    virtual void AfterFile() {}
+};
+
+// Runs the batch until the end of the list or until `stop` is raised; a file in
+// progress then stops at its next block boundary and is left as it was.
+void RunBatch(BatchHost& host, const std::atomic<bool>& stop);
+
+// An item's result text: the job's summary and the seconds it took.
+std::string ResultText(const std::string& summary, double seconds);
