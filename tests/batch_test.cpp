@@ -1,1 +1,184 @@
+#include "worker/F_oper.h"
+
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/Encrypt_file.h"
+#include "engine/Keystream.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+using testing_support::PatternBytes;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+
+// A list in memory that records everything the loop tells it.
+class RecordingHost : public BatchHost {
+  public:
+    std::vector<std::pair<std::string, std::string>> items;  // path, operation
+    BatchSettings settings;
+    std::vector<std::vector<std::string>> statuses;
+    std::vector<std::pair<std::size_t, std::size_t>> progress;
+    int settingsReads = 0;
+    int afterFileCalls = 0;
+    std::function<void(std::size_t, const std::string&)> onStatus;
+
+    std::size_t ItemCount() override { return items.size(); }
+    std::string ItemPath(std::size_t index) override { return items[index].first; }
+    std::string ItemOperation(std::size_t index) override { return items[index].second; }
+    BatchSettings Settings() override {
+        ++settingsReads;
+        return settings;
+    }
+    void SetItemStatus(std::size_t index, const std::string& text) override {
+        statuses.resize(items.size());
+        statuses[index].push_back(text);
+        if (onStatus) {
+            onStatus(index, text);
+        }
+    }
+    void SetBatchProgress(std::size_t done, std::size_t total) override {
+        progress.emplace_back(done, total);
+    }
+    void AfterFile() override { ++afterFileCalls; }
+};
+
+// The plain header of a protected file.
+std::string PlainHead(const std::string& path) {
+    std::string head = ReadFileBytes(path).substr(0, HEAD_SIZE);
+    std::int32_t position = 0;
+    KeystreamDecode(reinterpret_cast<unsigned char*>(head.data()),
+                    static_cast<std::ptrdiff_t>(head.size()), HEAD_GRADE, position);
+    return head;
+}
+
+bool IsResult(const std::string& text, const std::string& summary) {
+    const std::string prefix = summary + " ---耗时 ";
+    return text.rfind(prefix, 0) == 0 &&
+           std::regex_match(text.substr(prefix.size()), std::regex(R"(\d+\.\d{3} 秒)"));
+}
+
+class BatchTest : public testing_support::ScratchDirTest {
+  protected:
+    std::atomic<bool> stop{false};
+};
+
+TEST_F(BatchTest, EmptyListOnlyResetsTheBatchProgress) {
+    RecordingHost host;
+    RunBatch(host, stop);
+    EXPECT_EQ(host.progress, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 0}}));
+    EXPECT_TRUE(host.statuses.empty());
+    EXPECT_EQ(host.afterFileCalls, 0);
+}
+
+TEST_F(BatchTest, EachItemIsStartedThenGetsItsSummaryAndTime) {
+    WriteFileBytes(Path("plain.txt"), "hello");
+    WriteFileBytes(Path("other.txt"), "world");
+    RecordingHost host;
+    host.items = {{Path("plain.txt"), OPERATION_ENCRYPT},
+                  {Path("other.txt"), OPERATION_DECRYPT},
+                  {Path("plain_加密.txt"), OPERATION_ENCRYPT},
+                  // Only the exact encrypt text encrypts; anything else decrypts.
+                  {Path("plain_加密.txt"), "encrypt"}};
+    RunBatch(host, stop);
+
+    ASSERT_EQ(host.statuses.size(), 4u);
+    const char* summaries[] = {"完成", "文件不是加密文件,无法进行解密操作!",
+                               "文件已经加密,不需要重新进行加密!", "完成"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        ASSERT_EQ(host.statuses[i].size(), 2u) << i;
+        EXPECT_EQ(host.statuses[i][0], STATUS_STARTED);
+        EXPECT_TRUE(IsResult(host.statuses[i][1], summaries[i])) << host.statuses[i][1];
+    }
+    EXPECT_EQ(host.progress, (std::vector<std::pair<std::size_t, std::size_t>>{
+                                 {0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+    EXPECT_EQ(host.afterFileCalls, 4);
+    EXPECT_EQ(ReadFileBytes(Path("plain_加密_解密.txt")), "hello");
+}
+
+TEST_F(BatchTest, SettingsAreReadAfreshForEveryFile) {
+    WriteFileBytes(Path("a"), "first");
+    WriteFileBytes(Path("b"), "second");
+    RecordingHost host;
+    host.items = {{Path("a"), OPERATION_ENCRYPT}, {Path("b"), OPERATION_ENCRYPT}};
+    host.settings = {3, false, false, "typed but not enabled"};
+    // The user moves the slider and enables the password while the first file runs.
+    host.onStatus = [&host](std::size_t index, const std::string& text) {
+        if (index == 0 && text != STATUS_STARTED) {
+            host.settings = {17, false, true, "pw"};
+        }
+    };
+    RunBatch(host, stop);
+
+    EXPECT_EQ(host.settingsReads, 2);
+    EXPECT_EQ(PlainHead(Path("a_加密")), "DEVAVADU_EN030" + std::string(20, ' '));
+    EXPECT_EQ(PlainHead(Path("b_加密")), "DEVAVADU_EN171pw" + std::string(18, ' '));
+}
+
+TEST_F(BatchTest, ItemsAddedDuringTheBatchAreProcessed) {
+    WriteFileBytes(Path("a"), "1");
+    WriteFileBytes(Path("b"), "2");
+    RecordingHost host;
+    host.items = {{Path("a"), OPERATION_ENCRYPT}};
+    host.onStatus = [&host, this](std::size_t index, const std::string& text) {
+        if (index == 0 && text == STATUS_STARTED) {
+            host.items.emplace_back(Path("b"), OPERATION_ENCRYPT);
+        }
+    };
+    RunBatch(host, stop);
+    ASSERT_EQ(host.statuses.size(), 2u);
+    EXPECT_TRUE(IsResult(host.statuses[1].back(), "完成"));
+    EXPECT_EQ(host.progress.back(), (std::pair<std::size_t, std::size_t>{2, 1}));
+}
+
+TEST_F(BatchTest, StopRequestedOnAnotherThreadEndsTheBatchAndLeavesTheRestUntouched) {
+    constexpr int kFiles = 6;
+    const std::string body = PatternBytes(3 * BLOCK_SIZE);
+    RecordingHost host;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = Path("f") + std::to_string(i);
+        WriteFileBytes(name, body);
+        host.items.emplace_back(name, OPERATION_ENCRYPT);
+    }
+    std::atomic<bool> firstDone{false};
+    // The worker holds after the first file until the window thread has asked it to stop.
+    host.onStatus = [&firstDone, this](std::size_t index, const std::string& text) {
+        if (index == 0 && text != STATUS_STARTED) {
+            firstDone = true;
+            while (!stop) {
+                std::this_thread::yield();
+            }
+        }
+    };
+    std::thread worker([&] { RunBatch(host, stop); });
+    while (!firstDone) {
+        std::this_thread::yield();
+    }
+    stop = true;
+    worker.join();
+
+    ASSERT_EQ(host.statuses[0].size(), 2u);
+    EXPECT_TRUE(IsResult(host.statuses[0].back(), "完成"));
+    for (std::size_t i = 1; i < host.statuses.size(); ++i) {
+        EXPECT_TRUE(host.statuses[i].empty()) << i;
+    }
+    for (int i = 1; i < kFiles; ++i) {
+        const std::string name = Path("f") + std::to_string(i);
+        EXPECT_EQ(ReadFileBytes(name), body) << i;
+        EXPECT_EQ(testing_support::PathExists(name + "_加密"), false) << i;
+    }
+}
+
+TEST(BatchResultText, SummaryThenElapsedSecondsWithThreeDecimals) {
+    EXPECT_EQ(ResultText("完成", 0.0164), "完成 ---耗时 0.016 秒");
+    EXPECT_EQ(ResultText("无法打开文件", -2.5), "无法打开文件 ---耗时 2.500 秒");
+}
+
+}  // namespace

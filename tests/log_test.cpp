@@ -1,1 +1,132 @@
+#include "log/Log.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/TestSupport.h"
+
+namespace {
+
+using testing_support::ReadFileBytes;
+
+std::vector<std::string> Lines(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+class LogTest : public testing_support::ScratchDirTest {};
+
+TEST_F(LogTest, EntryIsHeadLineMessageAndRule) {
+    {
+        KALD_LOG log(1, Path("a.log"));
+        log.WriteLog(0, "/d/report.doc can't be opened!");
+    }
+    const auto lines = Lines(Path("a.log"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\[ \S.*\S  ERROR  Message \] )")))
+        << lines[0];
+    EXPECT_EQ(lines[1], "/d/report.doc can't be opened!");
+    EXPECT_EQ(lines[2], std::string(72, '-'));
+    EXPECT_EQ(ReadFileBytes(Path("a.log")).back(), '\n');
+}
+
+TEST_F(LogTest, LevelDecidesWhatIsWrittenAndTypeGivesTheLabel) {
+    struct Case {
+        int level;
+        int type;
+        const char* message;
+        const char* label;  // nullptr: nothing written
+    };
+    const Case cases[] = {
+        {1, 0, "m", "ERROR"}, {1, 1, "m", "INFO"}, {1, 2, "m", nullptr}, {3, 2, "m", "DEBUG"},
+        {3, 3, "m", ""},      {1, -1, "m", ""},    {1, 0, "", nullptr},  {3, 3, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        const std::string path = Path("level.log");
+        std::remove(path.c_str());
+        {
+            KALD_LOG log(c.level, path);
+            log.WriteLog(c.type, c.message);
+        }
+        const auto lines = Lines(path);
+        const std::string context = "level " + std::to_string(c.level) + " type " +
+                                    std::to_string(c.type) + " message '" + c.message + "'";
+        if (c.label == nullptr) {
+            EXPECT_TRUE(lines.empty()) << context;
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 3u) << context;
+        // Two spaces on each side of the label, so an empty label leaves four.
+        const std::string middle = std::string("  ") + c.label + "  Message ] ";
+        EXPECT_EQ(lines[0].substr(lines[0].size() - middle.size()), middle) << context;
+    }
+}
+
+TEST_F(LogTest, AppendsToWhatEarlierRunsWrote) {
+    for (const char* message : {"first run", "second run"}) {
+        KALD_LOG log(1, Path("runs.log"));
+        log.WriteLog(1, message);
+    }
+    EXPECT_EQ(testing_support::LogMessages(Path("runs.log")),
+              (std::vector<std::string>{"first run", "second run"}));
+}
+
+TEST_F(LogTest, EntriesFromTwoThreadsNeverInterleave) {
+    constexpr int kPerThread = 2000;
+    {
+        KALD_LOG log(1, Path("threads.log"));
+        auto writer = [&log](const std::string& text) {
+            for (int i = 0; i < kPerThread; ++i) {
+                log.WriteLog(0, text);
+            }
+        };
+        std::thread first(writer, std::string(300, 'a'));
+        std::thread second(writer, std::string(300, 'b'));
+        first.join();
+        second.join();
+    }
+    const auto lines = Lines(Path("threads.log"));
+    ASSERT_EQ(lines.size(), 3u * 2 * kPerThread);
+    for (std::size_t i = 0; i < lines.size(); i += 3) {
+        ASSERT_EQ(lines[i].rfind("[ ", 0), 0u) << "line " << i;
+        ASSERT_TRUE(lines[i + 1] == std::string(300, 'a') || lines[i + 1] == std::string(300, 'b'))
+            << "line " << i + 1;
+        ASSERT_EQ(lines[i + 2], std::string(72, '-')) << "line " << i + 2;
+    }
+}
+
+TEST_F(LogTest, UnopenableFileIsAnErrorTheCallerCanShow) {
+    const std::string path = Path("missing-dir/trace.log");
+    try {
+        KALD_LOG log(1, path);
+        FAIL() << "no error raised";
+    } catch (const LogOpenError& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("error to create log file " + path, 0), 0u)
+            << error.what();
+    }
+
+    // A log whose file could not be opened keeps its earlier file, or writes nowhere.
+    KALD_LOG unopened(1);
+    std::string error;
+    EXPECT_FALSE(unopened.Open(path, error));
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+    EXPECT_EQ(unopened.WriteLog(0, "goes nowhere"), 0);
+
+    KALD_LOG log(1, Path("kept.log"));
+    EXPECT_FALSE(log.Open(path, error));
+    log.WriteLog(0, "still here");
+    EXPECT_EQ(testing_support::LogMessages(Path("kept.log")),
+              std::vector<std::string>{"still here"});
+}
+
+}  // namespace
