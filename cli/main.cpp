@@ -1,3 +1,168 @@
-int main() {
-    return 0;
+// quorvel-cli: encrypts or decrypts files from the command line with the same
+// batch loop, file job and trace log as the window.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/CliBatch.h"
+#include "cli/Options.h"
+#include "cli/PasswordInput.h"
+#include "cli/ProgressDisplay.h"
+#include "cli/Signals.h"
+#include "log/Log.h"
+#include "worker/F_oper.h"
+
+#ifndef QUORVEL_FILE_VERSION
+#error "QUORVEL_FILE_VERSION must be defined by the build"
+#endif
+
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitUsage = 2;
+
+constexpr char kHelp[] =
+    R"(Usage: quorvel-cli encrypt [options] FILE...
+       quorvel-cli decrypt [options] FILE...
+
+Encrypts or decrypts each FILE in turn. The result goes beside the source with
+"_加密" (encrypt) or "_解密" (decrypt) before the extension, e.g. report.doc gives
+report_加密.doc, or in place of the source with --replace. The source is never
+changed unless the result is complete.
+
+Quorvel's protection is obfuscation, not strong cryptography: it keeps casual
+eyes out, not a determined attacker.
+
+Options:
+  -g, --grade N          grade 1..20 used for encryption (default 9); decryption
+                         reads the grade from the file
+  -r, --replace          put the result in place of the source
+  -p, --ask-password     ask for the password on the terminal, without echo
+                         (twice when encrypting)
+      --password-file F  the password is the first line of file F ("-": standard
+                         input); its line end is removed
+      --log FILE         trace log of refusals and failures (default "trace.log"
+                         in the current directory)
+  -q, --quiet            no progress bars
+  -h, --help             show this help and exit
+      --version          show the version and exit
+  --                     ends the options; later arguments are files
+
+Without -p or --password-file no password is used. A password has at most 20
+bytes in the GBK (CP936) encoding, e.g. 20 ASCII letters or 10 Chinese characters.
+Passwords are never accepted as plain arguments, so they stay out of the shell
+history and the process list.
+
+Output: one line per file on standard output, "FILE: RESULT ---耗时 N.NNN 秒";
+RESULT is "完成" when the file was done. Progress bars go to standard error when
+it is a terminal.
+
+Exit status: 0 all files done, 1 some file refused or failed, 2 usage error,
+130 / 143 stopped by SIGINT / SIGTERM (the file in progress is left as it was).
+
+Examples:
+  quorvel-cli encrypt -g 12 -p notes.txt photo.jpg
+  printf '%s\n' 'my secret' | quorvel-cli decrypt --password-file - notes_加密.txt
+)";
+
+int UsageFailure(const cli::UsageError& error) {
+    std::fprintf(stderr, "quorvel-cli: %s\n", error.message.c_str());
+    if (error.suggestHelp) {
+        std::fputs("Try 'quorvel-cli --help'.\n", stderr);
+    }
+    return kExitUsage;
+}
+
+int StoppedBySignal() {
+    return 128 + cli::ReceivedSignal();
+}
+
+std::vector<std::int64_t> SizesOf(const std::vector<std::string>& files) {
+    std::vector<std::int64_t> sizes;
+    for (const auto& file : files) {
+        struct stat info {};
+        sizes.push_back(::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size
+                                                                                  : 0);
+    }
+    return sizes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+
+    const auto parsed = cli::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
+        return UsageFailure(*error);
+    }
+    const auto& options = std::get<cli::Options>(parsed);
+    if (options.action == cli::Action::Help) {
+        std::fputs(kHelp, stdout);
+        return kExitDone;
+    }
+    if (options.action == cli::Action::Version) {
+        std::puts("quorvel-cli " QUORVEL_FILE_VERSION);
+        return kExitDone;
+    }
+    const bool encrypting = options.operation == cli::Operation::Encrypt;
+
+    cli::InstallStopHandlers(false);
+
+    BatchSettings settings;
+    settings.Grade = options.grade;
+    settings.Replace = options.replace;
+    if (options.passwordFile || options.askPassword) {
+        auto input = options.passwordFile ? cli::ReadPasswordFile(*options.passwordFile)
+                                          : cli::AskPassword(encrypting);
+        if (input.interrupted) {
+            return StoppedBySignal();
+        }
+        if (!input.password) {
+            return UsageFailure({input.error, false});
+        }
+        if (const auto error = cli::CheckPassword(*input.password)) {
+            return UsageFailure({*error, false});
+        }
+        settings.UsePassword = true;
+        settings.Password = std::move(*input.password);
+    }
+
+    // Opened only now, so a usage error leaves no file behind.
+    std::string logError;
+    const bool logOpen = TraceLog.Open(options.logPath, logError);
+    if (!logOpen) {
+        std::fprintf(stderr, "quorvel-cli: warning: %s; refusals will not be logged\n",
+                     logError.c_str());
+    }
+
+    std::unique_ptr<cli::ProgressDisplay> progress;
+    if (!options.quiet && ::isatty(STDERR_FILENO)) {
+        progress = std::make_unique<cli::ProgressDisplay>(STDERR_FILENO, options.files,
+                                                          SizesOf(options.files), !encrypting);
+    }
+    cli::CliBatch batch(options.files, encrypting ? OPERATION_ENCRYPT : OPERATION_DECRYPT,
+                        std::move(settings), stdout, progress.get());
+    RunBatch(batch, cli::StopFlag());
+    progress.reset();
+
+    const std::size_t total = options.files.size();
+    if (cli::ReceivedSignal() != 0) {
+        std::fprintf(stderr, "quorvel-cli: stopped by a signal; %zu of %zu files not started\n",
+                     total - batch.FinishedCount(), total);
+        return StoppedBySignal();
+    }
+    if (batch.DoneCount() != total) {
+        std::fprintf(stderr, "quorvel-cli: %zu of %zu files not done%s%s%s\n",
+                     total - batch.DoneCount(), total, logOpen ? "; the trace log '" : "",
+                     logOpen ? options.logPath.c_str() : "", logOpen ? "' has the details" : "");
+        return kExitFailed;
+    }
+    return kExitDone;
 }

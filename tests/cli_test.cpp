@@ -1,1 +1,487 @@
-#include <gtest/gtest.h>
+// End-to-end tests of quorvel-cli: the built program run in a scratch directory.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Encrypt_file.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+using testing_support::PathExists;
+using testing_support::PatternBytes;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+namespace fs = std::filesystem;
+
+struct RunResult {
+    int exitCode = -1;  // 1000 + signal number when killed by a signal
+    std::string out;
+    std::string err;
+};
+
+std::vector<char*> ArgumentVector(std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (auto& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    return argv;
+}
+
+int ExitCodeOf(int status) {
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+// The result lines of standard output with the elapsed time cut off; every line
+// must carry one.
+std::vector<std::string> ResultLines(const std::string& out) {
+    static const std::regex elapsed(" ---耗时 \\d+\\.\\d{3} 秒$");
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) {
+        EXPECT_TRUE(std::regex_search(line, elapsed)) << line;
+        lines.push_back(std::regex_replace(line, elapsed, ""));
+    }
+    return lines;
+}
+
+class CliTest : public testing_support::ScratchDirTest {
+  protected:
+    void SetUp() override {
+        ScratchDirTest::SetUp();
+        work_ = Path("work");
+        ASSERT_EQ(::mkdir(work_.c_str(), 0700), 0);
+    }
+
+    std::string Work(const std::string& name) const { return work_ + "/" + name; }
+
+    // Starts the program in the work directory, in a session of its own (so it has
+    // no terminal), with `input` as its standard input.
+    pid_t Start(std::vector<std::string> args, const std::string& input = "") {
+        WriteFileBytes(Path("stdin"), input);
+        args.insert(args.begin(), QUORVEL_CLI);
+        const auto argv = ArgumentVector(args);
+        const int in = ::open(Path("stdin").c_str(), O_RDONLY | O_CLOEXEC);
+        const int out =
+            ::open(Path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int err =
+            ::open(Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        EXPECT_TRUE(in >= 0 && out >= 0 && err >= 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (::setsid() < 0 || ::chdir(work_.c_str()) != 0 || ::dup2(in, 0) < 0 ||
+                ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
+                ::_exit(127);
+            }
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(in);
+        ::close(out);
+        ::close(err);
+        EXPECT_GT(pid, 0);
+        return pid;
+    }
+
+    RunResult Finish(pid_t pid) {
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        return {ExitCodeOf(status), ReadFileBytes(Path("stdout")), ReadFileBytes(Path("stderr"))};
+    }
+
+    RunResult Cli(std::vector<std::string> args, const std::string& input = "") {
+        return Finish(Start(std::move(args), input));
+    }
+
+    std::vector<std::string> WorkListing() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(work_)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string work_;
+};
+
+TEST_F(CliTest, VersionIsTheFileVersion) {
+    const RunResult run = Cli({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "quorvel-cli 1.2.0.0\n");
+    EXPECT_EQ(run.err, "");
+}
+
+TEST_F(CliTest, HelpExplainsUsageAndStrength) {
+    for (const char* option : {"--help", "-h"}) {
+        const RunResult run = Cli({"encrypt", option});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_NE(run.out.find("quorvel-cli encrypt [options] FILE..."), std::string::npos);
+        EXPECT_NE(run.out.find("--password-file -"), std::string::npos);
+        EXPECT_NE(run.out.find("not strong cryptography"), std::string::npos);
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(WorkListing().empty());
+    }
+}
+
+TEST_F(CliTest, MixedBatchReportsEveryFileInOrderAndFails) {
+    const std::string secret = "s3cret-word";
+    WriteFileBytes(Work("plain.txt"), PatternBytes(5000));
+    WriteFileBytes(Work("locked.txt"), PatternBytes(300));
+    WriteFileBytes(Work("pw"), secret + "\n");
+    ASSERT_EQ(Cli({"encrypt", "--password-file", "pw", "locked.txt"}).exitCode, 0);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {{"encrypt", "-q", "plain.txt", "locked_加密.txt", "missing.txt"},
+         "",
+         {"plain.txt: 完成", "locked_加密.txt: 文件已经加密,不需要重新进行加密!",
+          "missing.txt: 无法打开文件"}},
+        {{"decrypt", "--password-file", "-", "locked_加密.txt", "plain.txt", "missing.txt"},
+         "not-the-secret\n",
+         {"locked_加密.txt: 密码不正确,无法解密文件",
+          "plain.txt: 文件不是加密文件,无法进行解密操作!",
+          "missing.txt: 文件不是加密文件,无法进行解密操作!"}},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = Cli(c.args, c.input);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(ResultLines(run.out), c.lines);
+        EXPECT_EQ(run.err.find(secret), std::string::npos);
+    }
+    EXPECT_EQ(ReadFileBytes(Work("plain_加密.txt")).size(), 5000 + HEAD_SIZE);
+    EXPECT_EQ(WorkListing(), (std::vector<std::string>{"locked.txt", "locked_加密.txt", "plain.txt",
+                                                       "plain_加密.txt", "pw", "trace.log"}));
+    // The default log, in the current directory; it never holds the password.
+    const std::string log = ReadFileBytes(Work("trace.log"));
+    EXPECT_NE(log.find("文件已经加密!"), std::string::npos);
+    EXPECT_NE(log.find("missing.txt can't be opened!"), std::string::npos);
+    EXPECT_NE(log.find("locked_加密.txt 密码不正确,无法解密文件!"), std::string::npos);
+    EXPECT_EQ(log.find(secret), std::string::npos);
+}
+
+TEST_F(CliTest, RoundTripRestoresTheOriginalBytes) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> encryptArgs;
+        std::string encryptInput;
+        std::vector<std::string> decryptArgs;
+        std::string decryptInput;
+    };
+    const std::string twentyBytes = "abcdefghijklmnopqrst";
+    const Case cases[] = {
+        {"no password", {}, "", {}, ""},
+        {"file, LF", {"--password-file", "pw"}, "", {"--password-file", "pw"}, ""},
+        {"stdin CRLF against file",
+         {"--password-file", "-"},
+         "open sesame\r\nnext line\n",
+         {"--password-file=pw"},
+         ""},
+        {"ten Chinese characters",
+         {"--password-file", "-"},
+         "一二三四五六七八九十\n",
+         {"--password-file", "-"},
+         "一二三四五六七八九十"},
+        {"twenty ASCII bytes",
+         {"--password-file", "-"},
+         twentyBytes,
+         {"--password-file", "-"},
+         twentyBytes + "\n"},
+    };
+    const std::string original = PatternBytes(3 * BLOCK_SIZE + 77);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(work_);
+        fs::create_directory(work_);
+        WriteFileBytes(Work("data.bin"), original);
+        WriteFileBytes(Work("pw"), "open sesame\n");
+
+        auto encrypt = c.encryptArgs;
+        encrypt.insert(encrypt.begin(), {"encrypt", "--grade", "17"});
+        encrypt.push_back("data.bin");
+        RunResult run = Cli(encrypt, c.encryptInput);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ResultLines(run.out), std::vector<std::string>{"data.bin: 完成"});
+        const std::string protectedBytes = ReadFileBytes(Work("data_加密.bin"));
+        EXPECT_EQ(protectedBytes.size(), original.size() + HEAD_SIZE);
+        EXPECT_EQ(protectedBytes.find(original.substr(0, 1000)), std::string::npos);
+
+        auto decrypt = c.decryptArgs;
+        decrypt.insert(decrypt.begin(), "decrypt");
+        decrypt.push_back("data_加密.bin");
+        run = Cli(decrypt, c.decryptInput);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ResultLines(run.out), std::vector<std::string>{"data_加密.bin: 完成"});
+        EXPECT_TRUE(ReadFileBytes(Work("data_加密_解密.bin")) == original);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(CliTest, ReplacePutsTheResultInPlaceOfTheSource) {
+    const std::string original = PatternBytes(BLOCK_SIZE + 5);
+    WriteFileBytes(Work("doc.bin"), original);
+    const std::vector<std::string> onlyTheSource = {"doc.bin", "trace.log"};
+
+    RunResult run = Cli({"encrypt", "-rg3", "doc.bin"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ResultLines(run.out), std::vector<std::string>{"doc.bin: 完成"});
+    EXPECT_EQ(WorkListing(), onlyTheSource);
+    const std::string protectedBytes = ReadFileBytes(Work("doc.bin"));
+    EXPECT_EQ(protectedBytes.size(), original.size() + HEAD_SIZE);
+    EXPECT_NE(protectedBytes.substr(HEAD_SIZE), original);
+
+    run = Cli({"decrypt", "--replace", "--", "doc.bin"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(WorkListing(), onlyTheSource);
+    EXPECT_TRUE(ReadFileBytes(Work("doc.bin")) == original);
+}
+
+TEST_F(CliTest, UsageErrorsTouchNoFile) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        bool suggestsHelp;
+    };
+    const Case cases[] = {
+        {{"encrypt", "--bogus", "plain.txt"}, "", true},
+        {{"encrypt", "-x", "plain.txt"}, "", true},
+        {{"encrypt", "--replace=yes", "plain.txt"}, "", true},
+        {{"encrypt", "-g", "0", "plain.txt"}, "", true},
+        {{"encrypt", "-g21", "plain.txt"}, "", true},
+        {{"encrypt", "--grade", "abc", "plain.txt"}, "", true},
+        {{"encrypt", "--grade=", "plain.txt"}, "", true},
+        {{"encrypt", "--grade=9x", "plain.txt"}, "", true},
+        {{"encrypt", "plain.txt", "-g"}, "", true},
+        {{"encrypt"}, "", true},
+        {{"encrypt", "-q", "--"}, "", true},
+        {{}, "", true},
+        {{"-r", "-g", "5"}, "", true},
+        {{"shred", "plain.txt"}, "", true},
+        {{"encrypt", "-p", "--password-file", "pw", "plain.txt"}, "", true},
+        {{"encrypt", "--password-file", "no-such-file", "plain.txt"}, "", false},
+        {{"encrypt", "--password-file", ".", "plain.txt"}, "", false},
+        {{"encrypt", "--password-file", "-", "plain.txt"}, "", false},
+        {{"encrypt", "--password-file", "-", "plain.txt"}, "abcdefghijklmnopqrstu\n", false},
+        {{"decrypt", "--password-file", "-", "plain.txt"}, "一二三四五六七八九十一\n", false},
+        {{"encrypt", "--password-file", "-", "plain.txt"}, "smile😀\n", false},
+        // Started in a session of its own, the program has no terminal to ask on.
+        {{"encrypt", "-p", "plain.txt"}, "typed\ntyped\n", false},
+    };
+    WriteFileBytes(Work("plain.txt"), "plain text\n");
+    WriteFileBytes(Work("pw"), "pw\n");
+    const std::vector<std::string> before = WorkListing();
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& arg : c.args) {
+            shown += " '" + arg + "'";
+        }
+        SCOPED_TRACE(shown);
+        const RunResult run = Cli(c.args, c.input);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with("quorvel-cli: ")) << run.err;
+        const std::string tryHelp = "\nTry 'quorvel-cli --help'.\n";
+        EXPECT_EQ(run.err.ends_with(tryHelp), c.suggestsHelp) << run.err;
+        const auto firstLineEnd = run.err.find('\n');
+        EXPECT_EQ(firstLineEnd == run.err.size() - 1, !c.suggestsHelp) << run.err;
+        EXPECT_EQ(WorkListing(), before);
+    }
+    EXPECT_EQ(ReadFileBytes(Work("plain.txt")), "plain text\n");
+}
+
+TEST_F(CliTest, UnopenableLogWarnsAndGoesOn) {
+    WriteFileBytes(Work("plain.txt"), "plain text\n");
+    const RunResult run = Cli({"encrypt", "--log", "no-dir/trace.log", "plain.txt"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ResultLines(run.out), std::vector<std::string>{"plain.txt: 完成"});
+    EXPECT_TRUE(run.err.starts_with("quorvel-cli: warning: ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("; refusals will not be logged\n")) << run.err;
+    EXPECT_EQ(WorkListing(), (std::vector<std::string>{"plain.txt", "plain_加密.txt"}));
+}
+
+TEST_F(CliTest, LogOptionChoosesTheLogFile) {
+    const RunResult run = Cli({"encrypt", "--log=chosen.log", "missing.txt"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(WorkListing(), std::vector<std::string>{"chosen.log"});
+    EXPECT_NE(ReadFileBytes(Work("chosen.log")).find("missing.txt can't be opened!"),
+              std::string::npos);
+}
+
+// What must not change about a file that is being read when the program is stopped.
+struct FileState {
+    off_t size;
+    blkcnt_t blocks;
+    timespec modified;
+    std::string samples;
+};
+
+FileState StateOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0);
+    FileState state{info.st_size, info.st_blocks, info.st_mtim, {}};
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    for (const off_t at : {off_t{0}, info.st_size / 2, info.st_size - 4096}) {
+        std::string block(4096, '\0');
+        EXPECT_EQ(::pread(fd, block.data(), block.size(), at), 4096);
+        state.samples += block;
+    }
+    ::close(fd);
+    return state;
+}
+
+TEST_F(CliTest, StopSignalLeavesTheSourceAsItWas) {
+    struct Case {
+        int signal;
+        int exitCode;
+        std::vector<std::string> extraArgs;
+    };
+    const Case cases[] = {{SIGINT, 130, {}}, {SIGTERM, 143, {"--replace"}}};
+    // Sparse, so it costs no disk, yet takes a while to encrypt.
+    constexpr off_t kBigSize = off_t{1} << 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        fs::remove_all(work_);
+        fs::create_directory(work_);
+        {
+            const int fd = ::open(Work("big.bin").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(::ftruncate(fd, kBigSize), 0);
+            const std::string marker = PatternBytes(4096);
+            for (const off_t at : {off_t{0}, kBigSize / 2, kBigSize - 4096}) {
+                ASSERT_EQ(::pwrite(fd, marker.data(), marker.size(), at), 4096);
+            }
+            ::close(fd);
+        }
+        WriteFileBytes(Work("after.txt"), "not started\n");
+        const FileState before = StateOf(Work("big.bin"));
+
+        auto args = c.extraArgs;
+        args.insert(args.begin(), "encrypt");
+        args.insert(args.end(), {"big.bin", "after.txt"});
+        const pid_t pid = Start(args);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!PathExists(Work("big.bin.tmp")) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(::kill(pid, c.signal), 0);
+        const RunResult run = Finish(pid);
+
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(ResultLines(run.out), std::vector<std::string>{"big.bin: 已中断,原文件未改变"});
+        EXPECT_EQ(WorkListing(), (std::vector<std::string>{"after.txt", "big.bin", "trace.log"}));
+        const FileState after = StateOf(Work("big.bin"));
+        EXPECT_EQ(after.size, before.size);
+        EXPECT_EQ(after.blocks, before.blocks);
+        EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
+        EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
+        EXPECT_TRUE(after.samples == before.samples);
+        EXPECT_EQ(ReadFileBytes(Work("after.txt")), "not started\n");
+    }
+}
+
+// Runs the program on a terminal of its own: standard output goes to a file, the
+// terminal gets the prompts and the progress bars. Each entry is typed after its
+// prompt appears; returns everything the terminal showed.
+struct TerminalRun {
+    int exitCode = -1;
+    std::string screen;
+};
+
+class CliTerminalTest : public CliTest {
+  protected:
+    TerminalRun RunOnTerminal(std::vector<std::string> args,
+                              const std::vector<std::pair<std::string, std::string>>& dialogue) {
+        args.insert(args.begin(), QUORVEL_CLI);
+        const auto argv = ArgumentVector(args);
+        const int out =
+            ::open(Path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = 100;
+        int master = -1;
+        const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+        if (pid == 0) {
+            if (::chdir(work_.c_str()) != 0 || ::dup2(out, 1) < 0) {
+                ::_exit(127);
+            }
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(out);
+        TerminalRun run;
+        EXPECT_GT(pid, 0);
+        std::size_t next = 0;
+        for (;;) {
+            pollfd ready{master, POLLIN, 0};
+            if (::poll(&ready, 1, 30000) <= 0) {
+                ADD_FAILURE() << "no output from the terminal; seen: " << run.screen;
+                ::kill(pid, SIGKILL);
+                break;
+            }
+            char buffer[4096];
+            const ssize_t count = ::read(master, buffer, sizeof buffer);
+            if (count <= 0) {
+                break;  // EIO once the program has gone
+            }
+            run.screen.append(buffer, static_cast<std::size_t>(count));
+            if (next < dialogue.size() && run.screen.ends_with(dialogue[next].first)) {
+                const std::string& typed = dialogue[next++].second;
+                EXPECT_EQ(::write(master, typed.data(), typed.size()),
+                          static_cast<ssize_t>(typed.size()));
+            }
+        }
+        ::close(master);
+        int status = 0;
+        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        run.exitCode = ExitCodeOf(status);
+        return run;
+    }
+};
+
+TEST_F(CliTerminalTest, AskPasswordPromptsWithoutEcho) {
+    const std::string original = PatternBytes(2 * BLOCK_SIZE);
+    WriteFileBytes(Work("data.bin"), original);
+
+    TerminalRun run = RunOnTerminal({"encrypt", "-p", "data.bin"},
+                                    {{"Password: ", "first\n"}, {"Repeat password: ", "other\n"}});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.screen.find("quorvel-cli: the two passwords differ"), std::string::npos);
+    EXPECT_FALSE(PathExists(Work("data_加密.bin")));
+
+    run = RunOnTerminal({"encrypt", "-p", "data.bin"},
+                        {{"Password: ", "hidden word\n"}, {"Repeat password: ", "hidden word\n"}});
+    EXPECT_EQ(run.exitCode, 0) << run.screen;
+    EXPECT_EQ(run.screen.find("hidden"), std::string::npos) << run.screen;
+    // The progress bars were drawn on the terminal and erased at the end.
+    EXPECT_NE(run.screen.find("all 1/1"), std::string::npos) << run.screen;
+    EXPECT_TRUE(run.screen.ends_with("\r\033[K\033[1A\r\033[K")) << run.screen;
+    EXPECT_EQ(ResultLines(ReadFileBytes(Path("stdout"))),
+              std::vector<std::string>{"data.bin: 完成"});
+
+    run = RunOnTerminal({"decrypt", "-q", "--ask-password", "data_加密.bin"},
+                        {{"Password: ", "hidden word\n"}});
+    EXPECT_EQ(run.exitCode, 0) << run.screen;
+    EXPECT_EQ(run.screen.find("Repeat"), std::string::npos);
+    EXPECT_EQ(run.screen.find("\033["), std::string::npos) << "no bars with --quiet";
+    EXPECT_TRUE(ReadFileBytes(Work("data_加密_解密.bin")) == original);
+}
+
+}  // namespace

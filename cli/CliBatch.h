@@ -1,0 +1,49 @@
+// The batch host of the command-line tool: the files named on the command line,
+// fixed settings, one result line per file on standard output.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "worker/F_oper.h"
+
+namespace cli {
+
+class ProgressDisplay;
+
+class CliBatch : public BatchHost {
+  public:
+    // `progress` may be null (no terminal, or --quiet).
+    CliBatch(std::vector<std::string> files, const char* operation, BatchSettings settings,
+             std::FILE* out, ProgressDisplay* progress);
+
+    std::size_t ItemCount() override { return files_.size(); }
+    std::string ItemPath(std::size_t index) override { return files_[index]; }
+    std::string ItemOperation(std::size_t) override { return operation_; }
+    BatchSettings Settings() override { return settings_; }
+    void SetItemStatus(std::size_t index, const std::string& text) override;
+    void SetBatchProgress(std::size_t, std::size_t) override {}
+
+    std::size_t FinishedCount() const { return finished_; }
+    std::size_t DoneCount() const { return done_; }
+
+  private:
+    std::vector<std::string> files_;
+    std::string operation_;
+    BatchSettings settings_;
+    std::FILE* out_;
+    ProgressDisplay* progress_;
+    std::vector<bool> started_;
+    std::size_t finished_ = 0;
+    std::size_t done_ = 0;
+};
+
+// "PATH: TEXT" with control characters shown as escapes, so every file takes
+// exactly one line whatever its name or summary holds.
+std::string ResultLine(const std::string& path, const std::string& status);
+
+// The job's summary inside a status text made by ResultText.
+std::string SummaryOf(const std::string& status);
+
+}  // namespace cli

@@ -1,0 +1,191 @@
+#include "cli/Options.h"
+
+#include "engine/Encrypt_file.h"
+
+namespace cli {
+
+namespace {
+
+enum class Takes { Nothing, Value };
+
+struct OptionSpec {
+    char shortName;  // 0 when the option has only a long name
+    const char* longName;
+    Takes takes;
+};
+
+constexpr OptionSpec kOptions[] = {
+    {'g', "grade", Takes::Value},
+    {'r', "replace", Takes::Nothing},
+    {'p', "ask-password", Takes::Nothing},
+    {0, "password-file", Takes::Value},
+    {0, "log", Takes::Value},
+    {'q', "quiet", Takes::Nothing},
+    {'h', "help", Takes::Nothing},
+    {0, "version", Takes::Nothing},
+};
+
+const OptionSpec* FindShort(char name) {
+    for (const auto& spec : kOptions) {
+        if (spec.shortName != 0 && spec.shortName == name) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+const OptionSpec* FindLong(const std::string& name) {
+    for (const auto& spec : kOptions) {
+        if (name == spec.longName) {
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+std::string Display(const OptionSpec& spec) {
+    return std::string("--") + spec.longName;
+}
+
+// Applies one recognised option; returns an error text or nothing.
+std::optional<std::string> Apply(const OptionSpec& spec, const std::string& value,
+                                 Options& options) {
+    const std::string name = spec.longName;
+    if (name == "grade") {
+        const auto grade = ParseGrade(value);
+        if (!grade) {
+            return "invalid grade '" + value + "' (expected a whole number from 1 to 20)";
+        }
+        options.grade = *grade;
+    } else if (name == "replace") {
+        options.replace = true;
+    } else if (name == "ask-password") {
+        options.askPassword = true;
+    } else if (name == "password-file") {
+        if (value.empty()) {
+            return "option '--password-file' needs a file name";
+        }
+        options.passwordFile = value;
+    } else if (name == "log") {
+        if (value.empty()) {
+            return "option '--log' needs a file name";
+        }
+        options.logPath = value;
+    } else if (name == "quiet") {
+        options.quiet = true;
+    } else if (name == "help") {
+        options.action = Action::Help;
+    } else if (name == "version") {
+        options.action = Action::Version;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> ParseGrade(const std::string& text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    int value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        // Saturate: anything this large is out of range anyway.
+        value = value > MAX_GRADE ? value : value * 10 + (c - '0');
+    }
+    if (value < MIN_GRADE || value > MAX_GRADE) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::variant<Options, UsageError> ParseOptions(const std::vector<std::string>& args) {
+    Options options;
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg[1] == '-') {
+            const auto equals = arg.find('=');
+            const std::string name =
+                arg.substr(2, equals == std::string::npos ? arg.npos : equals - 2);
+            const OptionSpec* spec = FindLong(name);
+            if (spec == nullptr) {
+                return UsageError{"unknown option '--" + name + "'"};
+            }
+            std::string value;
+            if (spec->takes == Takes::Nothing) {
+                if (equals != std::string::npos) {
+                    return UsageError{"option '" + Display(*spec) + "' takes no value"};
+                }
+            } else if (equals != std::string::npos) {
+                value = arg.substr(equals + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                return UsageError{"option '" + Display(*spec) + "' needs a value"};
+            }
+            if (auto error = Apply(*spec, value, options)) {
+                return UsageError{*error};
+            }
+        } else {
+            // A cluster of short options, such as "-rq" or "-g9".
+            for (std::size_t k = 1; k < arg.size(); ++k) {
+                const OptionSpec* spec = FindShort(arg[k]);
+                if (spec == nullptr) {
+                    return UsageError{std::string("unknown option '-") + arg[k] + "'"};
+                }
+                std::string value;
+                if (spec->takes == Takes::Value) {
+                    if (k + 1 < arg.size()) {
+                        value = arg.substr(k + 1);
+                    } else if (i + 1 < args.size()) {
+                        value = args[++i];
+                    } else {
+                        return UsageError{std::string("option '-") + arg[k] + "' needs a value"};
+                    }
+                    k = arg.size();
+                }
+                if (auto error = Apply(*spec, value, options)) {
+                    return UsageError{*error};
+                }
+            }
+        }
+        if (options.action != Action::Run) {
+            return options;
+        }
+    }
+
+    if (operands.empty()) {
+        return UsageError{"no command given (expected 'encrypt' or 'decrypt')"};
+    }
+    if (operands.front() == "encrypt") {
+        options.operation = Operation::Encrypt;
+    } else if (operands.front() == "decrypt") {
+        options.operation = Operation::Decrypt;
+    } else {
+        return UsageError{"unknown command '" + operands.front() +
+                          "' (expected 'encrypt' or 'decrypt')"};
+    }
+    options.files.assign(operands.begin() + 1, operands.end());
+    if (options.files.empty()) {
+        return UsageError{"no files given"};
+    }
+    if (options.askPassword && options.passwordFile) {
+        return UsageError{"use either '--ask-password' or '--password-file', not both"};
+    }
+    return options;
+}
+
+}  // namespace cli

@@ -1,0 +1,39 @@
+// Command-line parsing for quorvel-cli: pure, no I/O.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace cli {
+
+enum class Action { Run, Help, Version };
+enum class Operation { Encrypt, Decrypt };
+
+struct Options {
+    Action action = Action::Run;
+    Operation operation = Operation::Encrypt;
+    int grade = 9;
+    bool replace = false;
+    bool askPassword = false;
+    // "-" reads standard input.
+    std::optional<std::string> passwordFile;
+    std::string logPath = "trace.log";
+    bool quiet = false;
+    std::vector<std::string> files;
+};
+
+struct UsageError {
+    std::string message;
+    // Followed by the pointer to --help: the user got the command line wrong.
+    bool suggestHelp = true;
+};
+
+// `args` excludes the program name. --help and --version take effect where they appear.
+std::variant<Options, UsageError> ParseOptions(const std::vector<std::string>& args);
+
+// Digits only, 1..20.
+std::optional<int> ParseGrade(const std::string& text);
+
+}  // namespace cli
