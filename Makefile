@@ -3,7 +3,7 @@ BUILD_DIR    := build
 ASAN_DIR     := build-asan
 TSAN_DIR     := build-tsan
 BUILD_DEPS   := cmake ninja-build g++ make libgtest-dev libbenchmark-dev
-BENCH_DEPS   := openssl time coreutils
+BENCH_DEPS   := openssl time coreutils bc
 CONFIGURE    := cmake -G Ninja -S .
 
 .PHONY: all deps build test sanitize run bench format clean
