@@ -1,1 +1,620 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Encrypt_file.h"
+#include "platform/MessageRecorder.h"
+#include "tests/ProtectedFile.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::PostedMessage;
+using testing_support::HeadText;
+using testing_support::MakeJob;
+using testing_support::PathExists;
+using testing_support::PatternBytes;
+using testing_support::PlainHeadOf;
+using testing_support::ProtectedBytes;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+
+class FileJobTest : public testing_support::ScratchDirTest {};
+
+// "{path}" in an expected text stands for the source's path.
+std::string Expand(std::string text, const std::string& path) {
+    const std::string key = "{path}";
+    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+        text.replace(at, key.size(), path);
+        at += path.size();
+    }
+    return text;
+}
+
+enum class Source { Plain, Protected, ProtectedWithPassword, Missing };
+
+struct OutcomeCase {
+    const char* name;
+    Source source;
+    bool callDecrypt;
+    std::int32_t operation;
+    std::int32_t grade;
+    std::int32_t usePassword;
+    std::string password;
+    bool ok;
+    std::string summary;
+    std::vector<std::string> log;
+    std::vector<std::string> files;
+};
+
+TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
+    using S = Source;
+    const std::string notProtected = "文件不是加密文件,无法进行解密操作!";
+    const std::string probeMiss = "The file message is error!";
+    const std::string notEncrypted = "The action was stopped, because the file was not encrypt!";
+    const std::string wrongPassword = "{path} 密码不正确,无法解密文件!";
+    const std::vector<std::string> plainOnly = {"f.txt"};
+    const std::vector<std::string> encrypted = {"f.txt", "f_加密.txt"};
+    const std::vector<std::string> decrypted = {"f.txt", "f_解密.txt"};
+    const bool E = false;
+    const bool D = true;
+    const std::vector<OutcomeCase> cases = {
+        {"encrypt plain", S::Plain, E, OP_ENCRYPT, 9, 0, "", true, "完成", {probeMiss}, encrypted},
+        {"encrypt plain with password",
+         S::Plain,
+         E,
+         OP_ENCRYPT,
+         20,
+         1,
+         "abc",
+         true,
+         "完成",
+         {probeMiss},
+         encrypted},
+        {"encrypt plain, password of 14 CP936 bytes in 21 UTF-8 bytes",
+         S::Plain,
+         E,
+         OP_ENCRYPT,
+         9,
+         1,
+         "一二三四五六七",
+         true,
+         "完成",
+         {probeMiss},
+         encrypted},
+        {"encrypt plain, unusable password not asked for",
+         S::Plain,
+         E,
+         OP_ENCRYPT,
+         9,
+         0,
+         "😀",
+         true,
+         "完成",
+         {probeMiss},
+         encrypted},
+        {"encrypt protected",
+         S::Protected,
+         E,
+         OP_ENCRYPT,
+         9,
+         0,
+         "",
+         false,
+         "文件已经加密,不需要重新进行加密!",
+         {"文件已经加密!"},
+         plainOnly},
+        {"encrypt missing",
+         S::Missing,
+         E,
+         OP_ENCRYPT,
+         9,
+         0,
+         "",
+         false,
+         "无法打开文件",
+         {probeMiss, "{path} can't be opened!"},
+         {}},
+        {"encrypt with operation 0",
+         S::Plain,
+         E,
+         0,
+         9,
+         0,
+         "",
+         false,
+         "操作类型不正确",
+         {"The action was stopped, because the status was not encrypt!"},
+         plainOnly},
+        {"encrypt with operation decrypt",
+         S::Plain,
+         E,
+         OP_DECRYPT,
+         9,
+         0,
+         "",
+         false,
+         "操作类型不正确",
+         {"The action was stopped, because the status was not encrypt!"},
+         plainOnly},
+        {"encrypt at grade 0",
+         S::Plain,
+         E,
+         OP_ENCRYPT,
+         0,
+         0,
+         "",
+         false,
+         "加密等级必须在1到20之间",
+         {"The grade 0 is outside 1 to 20!"},
+         plainOnly},
+        {"encrypt at grade 21",
+         S::Plain,
+         E,
+         OP_ENCRYPT,
+         21,
+         0,
+         "",
+         false,
+         "加密等级必须在1到20之间",
+         {"The grade 21 is outside 1 to 20!"},
+         plainOnly},
+        {"encrypt, password of 21 bytes",
+         S::Plain,
+         E,
+         OP_ENCRYPT,
+         9,
+         1,
+         "abcdefghijklmnopqrstu",
+         false,
+         "密码超过20字节",
+         {"{path} password is longer than 20 bytes!"},
+         plainOnly},
+        {"encrypt, password of 22 CP936 bytes",
+         S::Plain,
+         E,
+         OP_ENCRYPT,
+         9,
+         1,
+         "一二三四五六七八九十一",
+         false,
+         "密码超过20字节",
+         {"{path} password is longer than 20 bytes!"},
+         plainOnly},
+        {"encrypt, password outside CP936",
+         S::Plain,
+         E,
+         OP_ENCRYPT,
+         9,
+         1,
+         "😀",
+         false,
+         "密码含有GBK编码无法表示的字符",
+         {"{path} password can't be written in CP936!"},
+         plainOnly},
+        {"decrypt protected", S::Protected, D, OP_DECRYPT, 9, 0, "", true, "完成", {}, decrypted},
+        {"decrypt ignores the job's grade",
+         S::Protected,
+         D,
+         OP_DECRYPT,
+         0,
+         0,
+         "",
+         true,
+         "完成",
+         {},
+         decrypted},
+        {"decrypt password-less file, any password typed",
+         S::Protected,
+         D,
+         OP_DECRYPT,
+         9,
+         1,
+         "whatever",
+         true,
+         "完成",
+         {},
+         decrypted},
+        {"decrypt with the right password",
+         S::ProtectedWithPassword,
+         D,
+         OP_DECRYPT,
+         9,
+         1,
+         "abc",
+         true,
+         "完成",
+         {},
+         decrypted},
+        {"decrypt with a wrong password",
+         S::ProtectedWithPassword,
+         D,
+         OP_DECRYPT,
+         9,
+         1,
+         "abd",
+         false,
+         "密码不正确,无法解密文件",
+         {wrongPassword},
+         plainOnly},
+        {"decrypt, password differs in case",
+         S::ProtectedWithPassword,
+         D,
+         OP_DECRYPT,
+         9,
+         1,
+         "ABC",
+         false,
+         "密码不正确,无法解密文件",
+         {wrongPassword},
+         plainOnly},
+        {"decrypt, no password typed",
+         S::ProtectedWithPassword,
+         D,
+         OP_DECRYPT,
+         9,
+         0,
+         "",
+         false,
+         "密码不正确,无法解密文件",
+         {wrongPassword},
+         plainOnly},
+        {"decrypt plain",
+         S::Plain,
+         D,
+         OP_DECRYPT,
+         9,
+         0,
+         "",
+         false,
+         notProtected,
+         {probeMiss, notEncrypted},
+         plainOnly},
+        {"decrypt missing",
+         S::Missing,
+         D,
+         OP_DECRYPT,
+         9,
+         0,
+         "",
+         false,
+         notProtected,
+         {probeMiss, notEncrypted},
+         {}},
+        {"decrypt with operation 0",
+         S::Protected,
+         D,
+         0,
+         9,
+         0,
+         "",
+         false,
+         "操作类型不正确!",
+         {"The action was stopped, because the status was not decrypt!"},
+         plainOnly},
+        {"decrypt with operation encrypt",
+         S::Protected,
+         D,
+         OP_ENCRYPT,
+         9,
+         0,
+         "",
+         false,
+         "操作类型不正确!",
+         {"The action was stopped, because the status was not decrypt!"},
+         plainOnly},
+    };
+
+    const std::string plain = PatternBytes(BLOCK_SIZE + 77);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        // Each case in a directory of its own, so the log of earlier cases stays apart.
+        const std::string dir = Path("case" + std::to_string(i));
+        fs::create_directory(dir);
+        const std::string path = dir + "/f.txt";
+        std::string before;
+        switch (c.source) {
+            case S::Plain:
+                before = plain;
+                break;
+            case S::Protected:
+                before = ProtectedBytes(HeadText("05", '0', ""), plain, 5);
+                break;
+            case S::ProtectedWithPassword:
+                before = ProtectedBytes(HeadText("05", '1', "abc"), plain, 5);
+                break;
+            case S::Missing:
+                break;
+        }
+        if (c.source != S::Missing) {
+            WriteFileBytes(path, before);
+        }
+        const auto logBefore = LogMessages().size();
+
+        auto job = MakeJob(path, c.operation, c.grade, c.usePassword, c.password);
+        const bool ok = c.callDecrypt ? job.DecryptFile() : job.EncryptFile();
+
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(job.Summary, c.summary);
+        const auto log = LogMessages();
+        std::vector<std::string> expectedLog;
+        for (const auto& entry : c.log) {
+            expectedLog.push_back(Expand(entry, path));
+        }
+        EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(logBefore),
+                                           log.end()),
+                  expectedLog);
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            files.push_back(entry.path().filename().string());
+        }
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, c.files);
+        if (c.source != S::Missing) {
+            EXPECT_EQ(ReadFileBytes(path), before) << "the source was changed";
+        }
+        if (ok && c.callDecrypt) {
+            EXPECT_EQ(ReadFileBytes(dir + "/f_解密.txt"), plain);
+        }
+        if (ok && !c.callDecrypt) {
+            const std::string stored = ReadFileBytes(dir + "/f_加密.txt");
+            EXPECT_EQ(stored.size(), plain.size() + HEAD_SIZE);
+            EXPECT_TRUE(
+                stored.starts_with(testing_support::Scramble("DEVAVADU_EN", HEAD_GRADE, true)));
+        }
+    }
+}
+
+TEST_F(FileJobTest, RoundTripGivesBackEveryByte) {
+    const std::vector<std::size_t> sizes = {0, 1, BLOCK_SIZE - 1, BLOCK_SIZE, 2 * BLOCK_SIZE + 100};
+    const std::vector<int> grades = {1, 2, 9, 13, 20};
+    for (const auto size : sizes) {
+        const std::string source = PatternBytes(size);
+        for (const int grade : grades) {
+            SCOPED_TRACE("size " + std::to_string(size) + ", grade " + std::to_string(grade));
+            const std::string password = grade % 2 == 0 ? "pw" + std::to_string(grade) : "";
+            const int usePassword = password.empty() ? 0 : 1;
+            WriteFileBytes(Path("r.dat"), source);
+
+            auto encrypt = MakeJob(Path("r.dat"), OP_ENCRYPT, grade, usePassword, password);
+            ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
+            const std::string stored = ReadFileBytes(Path("r_加密.dat"));
+            ASSERT_EQ(stored.size(), size + HEAD_SIZE);
+            if (grade > 1 && size > 1) {
+                EXPECT_NE(stored.substr(HEAD_SIZE), source);
+            }
+
+            auto decrypt = MakeJob(Path("r_加密.dat"), OP_DECRYPT, 9, usePassword, password);
+            ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
+            EXPECT_EQ(ReadFileBytes(Path("r_加密_解密.dat")), source);
+            EXPECT_EQ(Listing(),
+                      (std::vector<std::string>{"r.dat", "r_加密.dat", "r_加密_解密.dat"}));
+            for (const auto& name : Listing()) {
+                fs::remove(Path(name));
+            }
+        }
+    }
+}
+
+class FileJobProgressTest : public testing_support::ScratchDirTest {
+  protected:
+    void SetUp() override {
+        ScratchDirTest::SetUp();
+        MainWindowHandle = recorder_.Handle();
+    }
+    void TearDown() override {
+        MainWindowHandle = 0;
+        ScratchDirTest::TearDown();
+    }
+
+    platform::MessageRecorder recorder_;
+};
+
+PostedMessage Begin(std::int64_t size) {
+    return {WM_FILE_BEGIN, size, 0};
+}
+PostedMessage Progress(std::int64_t done) {
+    return {WM_FILE_PROGRESS, done, 0};
+}
+
+TEST_F(FileJobProgressTest, BeginWithTheSizeOnDiskThenOneProgressPerBlock) {
+    struct ProgressCase {
+        std::int64_t size;
+        std::vector<PostedMessage> encrypt;
+        std::vector<PostedMessage> decrypt;
+    };
+    const auto block = static_cast<std::int64_t>(BLOCK_SIZE);
+    const auto big = 2 * block + 100;
+    const auto head = static_cast<std::int64_t>(HEAD_SIZE);
+    const std::vector<ProgressCase> cases = {
+        {0, {Begin(0)}, {Begin(head)}},
+        {1, {Begin(1), Progress(1)}, {Begin(1 + head), Progress(1)}},
+        {block, {Begin(block), Progress(block)}, {Begin(block + head), Progress(block)}},
+        {big,
+         {Begin(big), Progress(block), Progress(2 * block), Progress(big)},
+         {Begin(big + head), Progress(block), Progress(2 * block), Progress(big)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        WriteFileBytes(Path("m"), PatternBytes(static_cast<std::size_t>(c.size)));
+        recorder_.Clear();
+        auto encrypt = MakeJob(Path("m"), OP_ENCRYPT, 9);
+        ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
+        EXPECT_EQ(recorder_.Messages(), c.encrypt);
+
+        recorder_.Clear();
+        auto decrypt = MakeJob(Path("m_加密"), OP_DECRYPT);
+        ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
+        EXPECT_EQ(recorder_.Messages(), c.decrypt);
+        for (const auto& name : Listing()) {
+            fs::remove(Path(name));
+        }
+    }
+}
+
+TEST_F(FileJobProgressTest, RefusalsPostNothing) {
+    WriteFileBytes(Path("plain"), PatternBytes(500));
+    WriteFileBytes(Path("locked"),
+                   ProtectedBytes(HeadText("05", '1', "abc"), PatternBytes(500), 5));
+    std::vector<GUARD_FILE> jobs = {
+        MakeJob(Path("plain"), OP_DECRYPT),
+        MakeJob(Path("locked"), OP_ENCRYPT),
+        MakeJob(Path("locked"), OP_DECRYPT, 9, 1, "wrong"),
+        MakeJob(Path("plain"), 0),
+        MakeJob(Path("plain"), OP_ENCRYPT, 21),
+        MakeJob(Path("missing"), OP_ENCRYPT),
+    };
+    for (auto& job : jobs) {
+        SCOPED_TRACE(job.FileName + " operation " + std::to_string(job.Operation));
+        recorder_.Clear();
+        EXPECT_FALSE(job.Operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
+        EXPECT_TRUE(recorder_.Messages().empty());
+    }
+}
+
+TEST_F(FileJobTest, ResultNameGetsTheSuffixBeforeTheExtension) {
+    struct NameCase {
+        std::string dir;
+        std::string name;
+        std::int32_t operation;
+        std::string finalName;
+    };
+    const std::vector<NameCase> cases = {
+        {"d", "report.doc", OP_ENCRYPT, "report_加密.doc"},
+        {"a.b", "notes", OP_ENCRYPT, "notes_加密"},
+        {"e", "report_加密.doc", OP_DECRYPT, "report_加密_解密.doc"},
+        {"f", "archive.tar.gz", OP_ENCRYPT, "archive.tar_加密.gz"},
+        {"g.x", "name.", OP_ENCRYPT, "name_加密."},
+        {"h", ".hidden", OP_DECRYPT, "_解密.hidden"},
+        {"文件夹", "报告.文档", OP_ENCRYPT, "报告_加密.文档"},
+    };
+    const std::string plain = PatternBytes(100);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dir + "/" + c.name);
+        fs::create_directory(Path(c.dir));
+        const std::string source = Path(c.dir + "/" + c.name);
+        WriteFileBytes(source, c.operation == OP_ENCRYPT
+                                   ? plain
+                                   : ProtectedBytes(HeadText("04", '0', ""), plain, 4));
+        auto job = MakeJob(source, c.operation);
+        ASSERT_TRUE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile())
+            << job.Summary;
+        EXPECT_EQ(job.TempName, source + ".tmp");
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(Path(c.dir))) {
+            files.push_back(entry.path().filename().string());
+        }
+        std::sort(files.begin(), files.end());
+        std::vector<std::string> expected = {c.name, c.finalName};
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(files, expected);
+    }
+}
+
+TEST_F(FileJobTest, ExistingFileOfTheFinalNameIsReplaced) {
+    const std::string plain = PatternBytes(5000);
+    WriteFileBytes(Path("f.txt"), plain);
+    WriteFileBytes(Path("f_加密.txt"), "an older result");
+    auto encrypt = MakeJob(Path("f.txt"), OP_ENCRYPT, 9);
+    ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
+    EXPECT_EQ(ReadFileBytes(Path("f_加密.txt")), ProtectedBytes(HeadText("09", '0', ""), plain, 9));
+
+    WriteFileBytes(Path("f_加密_解密.txt"), "an older result");
+    auto decrypt = MakeJob(Path("f_加密.txt"), OP_DECRYPT);
+    ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
+    EXPECT_EQ(ReadFileBytes(Path("f_加密_解密.txt")), plain);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"f.txt", "f_加密.txt", "f_加密_解密.txt"}));
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+TEST_F(FileJobTest, ReplacePutsTheResultInPlaceOfTheSource) {
+    for (const mode_t mode : {0600, 0640, 0444, 0755}) {
+        SCOPED_TRACE(std::to_string(mode));
+        const std::string plain = PatternBytes(BLOCK_SIZE + 5);
+        WriteFileBytes(Path("r.doc"), plain);
+        ASSERT_EQ(::chmod(Path("r.doc").c_str(), mode), 0);
+
+        auto encrypt = MakeJob(Path("r.doc"), OP_ENCRYPT, 11, 1, "key", true);
+        ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
+        EXPECT_EQ(Listing(), std::vector<std::string>{"r.doc"});
+        EXPECT_EQ(ReadFileBytes(Path("r.doc")),
+                  ProtectedBytes(HeadText("11", '1', "key"), plain, 11));
+        EXPECT_EQ(ModeOf(Path("r.doc")), mode);
+
+        auto decrypt = MakeJob(Path("r.doc"), OP_DECRYPT, 9, 1, "key", true);
+        ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
+        EXPECT_EQ(Listing(), std::vector<std::string>{"r.doc"});
+        EXPECT_EQ(ReadFileBytes(Path("r.doc")), plain);
+        EXPECT_EQ(ModeOf(Path("r.doc")), mode);
+        fs::remove(Path("r.doc"));
+    }
+}
+
+TEST_F(FileJobTest, ResultKeepsTheSourcePermissionBits) {
+    for (const mode_t mode : {0600, 0640, 0444, 0705}) {
+        SCOPED_TRACE(std::to_string(mode));
+        WriteFileBytes(Path("p"), PatternBytes(10));
+        ASSERT_EQ(::chmod(Path("p").c_str(), mode), 0);
+        auto encrypt = MakeJob(Path("p"), OP_ENCRYPT);
+        ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
+        EXPECT_EQ(ModeOf(Path("p_加密")), mode);
+        auto decrypt = MakeJob(Path("p_加密"), OP_DECRYPT);
+        ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
+        EXPECT_EQ(ModeOf(Path("p_加密_解密")), mode);
+        for (const auto& name : Listing()) {
+            fs::remove(Path(name));
+        }
+    }
+}
+
+TEST_F(FileJobTest, OneRecordServesManyFiles) {
+    const std::string a = PatternBytes(3 * BLOCK_SIZE + 1);
+    const std::string b = PatternBytes(17);
+    WriteFileBytes(Path("a"), a);
+    WriteFileBytes(Path("b"), b);
+    GUARD_FILE job;
+    const auto run = [&job](const std::string& path, std::int32_t operation, std::int32_t grade,
+                            std::int32_t usePassword, const std::string& password) {
+        job.FileName = path;
+        job.Operation = operation;
+        job.Grade = grade;
+        job.UsePassword = usePassword;
+        job.Password = password;
+        return operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile();
+    };
+
+    ASSERT_TRUE(run(Path("a"), OP_ENCRYPT, 5, 1, "pw"));
+    EXPECT_EQ(job.TempName, Path("a.tmp"));
+    ASSERT_TRUE(run(Path("b"), OP_ENCRYPT, 20, 0, "pw"));
+    EXPECT_EQ(job.TempName, Path("b.tmp"));
+    EXPECT_EQ(PlainHeadOf(ReadFileBytes(Path("b_加密"))), HeadText("20", '0', ""));
+
+    ASSERT_TRUE(run(Path("a_加密"), OP_DECRYPT, 9, 1, "pw"));
+    EXPECT_EQ(job.Head.Grade, 5);
+    // The password-protected header read just before must not carry over.
+    EXPECT_FALSE(run(Path("missing"), OP_DECRYPT, 9, 1, "pw"));
+    EXPECT_EQ(job.Summary, "文件不是加密文件,无法进行解密操作!");
+    EXPECT_FALSE(run(Path("a_加密"), OP_DECRYPT, 9, 1, "nope"));
+    EXPECT_EQ(job.Summary, "密码不正确,无法解密文件");
+    ASSERT_TRUE(run(Path("b_加密"), OP_DECRYPT, 9, 0, ""));
+    EXPECT_EQ(job.Summary, "完成");
+    EXPECT_EQ(job.Head.Grade, 20);
+
+    EXPECT_EQ(ReadFileBytes(Path("a_加密_解密")), a);
+    EXPECT_EQ(ReadFileBytes(Path("b_加密_解密")), b);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"a", "a_加密", "a_加密_解密", "b", "b_加密",
+                                                   "b_加密_解密"}));
+}
+
+}  // namespace

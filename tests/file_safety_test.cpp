@@ -1,1 +1,459 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Encrypt_file.h"
+#include "platform/File.h"
+#include "platform/Message.h"
+#include "tests/ProtectedFile.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::HeadText;
+using testing_support::MakeJob;
+using testing_support::PathExists;
+using testing_support::PatternBytes;
+using testing_support::ProtectedBytes;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+
+const std::string kProbeMiss = "The file message is error!";
+
+class FileSafetyTest : public testing_support::ScratchDirTest {
+  protected:
+    // Log entries written since the last call.
+    std::vector<std::string> NewLog() {
+        const auto log = LogMessages();
+        std::vector<std::string> fresh(log.begin() + static_cast<std::ptrdiff_t>(seen_), log.end());
+        seen_ = log.size();
+        return fresh;
+    }
+
+    std::size_t seen_ = 0;
+};
+
+struct ChildOutcome {
+    bool ok = false;
+    std::string summary;
+};
+
+// Runs the job in a child process, after `prepareChild` ran there. A watchdog far
+// longer than any job here ends a child that blocks, so a hang fails instead of stalling.
+ChildOutcome RunInChild(GUARD_FILE job, const std::function<void()>& prepareChild = {}) {
+    int fds[2];
+    EXPECT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        if (prepareChild) {
+            prepareChild();
+        }
+        ::alarm(120);
+        const bool ok = job.Operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile();
+        const std::string report = (ok ? "1" : "0") + job.Summary;
+        const bool sent =
+            ::write(fds[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(fds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            break;
+        }
+        report.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fds[0]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? "child ended by signal " + std::to_string(WTERMSIG(status))
+                                : "child status " + std::to_string(status));
+    ChildOutcome outcome;
+    if (!report.empty()) {
+        outcome.ok = report[0] == '1';
+        outcome.summary = report.substr(1);
+    }
+    return outcome;
+}
+
+TEST_F(FileSafetyTest, FailedWriteRemovesTheTempAndKeepsTheSource) {
+    struct WriteFailCase {
+        const char* name;
+        rlim_t limit;
+        bool replace;
+        std::int32_t operation;
+        // Below the log's own size the log cannot grow either.
+        bool logged;
+    };
+    const std::vector<WriteFailCase> cases = {
+        {"encrypt, body write fails", 150000, false, OP_ENCRYPT, true},
+        {"encrypt in place, body write fails", 150000, true, OP_ENCRYPT, true},
+        {"encrypt, header write fails", 20, false, OP_ENCRYPT, false},
+        {"decrypt in place, body write fails", 150000, true, OP_DECRYPT, true},
+    };
+    const std::string plain = PatternBytes(1 << 20);
+    const std::string reason = platform::ErrorText(EFBIG);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("big.bin");
+        const std::string before =
+            c.operation == OP_ENCRYPT ? plain : ProtectedBytes(HeadText("09", '0', ""), plain, 9);
+        WriteFileBytes(path, before);
+        NewLog();
+
+        // The child's files may not grow past the limit, so its writes really fail (EFBIG).
+        const auto outcome =
+            RunInChild(MakeJob(path, c.operation, 9, 0, "", c.replace), [limit = c.limit] {
+                const rlimit fileSize{limit, limit};
+                ::setrlimit(RLIMIT_FSIZE, &fileSize);
+                std::signal(SIGXFSZ, SIG_IGN);
+            });
+
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.summary, "写入临时文件出错: " + reason);
+        std::vector<std::string> expectedLog;
+        if (c.operation == OP_ENCRYPT) {
+            expectedLog.push_back(kProbeMiss);
+        }
+        expectedLog.push_back(path + ".tmp write error: " + reason);
+        if (c.logged) {
+            EXPECT_EQ(NewLog(), expectedLog);
+        }
+        EXPECT_EQ(Listing(), std::vector<std::string>{"big.bin"});
+        EXPECT_TRUE(ReadFileBytes(path) == before) << "the source was changed";
+    }
+}
+
+TEST_F(FileSafetyTest, ExistingTempFileIsNeitherUsedNorRemoved) {
+    enum class Tmp { File, LinkToFile, DanglingLink };
+    struct TmpCase {
+        const char* name;
+        std::int32_t operation;
+        bool replace;
+        Tmp tmp;
+    };
+    const std::vector<TmpCase> cases = {
+        {"encrypt", OP_ENCRYPT, false, Tmp::File},
+        {"encrypt in place", OP_ENCRYPT, true, Tmp::File},
+        {"decrypt", OP_DECRYPT, false, Tmp::File},
+        {"decrypt in place", OP_DECRYPT, true, Tmp::File},
+        {"encrypt, temp name is a link to a file", OP_ENCRYPT, false, Tmp::LinkToFile},
+        {"encrypt, temp name is a dangling link", OP_ENCRYPT, false, Tmp::DanglingLink},
+    };
+    const std::string plain = PatternBytes(BLOCK_SIZE + 1);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string dir = Path("case" + std::to_string(i));
+        fs::create_directory(dir);
+        const std::string path = dir + "/x";
+        const std::string tmp = path + ".tmp";
+        const std::string before =
+            c.operation == OP_ENCRYPT ? plain : ProtectedBytes(HeadText("03", '0', ""), plain, 3);
+        WriteFileBytes(path, before);
+        std::vector<std::string> expectedFiles = {"x", "x.tmp"};
+        switch (c.tmp) {
+            case Tmp::File:
+                WriteFileBytes(tmp, "somebody's own file");
+                break;
+            case Tmp::LinkToFile:
+                WriteFileBytes(dir + "/other", "somebody's own file");
+                fs::create_symlink("other", tmp);
+                expectedFiles = {"other", "x", "x.tmp"};
+                break;
+            case Tmp::DanglingLink:
+                fs::create_symlink("target", tmp);
+                break;
+        }
+        NewLog();
+
+        auto job = MakeJob(path, c.operation, 9, 0, "", c.replace);
+        EXPECT_FALSE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
+
+        EXPECT_EQ(job.Summary, "临时文件已存在,未做任何改动");
+        std::vector<std::string> expectedLog;
+        if (c.operation == OP_ENCRYPT) {
+            expectedLog.push_back(kProbeMiss);
+        }
+        expectedLog.push_back(tmp + " already exists!");
+        EXPECT_EQ(NewLog(), expectedLog);
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            files.push_back(entry.path().filename().string());
+        }
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, expectedFiles);
+        EXPECT_EQ(ReadFileBytes(path), before);
+        switch (c.tmp) {
+            case Tmp::File:
+                EXPECT_EQ(ReadFileBytes(tmp), "somebody's own file");
+                break;
+            case Tmp::LinkToFile:
+                EXPECT_TRUE(fs::is_symlink(tmp));
+                EXPECT_EQ(ReadFileBytes(dir + "/other"), "somebody's own file");
+                break;
+            case Tmp::DanglingLink:
+                EXPECT_TRUE(fs::is_symlink(tmp));
+                EXPECT_FALSE(PathExists(dir + "/target"));
+                break;
+        }
+    }
+}
+
+TEST_F(FileSafetyTest, OnlyRegularFilesAreProcessed) {
+    enum class Kind { Directory, Fifo, Device };
+    struct KindCase {
+        const char* name;
+        Kind kind;
+        std::int32_t operation;
+        std::string summary;
+        std::vector<std::string> log;
+    };
+    const std::string cannotOpen = "无法打开文件";
+    const std::string notProtected = "文件不是加密文件,无法进行解密操作!";
+    const std::string notEncrypted = "The action was stopped, because the file was not encrypt!";
+    const std::vector<KindCase> cases = {
+        {"encrypt a directory",
+         Kind::Directory,
+         OP_ENCRYPT,
+         cannotOpen,
+         {kProbeMiss, "{path} can't be opened!"}},
+        {"encrypt a FIFO",
+         Kind::Fifo,
+         OP_ENCRYPT,
+         cannotOpen,
+         {kProbeMiss, "{path} can't be opened!"}},
+        {"encrypt a device",
+         Kind::Device,
+         OP_ENCRYPT,
+         cannotOpen,
+         {kProbeMiss, "{path} can't be opened!"}},
+        {"decrypt a directory",
+         Kind::Directory,
+         OP_DECRYPT,
+         notProtected,
+         {kProbeMiss, notEncrypted}},
+        {"decrypt a FIFO", Kind::Fifo, OP_DECRYPT, notProtected, {kProbeMiss, notEncrypted}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string name = "node" + std::to_string(i);
+        const std::string path = Path(name);
+        switch (c.kind) {
+            case Kind::Directory:
+                fs::create_directory(path);
+                WriteFileBytes(path + "/inside", "x");
+                break;
+            case Kind::Fifo:
+                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+                break;
+            case Kind::Device:
+                fs::create_symlink("/dev/null", path);
+                break;
+        }
+        NewLog();
+
+        // In a child: an open that waits for a FIFO's writer would never return.
+        const auto outcome = RunInChild(MakeJob(path, c.operation, 9, 0, "", true));
+
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.summary, c.summary);
+        std::vector<std::string> expectedLog;
+        for (const auto& entry : c.log) {
+            expectedLog.push_back(entry == "{path} can't be opened!" ? path + " can't be opened!"
+                                                                     : entry);
+        }
+        EXPECT_EQ(NewLog(), expectedLog);
+        EXPECT_EQ(Listing(), std::vector<std::string>{name}) << "something was created";
+        fs::remove_all(path);
+    }
+    EXPECT_TRUE(Listing().empty());
+}
+
+// Raises the job's stop flag when the first block's progress arrives.
+class StopOnFirstProgress {
+  public:
+    StopOnFirstProgress() : handle_(platform::new_window_handle()) {
+        platform::register_receiver(handle_, [this](unsigned message, std::int64_t, std::int64_t) {
+            if (message == WM_FILE_PROGRESS) {
+                ++progressCount;
+                stop = true;
+            }
+        });
+        MainWindowHandle = handle_;
+    }
+    StopOnFirstProgress(const StopOnFirstProgress&) = delete;
+    StopOnFirstProgress& operator=(const StopOnFirstProgress&) = delete;
+    ~StopOnFirstProgress() {
+        MainWindowHandle = 0;
+        platform::unregister_receiver(handle_);
+    }
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> progressCount{0};
+
+  private:
+    platform::WindowHandle handle_;
+};
+
+TEST_F(FileSafetyTest, StopRequestEndsTheJobWithoutTrace) {
+    struct StopCase {
+        const char* name;
+        std::int32_t operation;
+        bool raisedBefore;
+        bool replace;
+        int progressSeen;
+    };
+    const std::vector<StopCase> cases = {
+        {"encrypt, raised before", OP_ENCRYPT, true, false, 0},
+        {"encrypt, raised while running", OP_ENCRYPT, false, false, 1},
+        {"encrypt in place, raised while running", OP_ENCRYPT, false, true, 1},
+        {"decrypt in place, raised before", OP_DECRYPT, true, true, 0},
+        {"decrypt, raised while running", OP_DECRYPT, false, false, 1},
+    };
+    const std::string plain = PatternBytes(3 * BLOCK_SIZE + 9);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("s.bin");
+        const std::string before =
+            c.operation == OP_ENCRYPT ? plain : ProtectedBytes(HeadText("08", '1', "pw"), plain, 8);
+        WriteFileBytes(path, before);
+        NewLog();
+
+        StopOnFirstProgress receiver;
+        receiver.stop = c.raisedBefore;
+        auto job = MakeJob(path, c.operation, 8, 1, "pw", c.replace);
+        job.StopRequest = &receiver.stop;
+        EXPECT_FALSE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
+
+        EXPECT_EQ(job.Summary, "已中断,原文件未改变");
+        std::vector<std::string> expectedLog;
+        if (c.operation == OP_ENCRYPT) {
+            expectedLog.push_back(kProbeMiss);
+        }
+        expectedLog.push_back(path + " was interrupted!");
+        EXPECT_EQ(NewLog(), expectedLog);
+        // The block under way is finished, the next one is never started.
+        EXPECT_EQ(receiver.progressCount, c.progressSeen);
+        EXPECT_EQ(Listing(), std::vector<std::string>{"s.bin"});
+        EXPECT_TRUE(ReadFileBytes(path) == before) << "the source was changed";
+
+        // The same record runs to the end once the flag is down.
+        std::atomic<bool> lowered{false};
+        job.StopRequest = &lowered;
+        EXPECT_TRUE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile())
+            << job.Summary;
+        for (const auto& name : Listing()) {
+            fs::remove(Path(name));
+        }
+    }
+}
+
+TEST_F(FileSafetyTest, FailedRenameKeepsTheWholeResultInTheTemp) {
+    struct RenameCase {
+        const char* name;
+        std::int32_t operation;
+        std::string finalName;
+    };
+    const std::vector<RenameCase> cases = {
+        {"encrypt", OP_ENCRYPT, "f_加密.txt"},
+        {"decrypt", OP_DECRYPT, "f_解密.txt"},
+    };
+    const std::string plain = PatternBytes(2 * BLOCK_SIZE + 11);
+    const std::string protectedFile = ProtectedBytes(HeadText("09", '0', ""), plain, 9);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("f.txt");
+        const std::string before = c.operation == OP_ENCRYPT ? plain : protectedFile;
+        WriteFileBytes(path, before);
+        // A non-empty directory of the final name cannot be replaced by a rename.
+        fs::create_directory(Path(c.finalName));
+        WriteFileBytes(Path(c.finalName + "/keep"), "kept");
+        NewLog();
+
+        auto job = MakeJob(path, c.operation, 9);
+        EXPECT_FALSE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
+
+        EXPECT_EQ(job.Summary, "无法改名为目标文件,结果保留在临时文件 " + path + ".tmp 中");
+        std::vector<std::string> expectedLog;
+        if (c.operation == OP_ENCRYPT) {
+            expectedLog.push_back(kProbeMiss);
+        }
+        expectedLog.push_back("rename file error! filename:" + Path(c.finalName));
+        EXPECT_EQ(NewLog(), expectedLog);
+        EXPECT_EQ(ReadFileBytes(path), before);
+        EXPECT_TRUE(ReadFileBytes(path + ".tmp") ==
+                    (c.operation == OP_ENCRYPT ? protectedFile : plain))
+            << "the temp does not hold the complete result";
+        EXPECT_EQ(ReadFileBytes(Path(c.finalName + "/keep")), "kept");
+        for (const auto& name : Listing()) {
+            fs::remove_all(Path(name));
+        }
+    }
+}
+
+TEST_F(FileSafetyTest, FinishFileMovesTheTempOrSaysWhy) {
+    auto job = MakeJob(Path("doc.txt"), OP_ENCRYPT);
+    job.TempName = Path("doc.txt.tmp");
+    EXPECT_FALSE(job.FinishFile());
+    EXPECT_EQ(NewLog(),
+              std::vector<std::string>{"rename file error! filename:" + Path("doc_加密.txt")});
+
+    WriteFileBytes(job.TempName, "result");
+    EXPECT_TRUE(job.FinishFile());
+    EXPECT_EQ(Listing(), std::vector<std::string>{"doc_加密.txt"});
+    EXPECT_EQ(ReadFileBytes(Path("doc_加密.txt")), "result");
+    EXPECT_TRUE(NewLog().empty());
+}
+
+TEST_F(FileSafetyTest, UnwritableDirectoryRefusesTheTemp) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root ignores permission bits";
+    }
+    const std::string dir = Path("ro");
+    fs::create_directory(dir);
+    const std::string path = dir + "/f";
+    WriteFileBytes(path, PatternBytes(1000));
+    ASSERT_EQ(::chmod(dir.c_str(), 0555), 0);
+    // The fixture's clean-up only opens the top directory.
+    struct Reopen {
+        std::string dir;
+        ~Reopen() { ::chmod(dir.c_str(), 0755); }
+    } reopen{dir};
+    NewLog();
+
+    auto job = MakeJob(path, OP_ENCRYPT);
+    EXPECT_FALSE(job.EncryptFile());
+
+    const std::string reason = platform::ErrorText(EACCES);
+    EXPECT_EQ(job.Summary, "无法创建临时文件: " + reason);
+    EXPECT_EQ(NewLog(),
+              (std::vector<std::string>{kProbeMiss, path + ".tmp can't be created: " + reason}));
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        files.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, std::vector<std::string>{"f"});
+    EXPECT_EQ(ReadFileBytes(path), PatternBytes(1000));
+}
+
+}  // namespace
