@@ -4,6 +4,7 @@
 #   bench/whole_file.sh PATH/TO/quorvel-cli [SIZE_MIB] [ROUNDS]
 # BENCH_DIR chooses where the files go (default: a new folder under /var/tmp).
 set -euo pipefail
+export LC_ALL=C
 
 cli=$(realpath "$1")
 size_mib=${2:-1024}

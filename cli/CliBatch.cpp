@@ -3,13 +3,12 @@
 #include <cstdio>
 
 #include "cli/ProgressDisplay.h"
+#include "engine/Encrypt_file.h"
 
 namespace cli {
 
 namespace {
 
-// The job's summary for a file encrypted or decrypted and put in place.
-constexpr char kDone[] = "完成";
 constexpr char kElapsedMark[] = " ---耗时 ";
 
 void AppendEscaped(std::string& out, const std::string& text) {
@@ -65,7 +64,7 @@ void CliBatch::SetItemStatus(std::size_t index, const std::string& text) {
         return;
     }
     ++finished_;
-    if (SummaryOf(text) == kDone) {
+    if (SummaryOf(text) == SUMMARY_DONE) {
         ++done_;
     }
     if (progress_ != nullptr) {

@@ -20,8 +20,6 @@ constexpr std::size_t kGradeOffset = 11;
 constexpr std::size_t kFlagOffset = 13;
 constexpr std::size_t kPasswordOffset = 14;
 
-constexpr char kDone[] = "完成";
-
 std::string CutAtZero(const unsigned char* bytes, std::size_t size) {
     const auto* text = reinterpret_cast<const char*>(bytes);
     return std::string(text, strnlen(text, size));
@@ -262,7 +260,7 @@ bool GUARD_FILE::WriteResult(platform::File& source, unsigned permissions,
         Summary = "无法改名为目标文件,结果保留在临时文件 " + TempName + " 中";
         return false;
     }
-    Summary = kDone;
+    Summary = SUMMARY_DONE;
     return true;
 }
 

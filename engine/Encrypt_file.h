@@ -33,6 +33,9 @@ inline constexpr int MAX_GRADE = 20;
 inline constexpr unsigned WM_FILE_BEGIN = 1025;
 inline constexpr unsigned WM_FILE_PROGRESS = 1026;
 
+// Summary of a file encrypted or decrypted and put in place.
+inline constexpr char SUMMARY_DONE[] = "完成";
+
 // Where progress messages go; 0 until the main window sets it.
 extern std::atomic<platform::WindowHandle> MainWindowHandle;
 

@@ -7,20 +7,15 @@
 #include <string>
 
 #include "engine/Encrypt_file.h"
+#include "tests/ReferenceKeystream.h"
 
 namespace testing_support {
 
 // The keystream as the plain per-byte loop; grades outside 1..20 change nothing.
 inline std::string Scramble(std::string bytes, int grade, bool encode) {
-    if (grade < 1 || grade > 20) {
-        return bytes;
-    }
-    int position = 0;
-    for (char& byte : bytes) {
-        position = (position + 1) % grade;
-        const int value = static_cast<unsigned char>(byte) + (encode ? position : 256 - position);
-        byte = static_cast<char>(value & 0xFF);
-    }
+    std::int32_t position = 0;
+    ReferenceKeystream(reinterpret_cast<unsigned char*>(bytes.data()),
+                       static_cast<std::ptrdiff_t>(bytes.size()), grade, position, encode);
     return bytes;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/MessageRecorder.h"
+
 namespace testing_support {
 
 std::string ReadFileBytes(const std::string& path);
@@ -30,6 +32,15 @@ class ScratchDirTest : public ::testing::Test {
     std::vector<std::string> LogMessages() const;
 
     std::string dir_;
+};
+
+// A scratch directory with the job's progress messages recorded.
+class ProgressRecordingTest : public ScratchDirTest {
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    platform::MessageRecorder recorder_;
 };
 
 }  // namespace testing_support

@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "engine/Encrypt_file.h"
-#include "engine/Keystream.h"
+#include "tests/ProtectedFile.h"
 #include "tests/TestSupport.h"
 
 namespace {
 
 using testing_support::PatternBytes;
+using testing_support::PlainHeadOf;
 using testing_support::ReadFileBytes;
 using testing_support::WriteFileBytes;
 
@@ -49,15 +50,6 @@ class RecordingHost : public BatchHost {
     }
     void AfterFile() override { ++afterFileCalls; }
 };
-
-// The plain header of a protected file.
-std::string PlainHead(const std::string& path) {
-    std::string head = ReadFileBytes(path).substr(0, HEAD_SIZE);
-    std::int32_t position = 0;
-    KeystreamDecode(reinterpret_cast<unsigned char*>(head.data()),
-                    static_cast<std::ptrdiff_t>(head.size()), HEAD_GRADE, position);
-    return head;
-}
 
 bool IsResult(const std::string& text, const std::string& summary) {
     const std::string prefix = summary + " ---耗时 ";
@@ -118,8 +110,9 @@ TEST_F(BatchTest, SettingsAreReadAfreshForEveryFile) {
     RunBatch(host, stop);
 
     EXPECT_EQ(host.settingsReads, 2);
-    EXPECT_EQ(PlainHead(Path("a_加密")), "DEVAVADU_EN030" + std::string(20, ' '));
-    EXPECT_EQ(PlainHead(Path("b_加密")), "DEVAVADU_EN171pw" + std::string(18, ' '));
+    EXPECT_EQ(PlainHeadOf(ReadFileBytes(Path("a_加密"))), testing_support::HeadText("03", '0', ""));
+    EXPECT_EQ(PlainHeadOf(ReadFileBytes(Path("b_加密"))),
+              testing_support::HeadText("17", '1', "pw"));
 }
 
 TEST_F(BatchTest, ItemsAddedDuringTheBatchAreProcessed) {

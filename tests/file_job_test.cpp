@@ -402,19 +402,7 @@ TEST_F(FileJobTest, RoundTripGivesBackEveryByte) {
     }
 }
 
-class FileJobProgressTest : public testing_support::ScratchDirTest {
-  protected:
-    void SetUp() override {
-        ScratchDirTest::SetUp();
-        MainWindowHandle = recorder_.Handle();
-    }
-    void TearDown() override {
-        MainWindowHandle = 0;
-        ScratchDirTest::TearDown();
-    }
-
-    platform::MessageRecorder recorder_;
-};
+using FileJobProgressTest = testing_support::ProgressRecordingTest;
 
 PostedMessage Begin(std::int64_t size) {
     return {WM_FILE_BEGIN, size, 0};

@@ -32,19 +32,7 @@ const std::vector<Marker> kMarkers = {
 
 // The fixture's TearDown removes the scratch directory, so the big files go even
 // when the test fails.
-class LargeFileTest : public testing_support::ScratchDirTest {
-  protected:
-    void SetUp() override {
-        ScratchDirTest::SetUp();
-        MainWindowHandle = recorder_.Handle();
-    }
-    void TearDown() override {
-        MainWindowHandle = 0;
-        ScratchDirTest::TearDown();
-    }
-
-    platform::MessageRecorder recorder_;
-};
+using LargeFileTest = testing_support::ProgressRecordingTest;
 
 std::string BytesAt(const std::string& path, std::int64_t offset, std::size_t count) {
     std::string bytes(count, '\0');
