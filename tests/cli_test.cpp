@@ -354,8 +354,9 @@ TEST_F(CliTest, StopSignalLeavesTheSourceAsItWas) {
         std::vector<std::string> extraArgs;
     };
     const Case cases[] = {{SIGINT, 130, {}}, {SIGTERM, 143, {"--replace"}}};
-    // Sparse, so it costs no disk, yet takes a while to encrypt.
-    constexpr off_t kBigSize = off_t{1} << 30;
+    // Sparse, so it costs no disk, yet takes seconds to encrypt: the signal always
+    // lands in the middle.
+    constexpr off_t kBigSize = off_t{4} << 30;
     for (const auto& c : cases) {
         SCOPED_TRACE(strsignal(c.signal));
         fs::remove_all(work_);
