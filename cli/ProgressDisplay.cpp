@@ -253,7 +253,9 @@ void ProgressDisplay::Draw() {
     lastDraw_ = now;
     const int width = TerminalWidth(fd_);
     std::string text = drawn_ ? "\r\033[1A" : "";
-    text += FileLine(now, width) + "\033[K\n" + BatchLine(now, width) + "\033[K";
+    // The cursor rests at the start of the bottom bar, so a "^C" the terminal echoes
+    // cannot wrap the line and outlive the erase.
+    text += FileLine(now, width) + "\033[K\n" + BatchLine(now, width) + "\033[K\r";
     Write(text);
     drawn_ = true;
 }
