@@ -9,7 +9,6 @@
 
 #include "cli/Signals.h"
 #include "engine/Encrypt_file.h"
-#include "platform/Encoding.h"
 #include "platform/File.h"
 
 namespace cli {
@@ -204,15 +203,18 @@ PasswordResult AskPassword(bool confirm) {
 }
 
 std::optional<std::string> CheckPassword(const std::string& password) {
-    auto bytes = platform::utf8_to_cp936(password);
-    if (!bytes) {
-        return "the password has a character that CP936 (GBK) can't express";
-    }
-    const std::size_t size = bytes->size();
-    Wipe(*bytes);
-    if (size > PASSWORD_SIZE) {
-        return "the password is " + std::to_string(size) + " bytes in CP936; at most " +
-               std::to_string(PASSWORD_SIZE) + " are allowed";
+    std::string bytes;
+    const PasswordFault fault = HeaderPassword(password, bytes);
+    const std::size_t size = bytes.size();
+    Wipe(bytes);
+    switch (fault) {
+        case PasswordFault::NotCp936:
+            return "the password has a character that CP936 (GBK) can't express";
+        case PasswordFault::TooLong:
+            return "the password is " + std::to_string(size) + " bytes in CP936; at most " +
+                   std::to_string(PASSWORD_SIZE) + " are allowed";
+        case PasswordFault::None:
+            break;
     }
     return std::nullopt;
 }

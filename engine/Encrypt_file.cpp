@@ -62,6 +62,16 @@ std::string NormalizePassword(const std::string& password) {
     return normal;
 }
 
+PasswordFault HeaderPassword(const std::string& typed, std::string& bytes) {
+    auto converted = platform::utf8_to_cp936(typed);
+    if (!converted) {
+        bytes.clear();
+        return PasswordFault::NotCp936;
+    }
+    bytes = std::move(*converted);
+    return bytes.size() > PASSWORD_SIZE ? PasswordFault::TooLong : PasswordFault::None;
+}
+
 bool GUARD_FILE::Refuse(const std::string& logEntry, const std::string& summary) {
     TraceLog.WriteLog(0, logEntry);
     Summary = summary;
@@ -77,15 +87,15 @@ bool GUARD_FILE::CheckEncryptSettings(std::string& passwordBytes) {
     if (UsePassword != 1) {
         return true;
     }
-    const auto converted = platform::utf8_to_cp936(Password);
-    if (!converted) {
-        return Refuse(FileName + " password can't be written in CP936!",
-                      "密码含有GBK编码无法表示的字符");
+    switch (HeaderPassword(Password, passwordBytes)) {
+        case PasswordFault::NotCp936:
+            return Refuse(FileName + " password can't be written in CP936!",
+                          "密码含有GBK编码无法表示的字符");
+        case PasswordFault::TooLong:
+            return Refuse(FileName + " password is longer than 20 bytes!", "密码超过20字节");
+        case PasswordFault::None:
+            break;
     }
-    if (converted->size() > PASSWORD_SIZE) {
-        return Refuse(FileName + " password is longer than 20 bytes!", "密码超过20字节");
-    }
-    passwordBytes = *converted;
     return true;
 }
 

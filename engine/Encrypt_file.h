@@ -53,6 +53,10 @@ struct FILEHEAD {
 // password ending in blanks still matches itself.
 std::string NormalizePassword(const std::string& password);
 
+enum class PasswordFault { None, NotCp936, TooLong };
+// Whether a typed password fits a header; `bytes` receives its CP936 form.
+PasswordFault HeaderPassword(const std::string& typed, std::string& bytes);
+
 class GUARD_FILE {
   public:
     std::string FileName;
