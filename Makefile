@@ -2,7 +2,7 @@
 BUILD_DIR    := build
 ASAN_DIR     := build-asan
 TSAN_DIR     := build-tsan
-BUILD_DEPS   := cmake ninja-build g++ make libgtest-dev libbenchmark-dev
+BUILD_DEPS   := cmake ninja-build g++ make pkgconf libgtest-dev libbenchmark-dev qt6-base-dev libjpeg-dev fonts-wqy-microhei fp-utils
 BENCH_DEPS   := openssl time coreutils bc
 CONFIGURE    := cmake -G Ninja -S .
 
@@ -33,12 +33,12 @@ sanitize: deps
 
 run: build
 	@echo "The Quorvel window is not built yet. The command-line tool is ready:"
-	@echo "  $(BUILD_DIR)/cli/quorvel-cli --help"
+	@echo "  $(BUILD_DIR)/bin/quorvel-cli --help"
 
 bench: build
 	@scripts/install-deps.sh $(BENCH_DEPS)
 	$(BUILD_DIR)/bench/keystream_bench
-	bench/whole_file.sh $(BUILD_DIR)/cli/quorvel-cli
+	bench/whole_file.sh $(BUILD_DIR)/bin/quorvel-cli
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
