@@ -15,11 +15,9 @@
 #include "cli/ProgressDisplay.h"
 #include "cli/Signals.h"
 #include "log/Log.h"
+#include "platform/Executable.h"
+#include "platform/VersionInfo.h"
 #include "worker/F_oper.h"
-
-#ifndef QUORVEL_FILE_VERSION
-#error "QUORVEL_FILE_VERSION must be defined by the build"
-#endif
 
 namespace {
 
@@ -108,7 +106,9 @@ int main(int argc, char** argv) {
         return kExitDone;
     }
     if (options.action == cli::Action::Version) {
-        std::puts("quorvel-cli " QUORVEL_FILE_VERSION);
+        // Read from the executable's own version record, as the about window does.
+        const platform::VersionInfo info{platform::own_executable_path()};
+        std::printf("quorvel-cli %s\n", info.StringValue("FileVersion").c_str());
         return kExitDone;
     }
     const bool encrypting = options.operation == cli::Operation::Encrypt;

@@ -21,14 +21,6 @@ int CloseDescriptor(int fd) {
     return 0;
 }
 
-std::string DirectoryOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
@@ -114,6 +106,26 @@ int File::ReadFull(void* buffer, std::size_t size, std::size_t& count) {
     return 0;
 }
 
+int File::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& count) {
+    count = 0;
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    while (count < size) {
+        const ssize_t got =
+            ::pread(fd_, bytes + count, size - count, static_cast<off_t>(offset + count));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (got == 0) {
+            break;
+        }
+        count += static_cast<std::size_t>(got);
+    }
+    return 0;
+}
+
 int File::WriteAll(const void* buffer, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     std::size_t written = 0;
@@ -149,6 +161,14 @@ int File::Close() {
         return 0;
     }
     return CloseDescriptor(std::exchange(fd_, -1));
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 int RenameReplacing(const std::string& from, const std::string& to) {

@@ -33,6 +33,8 @@ class File {
     // Reads until `size` bytes are in or the file ends; `count` is what was read.
     int ReadFull(void* buffer, std::size_t size, std::size_t& count);
     int WriteAll(const void* buffer, std::size_t size);
+    // Like ReadFull, at `offset` and without moving the file position.
+    int ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& count);
 
     // Size and permission bits of the open file.
     int Status(std::int64_t& size, mode_t& permissions) const;
@@ -44,6 +46,9 @@ class File {
   private:
     int fd_ = -1;
 };
+
+// The directory part of `path` ("." when it has none, "/" for the root).
+std::string DirectoryOf(const std::string& path);
 
 // Atomically gives `from` the name `to`, replacing a file of that name.
 int RenameReplacing(const std::string& from, const std::string& to);

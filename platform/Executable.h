@@ -1,0 +1,14 @@
+// Where the running program's own executable lives.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Absolute path of the running executable (from /proc/self/exe); empty if unknown.
+std::string own_executable_path();
+
+// Directory of that executable; empty if unknown.
+std::string own_executable_directory();
+
+}  // namespace platform
