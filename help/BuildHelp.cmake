@@ -1,0 +1,37 @@
+# Compiles VORNAL_HELP.CHM in the stage directory and copies it to OUTPUT.
+# Help viewers read the contents, index and title in the code page of the
+# help file's language (CP936 for Chinese), so those three are converted; the
+# pages stay UTF-8 and say so in their own charset declaration.
+cmake_minimum_required(VERSION 3.25)
+foreach(var CHMCMD ICONV SOURCE_DIR STAGE_DIR OUTPUT)
+  if(NOT DEFINED ${var})
+    message(FATAL_ERROR "BuildHelp.cmake needs -D${var}=...")
+  endif()
+endforeach()
+
+function(to_cp936 from to)
+  execute_process(COMMAND ${ICONV} -f UTF-8 -t CP936 ${from}
+                  OUTPUT_FILE ${to} ERROR_VARIABLE error RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${from} can't be converted to CP936: ${error}")
+  endif()
+endfunction()
+
+to_cp936(${SOURCE_DIR}/quorvel.hhc ${STAGE_DIR}/quorvel.hhc)
+to_cp936(${SOURCE_DIR}/quorvel.hhk ${STAGE_DIR}/quorvel.hhk)
+to_cp936(${STAGE_DIR}/quorvel.hhp.utf8 ${STAGE_DIR}/quorvel.hhp)
+
+set(compiled ${STAGE_DIR}/VORNAL_HELP.CHM)
+file(REMOVE ${compiled})
+# chmcmd writes the compiled file into its working directory.
+execute_process(COMMAND ${CHMCMD} quorvel.hhp
+                WORKING_DIRECTORY ${STAGE_DIR}
+                OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT EXISTS ${compiled})
+  message(FATAL_ERROR "chmcmd failed (exit status ${result}):\n${log}")
+endif()
+# A page it could not find or a link to nothing is a broken help file.
+if(log MATCHES "[Ee]rror|[Ww]arning|not found|[Mm]issing")
+  message(FATAL_ERROR "chmcmd reported problems:\n${log}")
+endif()
+file(COPY_FILE ${compiled} ${OUTPUT})
