@@ -105,6 +105,11 @@ bool GUARD_FILE::OpenSource(platform::File& source, unsigned& permissions) {
     if (source.OpenForReading(FileName) != 0 || source.Status(size, mode) != 0) {
         return Refuse(FileName + " can't be opened!", "无法打开文件");
     }
+    // The rename would replace the link itself and leave the file it points to in the clear.
+    if (Replace && platform::IsSymbolicLink(FileName)) {
+        return Refuse(FileName + " is a symbolic link and can't be replaced!",
+                      "源文件是符号链接,不能替换");
+    }
     permissions = mode;
     PostProgress(WM_FILE_BEGIN, size);
     return true;

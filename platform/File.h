@@ -53,6 +53,8 @@ std::string DirectoryOf(const std::string& path);
 // Atomically gives `from` the name `to`, replacing a file of that name.
 int RenameReplacing(const std::string& from, const std::string& to);
 int RemoveFile(const std::string& path);
+// True when `path` itself is a symbolic link (whatever it points to).
+bool IsSymbolicLink(const std::string& path);
 // Makes a finished rename durable; best effort, as not every file system can sync a directory.
 void SyncDirectoryOf(const std::string& path);
 

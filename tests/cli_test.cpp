@@ -7,117 +7,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <filesystem>
-#include <regex>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/Encrypt_file.h"
+#include "tests/CliRun.h"
 #include "tests/TestSupport.h"
 
 namespace {
 
+using testing_support::ArgumentVector;
+using testing_support::CliTest;
+using testing_support::ExitCodeOf;
+using testing_support::FileState;
 using testing_support::PathExists;
 using testing_support::PatternBytes;
 using testing_support::ReadFileBytes;
+using testing_support::ResultLines;
+using testing_support::RunResult;
+using testing_support::StateOf;
 using testing_support::WriteFileBytes;
 namespace fs = std::filesystem;
-
-struct RunResult {
-    int exitCode = -1;  // 1000 + signal number when killed by a signal
-    std::string out;
-    std::string err;
-};
-
-std::vector<char*> ArgumentVector(std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    return argv;
-}
-
-int ExitCodeOf(int status) {
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-}
-
-// The result lines of standard output with the elapsed time cut off; every line
-// must carry one.
-std::vector<std::string> ResultLines(const std::string& out) {
-    static const std::regex elapsed(" ---耗时 \\d+\\.\\d{3} 秒$");
-    std::vector<std::string> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) {
-        EXPECT_TRUE(std::regex_search(line, elapsed)) << line;
-        lines.push_back(std::regex_replace(line, elapsed, ""));
-    }
-    return lines;
-}
-
-class CliTest : public testing_support::ScratchDirTest {
-  protected:
-    void SetUp() override {
-        ScratchDirTest::SetUp();
-        work_ = Path("work");
-        ASSERT_EQ(::mkdir(work_.c_str(), 0700), 0);
-    }
-
-    std::string Work(const std::string& name) const { return work_ + "/" + name; }
-
-    // Starts the program in the work directory, in a session of its own (so it has
-    // no terminal), with `input` as its standard input.
-    pid_t Start(std::vector<std::string> args, const std::string& input = "") {
-        WriteFileBytes(Path("stdin"), input);
-        args.insert(args.begin(), QUORVEL_CLI);
-        const auto argv = ArgumentVector(args);
-        const int in = ::open(Path("stdin").c_str(), O_RDONLY | O_CLOEXEC);
-        const int out =
-            ::open(Path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        const int err =
-            ::open(Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        EXPECT_TRUE(in >= 0 && out >= 0 && err >= 0);
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::setsid() < 0 || ::chdir(work_.c_str()) != 0 || ::dup2(in, 0) < 0 ||
-                ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
-                ::_exit(127);
-            }
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        ::close(in);
-        ::close(out);
-        ::close(err);
-        EXPECT_GT(pid, 0);
-        return pid;
-    }
-
-    RunResult Finish(pid_t pid) {
-        int status = 0;
-        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-        return {ExitCodeOf(status), ReadFileBytes(Path("stdout")), ReadFileBytes(Path("stderr"))};
-    }
-
-    RunResult Cli(std::vector<std::string> args, const std::string& input = "") {
-        return Finish(Start(std::move(args), input));
-    }
-
-    std::vector<std::string> WorkListing() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(work_)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::string work_;
-};
 
 TEST_F(CliTest, VersionIsTheFileVersion) {
     const RunResult run = Cli({"--version"});
@@ -325,28 +237,6 @@ TEST_F(CliTest, LogOptionChoosesTheLogFile) {
               std::string::npos);
 }
 
-// What must not change about a file that is being read when the program is stopped.
-struct FileState {
-    off_t size;
-    blkcnt_t blocks;
-    timespec modified;
-    std::string samples;
-};
-
-FileState StateOf(const std::string& path) {
-    struct stat info {};
-    EXPECT_EQ(::stat(path.c_str(), &info), 0);
-    FileState state{info.st_size, info.st_blocks, info.st_mtim, {}};
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    for (const off_t at : {off_t{0}, info.st_size / 2, info.st_size - 4096}) {
-        std::string block(4096, '\0');
-        EXPECT_EQ(::pread(fd, block.data(), block.size(), at), 4096);
-        state.samples += block;
-    }
-    ::close(fd);
-    return state;
-}
-
 TEST_F(CliTest, StopSignalLeavesTheSourceAsItWas) {
     struct Case {
         int signal;
@@ -361,16 +251,7 @@ TEST_F(CliTest, StopSignalLeavesTheSourceAsItWas) {
         SCOPED_TRACE(strsignal(c.signal));
         fs::remove_all(work_);
         fs::create_directory(work_);
-        {
-            const int fd = ::open(Work("big.bin").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-            ASSERT_GE(fd, 0);
-            ASSERT_EQ(::ftruncate(fd, kBigSize), 0);
-            const std::string marker = PatternBytes(4096);
-            for (const off_t at : {off_t{0}, kBigSize / 2, kBigSize - 4096}) {
-                ASSERT_EQ(::pwrite(fd, marker.data(), marker.size(), at), 4096);
-            }
-            ::close(fd);
-        }
+        testing_support::WriteSparseFile(Work("big.bin"), kBigSize);
         WriteFileBytes(Work("after.txt"), "not started\n");
         const FileState before = StateOf(Work("big.bin"));
 
@@ -378,22 +259,14 @@ TEST_F(CliTest, StopSignalLeavesTheSourceAsItWas) {
         args.insert(args.begin(), "encrypt");
         args.insert(args.end(), {"big.bin", "after.txt"});
         const pid_t pid = Start(args);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!PathExists(Work("big.bin.tmp")) && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        EXPECT_TRUE(testing_support::WaitUntil([&] { return PathExists(Work("big.bin.tmp")); }));
         ASSERT_EQ(::kill(pid, c.signal), 0);
         const RunResult run = Finish(pid);
 
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         EXPECT_EQ(ResultLines(run.out), std::vector<std::string>{"big.bin: 已中断,原文件未改变"});
         EXPECT_EQ(WorkListing(), (std::vector<std::string>{"after.txt", "big.bin", "trace.log"}));
-        const FileState after = StateOf(Work("big.bin"));
-        EXPECT_EQ(after.size, before.size);
-        EXPECT_EQ(after.blocks, before.blocks);
-        EXPECT_EQ(after.modified.tv_sec, before.modified.tv_sec);
-        EXPECT_EQ(after.modified.tv_nsec, before.modified.tv_nsec);
-        EXPECT_TRUE(after.samples == before.samples);
+        EXPECT_TRUE(StateOf(Work("big.bin")) == before) << "the source was changed";
         EXPECT_EQ(ReadFileBytes(Work("after.txt")), "not started\n");
     }
 }

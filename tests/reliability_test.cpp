@@ -1,0 +1,424 @@
+// Real faults under the built quorvel-cli: a file system that fills up or turns
+// read-only, a kill in the middle of a file, and hostile names and headers.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Encrypt_file.h"
+#include "platform/File.h"
+#include "tests/CliRun.h"
+#include "tests/ProtectedFile.h"
+#include "tests/TestSupport.h"
+#include "tests/TmpfsMount.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::CliTest;
+using testing_support::FileState;
+using testing_support::HeadText;
+using testing_support::PathExists;
+using testing_support::PatternBytes;
+using testing_support::ProtectedBytes;
+using testing_support::ReadFileBytes;
+using testing_support::ResultLines;
+using testing_support::RunResult;
+using testing_support::StateOf;
+using testing_support::TmpfsMount;
+using testing_support::WriteFileBytes;
+
+using Lines = std::vector<std::string>;
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+class ReliabilityTest : public CliTest {
+  protected:
+    void FreshWork() {
+        fs::remove_all(work_);
+        fs::create_directory(work_);
+    }
+    std::string Log() const { return ReadFileBytes(Work("trace.log")); }
+};
+
+// Faults made with file systems of their own; skipped where mounting is not allowed.
+class MountedFaultTest : public ReliabilityTest {
+  protected:
+    void SetUp() override {
+        ReliabilityTest::SetUp();
+        const TmpfsMount probe(Work("probe"), "size=64k");
+        if (probe.error() == EPERM || probe.error() == EACCES) {
+            GTEST_SKIP() << "mounting a tmpfs is not permitted here ("
+                         << platform::ErrorText(probe.error())
+                         << "); these faults need root with CAP_SYS_ADMIN";
+        }
+        ASSERT_EQ(probe.error(), 0) << platform::ErrorText(probe.error());
+    }
+};
+
+const std::string kPlain = PatternBytes(3 << 20);
+const std::string kProtected = ProtectedBytes(HeadText("07", '0', ""), kPlain, 7);
+
+TEST_F(MountedFaultTest, FullDiskFailsTheFileCleanlyAndTheBatchGoesOn) {
+    const std::string noSpace = platform::ErrorText(ENOSPC);
+    struct Case {
+        const char* name;
+        std::string mountOptions;
+        std::vector<std::string> args;
+        std::string source;
+        std::string summary;
+        std::string logEntry;
+    };
+    // The source fits the 4 MiB file system; a second copy of it does not.
+    const Case cases[] = {
+        {"encrypt",
+         "size=4m",
+         {"encrypt"},
+         kPlain,
+         "写入临时文件出错: " + noSpace,
+         "full/big.bin.tmp write error: " + noSpace},
+        {"encrypt in place",
+         "size=4m",
+         {"encrypt", "-r"},
+         kPlain,
+         "写入临时文件出错: " + noSpace,
+         "full/big.bin.tmp write error: " + noSpace},
+        {"decrypt",
+         "size=4m",
+         {"decrypt"},
+         kProtected,
+         "写入临时文件出错: " + noSpace,
+         "full/big.bin.tmp write error: " + noSpace},
+        {"decrypt in place",
+         "size=4m",
+         {"decrypt", "-r"},
+         kProtected,
+         "写入临时文件出错: " + noSpace,
+         "full/big.bin.tmp write error: " + noSpace},
+        // No inode left: the temporary file cannot even be created.
+        {"encrypt, no inode left",
+         "size=4m,nr_inodes=2",
+         {"encrypt"},
+         kPlain,
+         "无法创建临时文件: " + noSpace,
+         "full/big.bin.tmp can't be created: " + noSpace},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshWork();
+        TmpfsMount full(Work("full"), c.mountOptions);
+        ASSERT_EQ(full.error(), 0) << platform::ErrorText(full.error());
+        WriteFileBytes(Work("full/big.bin"), c.source);
+        const std::string next = c.args[0] == "encrypt" ? "next" : kProtected.substr(0, 500);
+        WriteFileBytes(Work("next.bin"), next);
+
+        auto args = c.args;
+        args.insert(args.end(), {"-q", "full/big.bin", "next.bin"});
+        const RunResult run = Cli(args);
+
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(ResultLines(run.out), (Lines{"full/big.bin: " + c.summary, "next.bin: 完成"}));
+        EXPECT_EQ(WorkListing(Work("full")), Lines{"big.bin"});
+        EXPECT_TRUE(ReadFileBytes(Work("full/big.bin")) == c.source) << "the source was changed";
+        EXPECT_NE(Log().find(c.logEntry), std::string::npos) << Log();
+        Lines work = {"full", "next.bin", "trace.log"};
+        if (c.args.back() != "-r") {
+            work.push_back(c.args[0] == "encrypt" ? "next_加密.bin" : "next_解密.bin");
+        }
+        std::sort(work.begin(), work.end());
+        EXPECT_EQ(WorkListing(), work) << "the next file was not done";
+    }
+}
+
+TEST_F(ReliabilityTest, KilledMidFileLeavesAtMostTheTempWhichTheNextRunKeeps) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"encrypt", {"encrypt"}},
+        {"encrypt in place", {"encrypt", "--replace"}},
+        {"decrypt in place", {"decrypt", "--replace"}},
+    };
+    constexpr off_t kBigSize = off_t{4} << 30;
+    // Enough that the kill lands while the body is being written.
+    constexpr off_t kWrittenBeforeKill = off_t{32} << 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshWork();
+        testing_support::WriteSparseFile(Work("big.bin"), kBigSize);
+        if (c.args[0] == "decrypt") {
+            const std::string head = ProtectedBytes(HeadText("11", '0', ""), "", 11);
+            const int fd = ::open(Work("big.bin").c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+            ::close(fd);
+        }
+        WriteFileBytes(Work("after.bin"), c.args[0] == "decrypt" ? kProtected.substr(0, 99) : "x");
+        const FileState before = StateOf(Work("big.bin"));
+        auto args = c.args;
+        args.insert(args.end(), {"-q", "big.bin", "after.bin"});
+
+        const pid_t pid = Start(args);
+        const std::string tmp = Work("big.bin.tmp");
+        EXPECT_TRUE(testing_support::WaitUntil([&] {
+            struct stat info {};
+            return ::stat(tmp.c_str(), &info) == 0 && info.st_size >= kWrittenBeforeKill;
+        }));
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+        RunResult run = Finish(pid);
+
+        EXPECT_EQ(run.exitCode, 1000 + SIGKILL);
+        EXPECT_EQ(WorkListing(), (Lines{"after.bin", "big.bin", "big.bin.tmp", "trace.log"}));
+        EXPECT_TRUE(StateOf(Work("big.bin")) == before) << "the source was changed";
+        const FileState leftOver = StateOf(tmp);
+
+        // The next run keeps its hands off the leftover and goes on with the batch.
+        run = Cli(args);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(ResultLines(run.out),
+                  (Lines{"big.bin: 临时文件已存在,未做任何改动", "after.bin: 完成"}));
+        EXPECT_NE(Log().find("big.bin.tmp already exists!"), std::string::npos) << Log();
+        EXPECT_TRUE(StateOf(tmp) == leftOver) << "the leftover temporary file was touched";
+        EXPECT_TRUE(StateOf(Work("big.bin")) == before) << "the source was changed";
+    }
+}
+
+TEST_F(MountedFaultTest, ReadOnlyDirectoryRefusesTheTempAndTheBatchGoesOn) {
+    const std::string readOnly = platform::ErrorText(EROFS);
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string source;
+    };
+    const Case cases[] = {
+        {"encrypt", {"encrypt"}, kPlain.substr(0, 5000)},
+        {"encrypt in place", {"encrypt", "--replace"}, kPlain.substr(0, 5000)},
+        {"decrypt in place", {"decrypt", "--replace"}, kProtected.substr(0, 5000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshWork();
+        // Root ignores permission bits, so the directory is made read-only by its mount.
+        TmpfsMount ro(Work("ro"), "size=1m");
+        ASSERT_EQ(ro.error(), 0) << platform::ErrorText(ro.error());
+        WriteFileBytes(Work("ro/f.bin"), c.source);
+        ASSERT_EQ(ro.RemountReadOnly(), 0);
+        WriteFileBytes(Work("next.bin"), c.source);
+
+        auto args = c.args;
+        args.insert(args.end(), {"ro/f.bin", "next.bin"});
+        const RunResult run = Cli(args);
+
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(ResultLines(run.out),
+                  (Lines{"ro/f.bin: 无法创建临时文件: " + readOnly, "next.bin: 完成"}));
+        EXPECT_NE(Log().find("ro/f.bin.tmp can't be created: " + readOnly), std::string::npos);
+        EXPECT_EQ(WorkListing(Work("ro")), Lines{"f.bin"});
+        EXPECT_EQ(ReadFileBytes(Work("ro/f.bin")), c.source);
+    }
+}
+
+// Each row runs in a fresh work directory holding `files` and `links` (name, target);
+// afterwards it holds exactly `after`, with the contents given there, and the same links.
+struct HostileCase {
+    const char* name;
+    Files files;
+    std::vector<std::string> args;
+    std::string input;
+    int exitCode;
+    Lines lines;
+    Files after;
+    Files links = {};
+};
+
+TEST_F(ReliabilityTest, HostileInputGetsAClearAnswer) {
+    const std::string body = PatternBytes(BLOCK_SIZE + 3);
+    const std::string head = ProtectedBytes(HeadText("09", '0', ""), "", 9);
+    const std::string withPassword = ProtectedBytes(HeadText("09", '1', "pw"), "", 9);
+    const std::string garbage("\xff\x00\x01\x80\xfe \n\x7f\xa1\xa1zz\x00\x00\x9f\xe0\x81\x40\x1b",
+                              20);
+    const std::string notProtected = "文件不是加密文件,无法进行解密操作!";
+    const std::string wrongPassword = "密码不正确,无法解密文件";
+    const std::vector<HostileCase> cases = {
+        // A shorter file is read with zeros in place of the missing header bytes: with
+        // the signature whole it is a protected file with an empty body.
+        {"protected file cut to 10 bytes",
+         {{"p", head.substr(0, 10)}},
+         {"decrypt", "p"},
+         "",
+         1,
+         {"p: " + notProtected},
+         {{"p", head.substr(0, 10)}}},
+        {"protected file cut to 20 bytes",
+         {{"p", head.substr(0, 20)}},
+         {"decrypt", "p"},
+         "",
+         0,
+         {"p: 完成"},
+         {{"p", head.substr(0, 20)}, {"p_解密", ""}}},
+        {"protected file cut to 33 bytes, with a password",
+         {{"p", withPassword.substr(0, 33)}, {"pw", "pw\n"}},
+         {"decrypt", "--password-file", "pw", "p"},
+         "",
+         1,
+         {"p: " + wrongPassword},
+         {{"p", withPassword.substr(0, 33)}, {"pw", "pw\n"}}},
+        {"header only",
+         {{"p", head}},
+         {"decrypt", "p"},
+         "",
+         0,
+         {"p: 完成"},
+         {{"p", head}, {"p_解密", ""}}},
+        // Grades outside 1..20 leave the body as it is stored.
+        {"grade 00",
+         {{"p", ProtectedBytes(HeadText("00", '0', ""), body, 0)}},
+         {"decrypt", "-r", "p"},
+         "",
+         0,
+         {"p: 完成"},
+         {{"p", body}}},
+        {"grade 99",
+         {{"p", ProtectedBytes(HeadText("99", '0', ""), body, 99)}},
+         {"decrypt", "-r", "p"},
+         "",
+         0,
+         {"p: 完成"},
+         {{"p", body}}},
+        {"grade -5",
+         {{"p", ProtectedBytes(HeadText("-5", '0', ""), body, -5)}},
+         {"decrypt", "-r", "p"},
+         "",
+         0,
+         {"p: 完成"},
+         {{"p", body}}},
+        // Only flag 1 asks for a password.
+        {"flag 7 with a stored password",
+         {{"p", ProtectedBytes(HeadText("04", '7', "secret"), body, 4)}},
+         {"decrypt", "-r", "p"},
+         "",
+         0,
+         {"p: 完成"},
+         {{"p", body}}},
+        {"garbage password area",
+         {{"p", ProtectedBytes(HeadText("04", '1', garbage), body, 4)}},
+         {"decrypt", "--password-file", "-", "p"},
+         "pw\n",
+         1,
+         {"p: " + wrongPassword},
+         {{"p", ProtectedBytes(HeadText("04", '1', garbage), body, 4)}}},
+        {"garbage password typed",
+         {{"p", ProtectedBytes(HeadText("04", '1', garbage), body, 4)}},
+         {"decrypt", "--password-file", "-", "p"},
+         garbage.substr(0, 6) + "\n",
+         2,
+         {},
+         {{"p", ProtectedBytes(HeadText("04", '1', garbage), body, 4)}}},
+        {"name with spaces",
+         {{"my report.txt", body}},
+         {"encrypt", "my report.txt"},
+         "",
+         0,
+         {"my report.txt: 完成"},
+         {{"my report.txt", body},
+          {"my report_加密.txt", ProtectedBytes(HeadText("09", '0', ""), body, 9)}}},
+        // Taken for options unless the options are ended first.
+        {"name with a leading dash",
+         {{"-rq.txt", body}},
+         {"encrypt", "-rq.txt"},
+         "",
+         2,
+         {},
+         {{"-rq.txt", body}}},
+        {"name with a leading dash after --",
+         {{"-rq.txt", body}},
+         {"encrypt", "--", "-rq.txt"},
+         "",
+         0,
+         {"-rq.txt: 完成"},
+         {{"-rq.txt", body}, {"-rq_加密.txt", ProtectedBytes(HeadText("09", '0', ""), body, 9)}}},
+        // The result line stays one line.
+        {"name with a newline",
+         {{"a\nb.txt", body}},
+         {"encrypt", "-r", "a\nb.txt"},
+         "",
+         0,
+         {"a\\nb.txt: 完成"},
+         {{"a\nb.txt", ProtectedBytes(HeadText("09", '0', ""), body, 9)}}},
+        {"name that is not UTF-8",
+         {{"\xff\xfe.bin", body}},
+         {"encrypt", "\xff\xfe.bin"},
+         "",
+         0,
+         {"\xff\xfe.bin: 完成"},
+         {{"\xff\xfe.bin", body},
+          {"\xff\xfe_加密.bin", ProtectedBytes(HeadText("09", '0', ""), body, 9)}}},
+        // A link is read through; the result goes beside the link.
+        {"symbolic link",
+         {{"real.txt", body}},
+         {"encrypt", "link.txt"},
+         "",
+         0,
+         {"link.txt: 完成"},
+         {{"link_加密.txt", ProtectedBytes(HeadText("09", '0', ""), body, 9)}, {"real.txt", body}},
+         {{"link.txt", "real.txt"}}},
+        // In place would replace the link and leave the file it points to in the clear.
+        {"symbolic link in place",
+         {{"real.txt", body}},
+         {"encrypt", "-r", "link.txt"},
+         "",
+         1,
+         {"link.txt: 源文件是符号链接,不能替换"},
+         {{"real.txt", body}},
+         {{"link.txt", "real.txt"}}},
+        {"dangling symbolic link",
+         {},
+         {"encrypt", "link.txt"},
+         "",
+         1,
+         {"link.txt: 无法打开文件"},
+         {},
+         {{"link.txt", "nowhere"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshWork();
+        for (const auto& [name, bytes] : c.files) {
+            WriteFileBytes(Work(name), bytes);
+        }
+        for (const auto& [name, target] : c.links) {
+            fs::create_symlink(target, Work(name));
+        }
+
+        auto args = c.args;
+        args.insert(args.begin() + 1, "-q");
+        const RunResult run = Cli(args, c.input);
+
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_EQ(ResultLines(run.out), c.lines);
+        Lines expected = {"trace.log"};
+        for (const auto& [name, bytes] : c.after) {
+            expected.push_back(name);
+            EXPECT_TRUE(ReadFileBytes(Work(name)) == bytes) << name;
+        }
+        for (const auto& [name, target] : c.links) {
+            expected.push_back(name);
+            EXPECT_EQ(fs::read_symlink(Work(name)), target) << name;
+        }
+        std::sort(expected.begin(), expected.end());
+        Lines listing = WorkListing();
+        if (c.exitCode == 2) {
+            // A usage error stops before the log is opened.
+            expected.erase(std::find(expected.begin(), expected.end(), "trace.log"));
+        }
+        EXPECT_EQ(listing, expected);
+    }
+}
+
+}  // namespace
