@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,6 +105,51 @@ TEST_F(LogTest, EntriesFromTwoThreadsNeverInterleave) {
             << "line " << i + 1;
         ASSERT_EQ(lines[i + 2], std::string(72, '-')) << "line " << i + 2;
     }
+}
+
+TEST_F(LogTest, ManyThreadsAtOnceLoseNoEntryAndSplitNone) {
+    constexpr int kThreads = 16;
+    constexpr int kPerThread = 400;
+    {
+        KALD_LOG log(1, Path("many.log"));
+        std::atomic<bool> go{false};
+        std::vector<std::thread> writers;
+        for (int t = 0; t < kThreads; ++t) {
+            writers.emplace_back([&log, &go, t] {
+                while (!go) {
+                    std::this_thread::yield();
+                }
+                // Lengths differ per thread, so a torn entry cannot pass for a whole one.
+                const std::string tail(100 + 37 * t, static_cast<char>('a' + t));
+                for (int i = 0; i < kPerThread; ++i) {
+                    log.WriteLog(t % 2, std::to_string(t) + " " + std::to_string(i) + " " + tail);
+                }
+            });
+        }
+        go = true;
+        for (auto& writer : writers) {
+            writer.join();
+        }
+    }
+    const auto lines = Lines(Path("many.log"));
+    ASSERT_EQ(lines.size(), 3u * kThreads * kPerThread);
+    const std::regex head(R"(\[ \S.*\S  (ERROR|INFO)  Message \] )");
+    std::vector<int> next(kThreads, 0);
+    for (std::size_t i = 0; i < lines.size(); i += 3) {
+        ASSERT_TRUE(std::regex_match(lines[i], head)) << "line " << i << ": " << lines[i];
+        std::istringstream message(lines[i + 1]);
+        int thread = -1;
+        int entry = -1;
+        std::string tail;
+        message >> thread >> entry >> tail;
+        ASSERT_TRUE(thread >= 0 && thread < kThreads) << "line " << i + 1;
+        // Each thread's entries arrive whole, once each and in the order written.
+        ASSERT_EQ(entry, next[thread]++) << "line " << i + 1;
+        ASSERT_EQ(tail, std::string(100 + 37 * thread, static_cast<char>('a' + thread)))
+            << "line " << i + 1;
+        ASSERT_EQ(lines[i + 2], std::string(72, '-')) << "line " << i + 2;
+    }
+    EXPECT_EQ(next, std::vector<int>(kThreads, kPerThread));
 }
 
 TEST_F(LogTest, UnopenableFileIsAnErrorTheCallerCanShow) {
