@@ -1,0 +1,406 @@
+// The main window driven in-process: controls found by name, batches over real files.
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QtTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Encrypt_file.h"
+#include "log/Log.h"
+#include "platform/Message.h"
+#include "tests/ProtectedFile.h"
+#include "tests/TestSupport.h"
+#include "ui/Main.h"
+#include "ui/PartsProgressBar.h"
+
+using testing_support::PathExists;
+using testing_support::PatternBytes;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+
+namespace {
+
+constexpr int kBatchTimeoutMs = 20000;
+
+struct ListRow {
+    QString path, operation, status;
+};
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir logDir_;
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<TfrmMain> window_;
+
+    std::string Path(const char* name) const { return dir_->filePath(name).toStdString(); }
+
+    TfrmMain& Open(std::vector<std::string> commandLine = {}) {
+        window_ = std::make_unique<TfrmMain>(std::move(commandLine));
+        window_->show();
+        return *window_;
+    }
+    template <typename Widget>
+    Widget* Control(const char* name) const {
+        auto* widget = window_->findChild<Widget*>(QString::fromLatin1(name));
+        if (widget == nullptr) {
+            qFatal("no control named %s", name);
+        }
+        return widget;
+    }
+    QTreeWidget* List() const { return Control<QTreeWidget>("L_filelist"); }
+    std::vector<ListRow> Rows() const {
+        std::vector<ListRow> rows;
+        for (int i = 0; i < List()->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = List()->topLevelItem(i);
+            rows.push_back({item->text(0), item->text(1), item->text(2)});
+        }
+        return rows;
+    }
+    void StartBatchAndWait() {
+        Control<QPushButton>("b_start")->click();
+        QVERIFY(!Control<QPushButton>("b_start")->isEnabled());
+        QVERIFY(!Control<QPushButton>("b_chose")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->BatchRunning(), kBatchTimeoutMs);
+        QVERIFY(Control<QPushButton>("b_start")->isEnabled());
+        QVERIFY(Control<QPushButton>("b_chose")->isEnabled());
+    }
+    static bool IsResult(const QString& text, const QString& summary) {
+        static const QRegularExpression time(QStringLiteral("^ ---耗时 \\d+\\.\\d{3} 秒$"));
+        return text.startsWith(summary) && time.match(text.mid(summary.size())).hasMatch();
+    }
+
+  private slots:
+    void initTestCase() {
+        QVERIFY(logDir_.isValid());
+        std::string error;
+        QVERIFY(TraceLog.Open(logDir_.filePath("trace.log").toStdString(), error));
+    }
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+    }
+    void cleanup() {
+        window_.reset();
+        dir_.reset();
+    }
+
+    void controlsCarryTheirNamesCaptionsAndStartValues() {
+        TfrmMain& window = Open();
+        QCOMPARE(window.objectName(), QStringLiteral("frmMain"));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Quorvel"));
+        QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+        const std::pair<const char*, const char*> captions[] = {
+            {"B_lock", "加密"},          {"b_unlock", "解密"},    {"b_pwd", "启用"},
+            {"b_replace", "替换原文件"}, {"b_chose", "选择文件"}, {"b_start", "开始"},
+            {"b_exit", "离开"},
+        };
+        for (const auto& [name, caption] : captions) {
+            const auto* button = Control<QAbstractButton>(name);
+            QCOMPARE(button->text(), QString::fromUtf8(caption));
+        }
+        QVERIFY(Control<QRadioButton>("B_lock")->isChecked());
+        QVERIFY(!Control<QCheckBox>("b_pwd")->isChecked());
+        QVERIFY(!Control<QCheckBox>("b_replace")->isChecked());
+        const auto* grade = Control<QSlider>("b_grade");
+        QCOMPARE(grade->minimum(), 1);
+        QCOMPARE(grade->maximum(), 20);
+        QCOMPARE(grade->value(), 9);
+        QCOMPARE(grade->tickInterval(), 1);
+        const auto* password = Control<QLineEdit>("E_pwd");
+        QVERIFY(!password->isEnabled());
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QCOMPARE(Control<PartsProgressBar>("PB_single")->TotalParts(), 100);
+        QCOMPARE(Control<PartsProgressBar>("PB_total")->TotalParts(), 0);
+        const QTreeWidgetItem* header = List()->headerItem();
+        QCOMPARE(header->text(0), QStringLiteral("文件名"));
+        QCOMPARE(header->text(1), QStringLiteral("操作"));
+        QCOMPARE(header->text(2), QStringLiteral("摘要"));
+        QCOMPARE(List()->columnWidth(0), 180);
+        QCOMPARE(List()->columnWidth(2), 151);
+        QStringList menu;
+        for (const char* name : {"N2", "N7", "N9"}) {
+            menu << Control<QAction>(name)->text();
+        }
+        QCOMPARE(menu, QStringList({"帮助", "关于...", "退出"}));
+    }
+
+    void commandLineFillsTheList_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("items");
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("ENCRYPT and two paths")
+            << QStringList{"ENCRYPT", "/d/a.txt", "b.txt"} << 2 << "加密";
+        QTest::newRow("lower case decrypts") << QStringList{"encrypt", "/d/a.txt"} << 1 << "解密";
+        QTest::newRow("any other word decrypts")
+            << QStringList{"DECRYPT", "/d/a.txt"} << 1 << "解密";
+        QTest::newRow("one argument adds nothing") << QStringList{"ENCRYPT"} << 0 << "";
+        QTest::newRow("no arguments") << QStringList{} << 0 << "";
+    }
+    void commandLineFillsTheList() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, items);
+        QFETCH(QString, operation);
+        std::vector<std::string> commandLine;
+        for (const QString& argument : arguments) {
+            commandLine.push_back(argument.toStdString());
+        }
+        Open(commandLine);
+        const auto rows = Rows();
+        QCOMPARE(static_cast<int>(rows.size()), items);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].path, arguments[static_cast<int>(i) + 1]);
+            QCOMPARE(rows[i].operation, operation);
+            QCOMPARE(rows[i].status, QStringLiteral("等待"));
+        }
+    }
+
+    void choosingFilesDropsFinishedItemsAndAddsTheChosenInOrder() {
+        TfrmMain& window = Open({"ENCRYPT", "/d/done.txt", "/d/waiting.txt", "/d/refused.txt"});
+        List()->topLevelItem(0)->setText(2, QStringLiteral("完成 ---耗时 0.016 秒"));
+        List()->topLevelItem(2)->setText(2, QStringLiteral("无法打开文件 ---耗时 0.001 秒"));
+
+        window.ChooseFiles = [] { return QStringList(); };  // cancelled
+        Control<QPushButton>("b_chose")->click();
+        QCOMPARE(static_cast<int>(Rows().size()), 3);
+
+        Control<QRadioButton>("b_unlock")->click();
+        window.ChooseFiles = [] { return QStringList{"/e/x.txt", "/e/y.txt", "/e/x.txt"}; };
+        Control<QPushButton>("b_chose")->click();
+        const auto rows = Rows();
+        const std::vector<std::pair<QString, QString>> expected = {{"/d/waiting.txt", "加密"},
+                                                                   {"/e/x.txt", "解密"},
+                                                                   {"/e/y.txt", "解密"},
+                                                                   {"/e/x.txt", "解密"}};
+        QCOMPARE(rows.size(), expected.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].path, expected[i].first);
+            QCOMPARE(rows[i].operation, expected[i].second);
+            QCOMPARE(rows[i].status, QStringLiteral("等待"));
+        }
+    }
+
+    void droppedFilesAreAddedLikeChosenOnes() {
+        Open({"ENCRYPT", "/d/done.txt"});
+        List()->topLevelItem(0)->setText(2, QStringLiteral("完成 ---耗时 0.016 秒"));
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile("/e/dropped.txt")});
+        QWidget* target = List()->viewport();
+        const QPoint point = target->rect().center();
+        QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &drop);
+        const auto rows = Rows();
+        QCOMPARE(rows.size(), std::size_t{1});
+        QCOMPARE(rows[0].path, QStringLiteral("/e/dropped.txt"));
+        QCOMPARE(rows[0].operation, QStringLiteral("加密"));
+    }
+
+    void batchOverThreeFilesReportsEachWithItsTime() {
+        std::vector<std::string> commandLine = {"ENCRYPT"};
+        for (const char* name : {"one.txt", "two.bin", "three"}) {
+            WriteFileBytes(Path(name), PatternBytes(300000));
+            commandLine.push_back(Path(name));
+        }
+        Open(commandLine);
+        QStringList statusChanges;
+        connect(List(), &QTreeWidget::itemChanged, this,
+                [&](QTreeWidgetItem* item, int) { statusChanges << item->text(2); });
+        std::vector<std::pair<qint64, qint64>> batchParts;
+        connect(Control<PartsProgressBar>("PB_total"), &PartsProgressBar::PartsChanged, this,
+                [&](qint64 complete, qint64 total) { batchParts.emplace_back(complete, total); });
+
+        StartBatchAndWait();
+
+        for (const auto& row : Rows()) {
+            QVERIFY2(IsResult(row.status, "完成"), qPrintable(row.status));
+        }
+        QVERIFY(statusChanges.count(QStringLiteral("开始...")) == 3);
+        QCOMPARE(statusChanges.first(), QStringLiteral("开始..."));
+        // Each bar change arrives as a new total and then a new count.
+        std::vector<qint64> counts;
+        for (const auto& [complete, total] : batchParts) {
+            QCOMPARE(total, 3);
+            if (counts.empty() || counts.back() != complete) {
+                counts.push_back(complete);
+            }
+        }
+        QCOMPARE(counts, (std::vector<qint64>{0, 1, 2, 3}));
+        for (const char* name : {"one_加密.txt", "two_加密.bin", "three_加密"}) {
+            QVERIFY2(PathExists(Path(name)), name);
+        }
+        const auto* single = Control<PartsProgressBar>("PB_single");
+        QCOMPARE(single->TotalParts(), 300000);
+        QCOMPARE(single->PartsComplete(), 300000);
+    }
+
+    void refusedFilesStillGetTheirTime() {
+        WriteFileBytes(Path("plain.txt"), "plain text");
+        WriteFileBytes(
+            Path("locked.txt"),
+            testing_support::ProtectedBytes(testing_support::HeadText("09", '0', ""), "body", 9));
+        Open({"DECRYPT", Path("plain.txt"), Path("missing.txt")});
+        TfrmMain& window = *window_;
+        window.ChooseFiles = [&] {
+            return QStringList{QString::fromStdString(Path("locked.txt"))};
+        };
+        Control<QPushButton>("b_chose")->click();  // added as 加密, the default operation
+        StartBatchAndWait();
+        const auto rows = Rows();
+        QCOMPARE(rows.size(), std::size_t{3});
+        QVERIFY2(IsResult(rows[0].status, "文件不是加密文件,无法进行解密操作!"),
+                 qPrintable(rows[0].status));
+        QVERIFY2(IsResult(rows[1].status, "文件不是加密文件,无法进行解密操作!"),
+                 qPrintable(rows[1].status));
+        QVERIFY2(IsResult(rows[2].status, "文件已经加密,不需要重新进行加密!"),
+                 qPrintable(rows[2].status));
+    }
+
+    void gradeChangedDuringABatchAppliesToLaterFilesOnly() {
+        WriteFileBytes(Path("first.txt"), PatternBytes(1000));
+        WriteFileBytes(Path("second.txt"), PatternBytes(1000));
+        Open({"ENCRYPT", Path("first.txt"), Path("second.txt")});
+        auto* grade = Control<QSlider>("b_grade");
+        // The window pauses between files, which leaves time to move the slider.
+        connect(List(), &QTreeWidget::itemChanged, this, [&](QTreeWidgetItem* item, int) {
+            if (List()->indexOfTopLevelItem(item) == 0 && item->text(2).startsWith("完成")) {
+                grade->setValue(15);
+            }
+        });
+        StartBatchAndWait();
+        for (const auto& [name, expected] :
+             {std::pair{"first_加密.txt", 9}, std::pair{"second_加密.txt", 15}}) {
+            GUARD_FILE reader;
+            reader.FileName = Path(name);
+            QVERIFY2(reader.ReadFileHead(), name);
+            QCOMPARE(reader.Head.Grade, expected);
+        }
+    }
+
+    void passwordBoxTogglesTheFieldAndKeepsItsText() {
+        Open();
+        auto* box = Control<QCheckBox>("b_pwd");
+        auto* field = Control<QLineEdit>("E_pwd");
+        box->click();
+        QVERIFY(field->isEnabled());
+        QTest::keyClicks(field, QStringLiteral("secret"));
+        box->click();
+        QVERIFY(!field->isEnabled());
+        QCOMPARE(field->text(), QStringLiteral("secret"));
+        box->click();
+        QCOMPARE(field->text(), QStringLiteral("secret"));
+    }
+
+    void passwordFieldTakesOnlyWhatFitsTheHeader_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("21 ASCII bytes") << QString(21, 'a') << QString(20, 'a');
+        QTest::newRow("ten Chinese characters, 20 CP936 bytes")
+            << QStringLiteral("密码密码密码密码密码密") << QStringLiteral("密码密码密码密码密码");
+        QTest::newRow("character outside CP936") << QStringLiteral("ab😀c") << QStringLiteral("abc");
+    }
+    void passwordFieldTakesOnlyWhatFitsTheHeader() {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        Open();
+        Control<QCheckBox>("b_pwd")->click();
+        auto* field = Control<QLineEdit>("E_pwd");
+        // One character at a time, as typed; insert() applies the field's validator.
+        for (const char32_t character : typed.toUcs4()) {
+            field->insert(QString::fromUcs4(&character, 1));
+        }
+        QCOMPARE(field->text(), kept);
+    }
+
+    void perFileBarFollowsTheProgressMessages() {
+        Open();
+        auto* bar = Control<PartsProgressBar>("PB_single");
+        platform::post_message(MainWindowHandle.load(), WM_FILE_BEGIN, 0, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->TotalParts(), 0);
+        QCOMPARE(bar->PartsComplete(), 0);
+        QCOMPARE(bar->value(), 0);
+
+        // A 6 GiB file half done shows half a bar.
+        const qint64 size = qint64{6} << 30;
+        platform::post_message(MainWindowHandle.load(), WM_FILE_BEGIN, size, 0);
+        platform::post_message(MainWindowHandle.load(), WM_FILE_PROGRESS, size / 2, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->TotalParts(), size);
+        QCOMPARE(bar->PartsComplete(), size / 2);
+        QCOMPARE(bar->value() - bar->minimum(), (bar->maximum() - bar->minimum()) / 2);
+    }
+
+    void helpOpensBesideTheExecutableWithAnArgumentList() {
+        TfrmMain& window = Open();
+        QString program, directory;
+        QStringList arguments;
+        window.Launch = [&](const QString& p, const QStringList& a, const QString& d) {
+            program = p;
+            arguments = a;
+            directory = d;
+        };
+        Control<QAction>("N2")->trigger();
+        QCOMPARE(program, QStringLiteral("xdg-open"));
+        QCOMPARE(directory, QCoreApplication::applicationDirPath());
+        QCOMPARE(arguments, QStringList{directory + "/VORNAL_HELP.CHM"});
+    }
+
+    void minimisingWithoutATrayKeepsTheWindow() {
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            QSKIP("this desktop has a tray");
+        }
+        TfrmMain& window = Open();
+        window.showMinimized();
+        QCoreApplication::processEvents();
+        QTest::qWait(50);
+        QVERIFY(window.isVisible());
+    }
+
+    void closingDuringABatchLeavesTheSourcesAsTheyWere() {
+        // Large and sparse, so the batch is still in its first file when the window closes.
+        const std::string big = Path("big.bin");
+        {
+            QFile file(QString::fromStdString(big));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(qint64{3} << 30));
+        }
+        WriteFileBytes(Path("small.txt"), "small");
+        TfrmMain& window = Open({"ENCRYPT", big, Path("small.txt")});
+        Control<QCheckBox>("b_replace")->click();
+        auto* bar = Control<PartsProgressBar>("PB_single");
+        Control<QPushButton>("b_start")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(bar->PartsComplete() > 0, kBatchTimeoutMs);
+
+        window.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.BatchRunning(), kBatchTimeoutMs);
+        QTRY_VERIFY(!window.isVisible());
+
+        QCOMPARE(QFileInfo(QString::fromStdString(big)).size(), qint64{3} << 30);
+        QFile source(QString::fromStdString(big));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        QCOMPARE(source.read(64), QByteArray(64, '\0'));
+        QCOMPARE(ReadFileBytes(Path("small.txt")), std::string("small"));
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files, QDir::Name),
+                 QStringList({"big.bin", "small.txt"}));
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

@@ -1,0 +1,436 @@
+#include "ui/Main.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+
+#include "engine/Encrypt_file.h"
+#include "ui/PartsProgressBar.h"
+#include "ui/PasswordValidator.h"
+#include "worker/F_oper.h"
+#include "worker/FileOpera.h"
+
+namespace {
+
+constexpr char kHelpFile[] = "VORNAL_HELP.CHM";
+constexpr int kButtonHeight = 25;
+constexpr int kButtonWidth = 75;
+
+enum Column { kPathColumn = 0, kOperationColumn = 1, kStatusColumn = 2 };
+// The exact bytes of an item's file name, which its caption may not show faithfully.
+constexpr int kPathRole = Qt::UserRole;
+
+// A progress message from the file job, carried to the user-interface thread.
+class FileMessageEvent : public QEvent {
+  public:
+    static QEvent::Type Kind() {
+        static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return kind;
+    }
+    FileMessageEvent(unsigned message, qint64 wparam)
+        : QEvent(Kind()), message(message), wparam(wparam) {}
+
+    const unsigned message;
+    const qint64 wparam;
+};
+
+template <typename Widget>
+Widget* Named(Widget* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QLabel* PlacedLabel(const char* text, QWidget* parent, int left, int top) {
+    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QStringList LocalFilesOf(const QMimeData* data) {
+    QStringList files;
+    if (data == nullptr || !data->hasUrls()) {
+        return files;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) {
+            return {};
+        }
+        files << url.toLocalFile();
+    }
+    return files;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(std::vector<std::string> commandLine, QWidget* parent)
+    : QMainWindow(parent), settings_(std::make_shared<LiveSettings>()) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Quorvel"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    ChooseFiles = [this] {
+        return OpenDlg->exec() == QDialog::Accepted ? OpenDlg->selectedFiles() : QStringList();
+    };
+    Launch = [](const QString& program, const QStringList& arguments, const QString& directory) {
+        QProcess::startDetached(program, arguments, directory);
+    };
+
+    BuildControls();
+    BuildMenu();
+    BuildTrayIcon();
+    ConnectHandlers();
+    PublishSettings();
+    FormCreate(commandLine);
+}
+
+TfrmMain::~TfrmMain() {
+    // Normally the batch has ended before the window goes; if not, stop it here so it
+    // never reports to a window that no longer exists. A worker that has ended but not
+    // yet freed itself is freed here, as the event loop may not run again.
+    if (worker_) {
+        worker_->RequestStop();
+        worker_->wait();
+        delete worker_;
+    }
+    platform::unregister_receiver(handle_);
+    platform::WindowHandle ours = handle_;
+    MainWindowHandle.compare_exchange_strong(ours, 0);
+}
+
+void TfrmMain::BuildControls() {
+    auto* client = new QWidget(this);
+    setCentralWidget(client);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(214, 213, 192));
+    setPalette(colours);
+    client->setAutoFillBackground(true);
+    QFont text = font();
+    text.setPixelSize(12);
+    setFont(text);
+
+    RzGroupBox1 = Named(new QGroupBox(client), "RzGroupBox1");
+    RzGroupBox1->setGeometry(8, 6, 417, 217);
+
+    RzGroupBox2 = Named(new QGroupBox(QStringLiteral("操作"), RzGroupBox1), "RzGroupBox2");
+    RzGroupBox2->setGeometry(12, 12, 185, 45);
+    B_lock = Named(new QRadioButton(QStringLiteral("加密"), RzGroupBox2), "B_lock");
+    B_lock->setGeometry(16, 16, 57, 17);
+    B_lock->setChecked(true);
+    b_unlock = Named(new QRadioButton(QStringLiteral("解密"), RzGroupBox2), "b_unlock");
+    b_unlock->setGeometry(96, 16, 57, 17);
+
+    RzGroupBox3 = Named(new QGroupBox(QStringLiteral("加密等级"), RzGroupBox1), "RzGroupBox3");
+    RzGroupBox3->setGeometry(12, 57, 185, 45);
+    PlacedLabel("低", RzGroupBox3, 8, 18);
+    b_grade = Named(new QSlider(Qt::Horizontal, RzGroupBox3), "b_grade");
+    b_grade->setGeometry(24, 16, 129, 22);
+    b_grade->setRange(MIN_GRADE, MAX_GRADE);
+    b_grade->setValue(9);
+    b_grade->setTickPosition(QSlider::TicksBelow);
+    b_grade->setTickInterval(1);
+    b_grade->setPageStep(1);
+    PlacedLabel("高", RzGroupBox3, 152, 18);
+
+    RzGroupBox4 = Named(new QGroupBox(QStringLiteral("密码识别"), RzGroupBox1), "RzGroupBox4");
+    RzGroupBox4->setGeometry(208, 12, 201, 45);
+    b_pwd = Named(new QCheckBox(QStringLiteral("启用"), RzGroupBox4), "b_pwd");
+    b_pwd->setGeometry(8, 18, 49, 17);
+    E_pwd = Named(new QLineEdit(RzGroupBox4), "E_pwd");
+    E_pwd->setGeometry(64, 17, 129, 21);
+    E_pwd->setEnabled(false);
+    E_pwd->setEchoMode(QLineEdit::Password);
+    E_pwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // '*'
+    E_pwd->setValidator(new PasswordValidator(E_pwd));
+
+    PB_single = Named(new PartsProgressBar(RzGroupBox1), "PB_single");
+    PB_single->setGeometry(208, 65, 201, 16);
+    PB_single->SetTotalParts(100);
+    PB_total = Named(new PartsProgressBar(RzGroupBox1), "PB_total");
+    PB_total->setGeometry(208, 83, 201, 16);
+
+    L_filelist = Named(new QTreeWidget(RzGroupBox1), "L_filelist");
+    L_filelist->setGeometry(8, 112, 401, 97);
+    L_filelist->setRootIsDecorated(false);
+    L_filelist->setUniformRowHeights(true);
+    L_filelist->setAllColumnsShowFocus(true);
+    L_filelist->setHeaderLabels(
+        {QStringLiteral("文件名"), QStringLiteral("操作"), QStringLiteral("摘要")});
+    L_filelist->header()->setStretchLastSection(false);
+    L_filelist->setColumnWidth(kPathColumn, 180);
+    L_filelist->setColumnWidth(kOperationColumn, 60);
+    L_filelist->setColumnWidth(kStatusColumn, 151);
+    L_filelist->setAcceptDrops(true);
+    L_filelist->viewport()->installEventFilter(this);
+
+    b_replace = Named(new QCheckBox(QStringLiteral("替换原文件"), client), "b_replace");
+    b_replace->setGeometry(8, 234, 115, 17);
+    b_chose = Named(new QPushButton(QStringLiteral("选择文件"), client), "b_chose");
+    b_chose->setGeometry(184, 234, 97, kButtonHeight);
+    b_start = Named(new QPushButton(QStringLiteral("开始"), client), "b_start");
+    b_start->setGeometry(280, 234, kButtonWidth, kButtonHeight);
+    b_exit = Named(new QPushButton(QStringLiteral("离开"), client), "b_exit");
+    b_exit->setGeometry(352, 234, kButtonWidth, kButtonHeight);
+
+    OpenDlg = Named(new QFileDialog(this), "OpenDlg");
+    OpenDlg->setFileMode(QFileDialog::ExistingFiles);
+    OpenDlg->setSizeGripEnabled(true);
+
+    // 443 x 315 with a typical frame and title bar around the menu and this area.
+    client->setFixedSize(435, 262);
+}
+
+void TfrmMain::BuildMenu() {
+    menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("辅助功能"));
+    tools->setObjectName(QStringLiteral("N1"));
+    N2 = Named(tools->addAction(QStringLiteral("帮助")), "N2");
+    tools->addSeparator();
+    N7 = Named(tools->addAction(QStringLiteral("关于...")), "N7");
+    tools->addSeparator();
+    N9 = Named(tools->addAction(QStringLiteral("退出")), "N9");
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void TfrmMain::BuildTrayIcon() {
+    TrayIcon1 = Named(new QSystemTrayIcon(QApplication::windowIcon(), this), "TrayIcon1");
+    TrayIcon1->setToolTip(QStringLiteral("E"));
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger) {
+                    showNormal();
+                    raise();
+                    activateWindow();
+                }
+            });
+    // Without a tray the window must keep its taskbar entry, or it could not be got back.
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        TrayIcon1->show();
+    }
+}
+
+void TfrmMain::ConnectHandlers() {
+    connect(b_chose, &QPushButton::clicked, this, &TfrmMain::b_choseClick);
+    connect(b_start, &QPushButton::clicked, this, &TfrmMain::b_startClick);
+    connect(b_exit, &QPushButton::clicked, this, &TfrmMain::b_exitClick);
+    connect(b_pwd, &QCheckBox::clicked, this, &TfrmMain::b_pwdClick);
+    connect(N2, &QAction::triggered, this, &TfrmMain::N2Click);
+    connect(N7, &QAction::triggered, this, &TfrmMain::N7Click);
+    connect(N9, &QAction::triggered, this, &TfrmMain::N9Click);
+
+    connect(b_grade, &QSlider::valueChanged, this, &TfrmMain::PublishSettings);
+    connect(b_replace, &QCheckBox::toggled, this, &TfrmMain::PublishSettings);
+    connect(b_pwd, &QCheckBox::toggled, this, &TfrmMain::PublishSettings);
+    connect(E_pwd, &QLineEdit::textChanged, this, &TfrmMain::PublishSettings);
+}
+
+void TfrmMain::FormCreate(const std::vector<std::string>& commandLine) {
+    handle_ = platform::new_window_handle();
+    // Runs on the worker thread: only queue the message.
+    platform::register_receiver(
+        handle_, [this](unsigned message, std::int64_t wparam, std::int64_t /*lparam*/) {
+            QCoreApplication::postEvent(this, new FileMessageEvent(message, wparam));
+        });
+    MainWindowHandle.store(handle_);
+
+    if (commandLine.size() < 2) {
+        return;
+    }
+    const char* operation = commandLine[0] == "ENCRYPT" ? OPERATION_ENCRYPT : OPERATION_DECRYPT;
+    for (std::size_t i = 1; i < commandLine.size(); ++i) {
+        AddItem(commandLine[i], operation);
+    }
+}
+
+bool TfrmMain::BatchRunning() const {
+    return batchRunning_;
+}
+
+void TfrmMain::b_choseClick() {
+    const QStringList files = ChooseFiles();
+    if (!files.isEmpty()) {
+        AddChosenFiles(files);
+    }
+}
+
+void TfrmMain::AddChosenFiles(const QStringList& files) {
+    CleanList();
+    const char* operation = B_lock->isChecked() ? OPERATION_ENCRYPT : OPERATION_DECRYPT;
+    for (const QString& file : files) {
+        AddItem(QFile::encodeName(file).toStdString(), operation);
+    }
+}
+
+// Only items still waiting stay, in their order.
+void TfrmMain::CleanList() {
+    for (int i = L_filelist->topLevelItemCount() - 1; i >= 0; --i) {
+        if (L_filelist->topLevelItem(i)->text(kStatusColumn) != QString::fromUtf8(STATUS_WAITING)) {
+            delete L_filelist->takeTopLevelItem(i);
+        }
+    }
+}
+
+void TfrmMain::AddItem(const std::string& path, const char* operation) {
+    auto* item =
+        new QTreeWidgetItem(L_filelist, {QString::fromStdString(path), QString::fromUtf8(operation),
+                                         QString::fromUtf8(STATUS_WAITING)});
+    item->setData(kPathColumn, kPathRole, QByteArray::fromStdString(path));
+    item->setToolTip(kPathColumn, item->text(kPathColumn));
+}
+
+void TfrmMain::PublishSettings() {
+    BatchSettings settings;
+    settings.Grade = b_grade->value();
+    settings.Replace = b_replace->isChecked();
+    settings.UsePassword = b_pwd->isChecked();
+    settings.Password = settings.UsePassword ? E_pwd->text().toStdString() : std::string();
+    settings_->Set(settings);
+}
+
+void TfrmMain::b_startClick() {
+    b_chose->setEnabled(false);
+    b_start->setEnabled(false);
+
+    std::vector<BatchItem> items;
+    for (int i = 0; i < L_filelist->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = L_filelist->topLevelItem(i);
+        items.push_back({item->data(kPathColumn, kPathRole).toByteArray().toStdString(),
+                         item->text(kOperationColumn).toStdString()});
+    }
+    batchRunning_ = true;
+    worker_ = new TFileOpera(std::move(items), settings_);
+    connect(worker_, &TFileOpera::ItemStatus, this, [this](int index, const QString& text) {
+        if (QTreeWidgetItem* item = L_filelist->topLevelItem(index)) {
+            item->setText(kStatusColumn, text);
+        }
+    });
+    connect(worker_, &TFileOpera::BatchProgress, this, [this](qint64 done, qint64 total) {
+        PB_total->SetTotalParts(total);
+        PB_total->SetPartsComplete(done);
+    });
+    connect(worker_, &QThread::finished, this, &TfrmMain::BatchEnded);
+    worker_->start();
+}
+
+void TfrmMain::BatchEnded() {
+    batchRunning_ = false;
+    b_chose->setEnabled(true);
+    b_start->setEnabled(true);
+    if (closeAfterBatch_) {
+        close();
+    }
+}
+
+void TfrmMain::b_exitClick() {
+    close();
+}
+
+void TfrmMain::N9Click() {
+    close();
+}
+
+void TfrmMain::b_pwdClick() {
+    E_pwd->setEnabled(b_pwd->isChecked());
+    if (b_pwd->isChecked()) {
+        E_pwd->setFocus();
+    }
+}
+
+void TfrmMain::N2Click() {
+    const QString directory = QCoreApplication::applicationDirPath();
+    Launch(QStringLiteral("xdg-open"), {QDir(directory).filePath(QString::fromLatin1(kHelpFile))},
+           directory);
+}
+
+void TfrmMain::N7Click() {
+    if (ShowAbout) {
+        ShowAbout();
+    }
+}
+
+bool TfrmMain::event(QEvent* event) {
+    if (event->type() != FileMessageEvent::Kind()) {
+        return QMainWindow::event(event);
+    }
+    const auto* message = static_cast<const FileMessageEvent*>(event);
+    if (message->message == WM_FILE_BEGIN) {
+        PB_single->SetTotalParts(message->wparam);
+        PB_single->SetPartsComplete(0);
+    } else if (message->message == WM_FILE_PROGRESS) {
+        PB_single->SetPartsComplete(message->wparam);
+    }
+    return true;
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && TrayIcon1->isVisible()) {
+        // Hiding inside the state change confuses some window managers; do it next turn.
+        QTimer::singleShot(0, this, &QWidget::hide);
+    }
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (BatchRunning()) {
+        // The file in progress stops at its next block and is left as it was; the
+        // window closes once the worker has ended.
+        closeAfterBatch_ = true;
+        worker_->RequestStop();
+        setEnabled(false);
+        event->ignore();
+        return;
+    }
+    TrayIcon1->hide();
+    event->accept();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != L_filelist->viewport()) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDropEvent*>(event);
+            // Like the chooser, which a running batch disables.
+            if (b_chose->isEnabled() && !LocalFilesOf(drag->mimeData()).isEmpty()) {
+                drag->acceptProposedAction();
+            } else {
+                drag->ignore();
+            }
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QStringList files = LocalFilesOf(drop->mimeData());
+            if (b_chose->isEnabled() && !files.isEmpty()) {
+                drop->acceptProposedAction();
+                AddChosenFiles(files);
+            }
+            return true;
+        }
+        default:
+            return QMainWindow::eventFilter(watched, event);
+    }
+}

@@ -1,0 +1,103 @@
+// TfrmMain: the working window. Settings, the file list, the two progress bars,
+// the menu and the tray icon; it starts the batch worker and shows its progress.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Message.h"
+
+class QAction;
+class QCheckBox;
+class QFileDialog;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QSystemTrayIcon;
+class QTreeWidget;
+class LiveSettings;
+class PartsProgressBar;
+class TFileOpera;
+
+class TfrmMain : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    // `commandLine` holds the program's arguments without its own name.
+    explicit TfrmMain(std::vector<std::string> commandLine, QWidget* parent = nullptr);
+    ~TfrmMain() override;
+
+    // Shows OpenDlg; an empty list means the user cancelled. Tests replace it.
+    std::function<QStringList()> ChooseFiles;
+    // Starts a program detached. Tests replace it.
+    std::function<void(const QString& program, const QStringList& arguments,
+                       const QString& workingDirectory)>
+        Launch;
+    // Shows the about window; set by start-up once that window exists.
+    std::function<void()> ShowAbout;
+
+    bool BatchRunning() const;
+
+  protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void BuildControls();
+    void BuildMenu();
+    void BuildTrayIcon();
+    void ConnectHandlers();
+
+    void FormCreate(const std::vector<std::string>& commandLine);
+    void b_choseClick();
+    void b_startClick();
+    void b_exitClick();
+    void b_pwdClick();
+    void N2Click();
+    void N7Click();
+    void N9Click();
+
+    void AddChosenFiles(const QStringList& files);
+    void CleanList();
+    void AddItem(const std::string& path, const char* operation);
+    void PublishSettings();
+    void BatchEnded();
+
+    QGroupBox* RzGroupBox1 = nullptr;
+    QGroupBox* RzGroupBox2 = nullptr;
+    QGroupBox* RzGroupBox3 = nullptr;
+    QGroupBox* RzGroupBox4 = nullptr;
+    QRadioButton* B_lock = nullptr;
+    QRadioButton* b_unlock = nullptr;
+    QSlider* b_grade = nullptr;
+    QCheckBox* b_pwd = nullptr;
+    QLineEdit* E_pwd = nullptr;
+    PartsProgressBar* PB_single = nullptr;
+    PartsProgressBar* PB_total = nullptr;
+    QTreeWidget* L_filelist = nullptr;
+    QCheckBox* b_replace = nullptr;
+    QPushButton* b_chose = nullptr;
+    QPushButton* b_start = nullptr;
+    QPushButton* b_exit = nullptr;
+    QFileDialog* OpenDlg = nullptr;
+    QAction* N2 = nullptr;
+    QAction* N7 = nullptr;
+    QAction* N9 = nullptr;
+    QSystemTrayIcon* TrayIcon1 = nullptr;
+
+    platform::WindowHandle handle_ = 0;
+    std::shared_ptr<LiveSettings> settings_;
+    // Set from the start until the worker's end reaches this thread.
+    bool batchRunning_ = false;
+    QPointer<TFileOpera> worker_;
+    bool closeAfterBatch_ = false;
+};

@@ -1,0 +1,56 @@
+// TFileOpera: the window's batch worker. It runs the shared batch loop on its own
+// thread and never touches a widget: the settings come from a store the window
+// keeps current, and every change to the window goes back as a queued signal.
+#pragma once
+
+#include <QString>
+#include <QThread>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "worker/F_oper.h"
+
+// The window's settings as last set on the user-interface thread, readable from any thread.
+class LiveSettings {
+  public:
+    void Set(const BatchSettings& settings);
+    BatchSettings Get() const;
+
+  private:
+    mutable std::mutex lock_;
+    BatchSettings settings_;
+};
+
+struct BatchItem {
+    std::string Path;  // exact bytes of the file name
+    std::string Operation;
+};
+
+class TFileOpera : public QThread {
+    Q_OBJECT
+
+  public:
+    // The list cannot change while a batch runs (the chooser is disabled), so the
+    // items are handed over once; the settings are read afresh for every file.
+    TFileOpera(std::vector<BatchItem> items, std::shared_ptr<const LiveSettings> settings);
+
+    // The file in progress stops at its next block boundary and no further file starts.
+    void RequestStop();
+
+  signals:
+    void ItemStatus(int index, const QString& text);
+    void BatchProgress(qint64 done, qint64 total);
+
+  protected:
+    void run() override;
+
+  private:
+    class Host;
+
+    std::vector<BatchItem> items_;
+    std::shared_ptr<const LiveSettings> settings_;
+    std::atomic<bool> stop_{false};
+};
