@@ -2,11 +2,14 @@
 BUILD_DIR    := build
 ASAN_DIR     := build-asan
 TSAN_DIR     := build-tsan
-BUILD_DEPS   := cmake ninja-build g++ make pkgconf libgtest-dev libbenchmark-dev qt6-base-dev libjpeg-dev fonts-wqy-microhei fp-utils
+PACKAGE_DIR  := build-package
+BUILD_DEPS   := cmake ninja-build g++ make pkgconf libgtest-dev libbenchmark-dev qt6-base-dev libjpeg-dev fonts-wqy-microhei fp-utils desktop-file-utils
 BENCH_DEPS   := openssl time coreutils bc
+# CPack's DEB generator finds the libraries' packages with dpkg-shlibdeps and file.
+PACKAGE_DEPS := dpkg-dev file
 CONFIGURE    := cmake -G Ninja -S .
 
-.PHONY: all deps build test sanitize run bench format clean
+.PHONY: all deps build test sanitize run bench package format clean
 
 all: build
 
@@ -40,8 +43,18 @@ bench: build
 	$(BUILD_DIR)/bench/keystream_bench
 	bench/whole_file.sh $(BUILD_DIR)/bin/quorvel-cli
 
+# The Debian package, built for /usr in its own directory.
+package: deps
+	@scripts/install-deps.sh $(PACKAGE_DEPS)
+	@$(CONFIGURE) -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	@cmake --build $(PACKAGE_DIR)
+	@rm -f $(PACKAGE_DIR)/quorvel_*.deb
+	@cd $(PACKAGE_DIR) && cpack -G DEB >cpack.log || { cat cpack.log; exit 1; }
+	@echo "Package: $$(ls $(CURDIR)/$(PACKAGE_DIR)/quorvel_*.deb)"
+	@echo "Install it with: apt-get install $$(ls $(CURDIR)/$(PACKAGE_DIR)/quorvel_*.deb)"
+
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(PACKAGE_DIR)

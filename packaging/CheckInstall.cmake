@@ -1,0 +1,44 @@
+# cmake --install puts the programs, the help file, the desktop entry and the
+# icons where a desktop finds them, and the bin/ links start the programs.
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (exit status ${result}):\n${log}")
+endif()
+
+set(programs ${PREFIX}/${PROGRAM_DIR})
+foreach(program quorvel quorvel-cli)
+  if(NOT EXISTS ${programs}/${program} OR IS_SYMLINK ${programs}/${program})
+    message(FATAL_ERROR "${programs}/${program} is not an installed program")
+  endif()
+  set(link ${PREFIX}/${BINDIR}/${program})
+  if(NOT IS_SYMLINK ${link})
+    message(FATAL_ERROR "${link} is not a symlink")
+  endif()
+  file(REAL_PATH ${link} resolved)
+  file(REAL_PATH ${programs}/${program} expected)
+  if(NOT resolved STREQUAL expected)
+    message(FATAL_ERROR "${link} leads to ${resolved}, not ${expected}")
+  endif()
+endforeach()
+
+set(wanted ${programs}/VORNAL_HELP.CHM ${PREFIX}/${DATADIR}/applications/quorvel.desktop)
+string(REPLACE "," ";" sizes "${ICON_SIZES}")
+foreach(size IN LISTS sizes)
+  list(APPEND wanted ${PREFIX}/${DATADIR}/icons/hicolor/${size}x${size}/apps/quorvel.png)
+endforeach()
+foreach(file IN LISTS wanted)
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+
+# Through the link, the program still reads its own version record.
+execute_process(COMMAND ${PREFIX}/${BINDIR}/quorvel-cli --version
+                OUTPUT_VARIABLE version RESULT_VARIABLE result)
+if(NOT result EQUAL 0 OR NOT version MATCHES "${VERSION}")
+  message(FATAL_ERROR "installed quorvel-cli --version gave '${version}' (exit status ${result})")
+endif()
