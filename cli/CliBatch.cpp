@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/Printable.h"
 #include "cli/ProgressDisplay.h"
 #include "engine/Encrypt_file.h"
 
@@ -11,33 +12,10 @@ namespace {
 
 constexpr char kElapsedMark[] = " ---耗时 ";
 
-void AppendEscaped(std::string& out, const std::string& text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
-            out += escape;
-        } else {
-            out += c;
-        }
-    }
-}
-
 }  // namespace
 
 std::string ResultLine(const std::string& path, const std::string& status) {
-    std::string line;
-    AppendEscaped(line, path);
-    line += ": ";
-    AppendEscaped(line, status);
-    return line;
+    return Printable(path) + ": " + Printable(status);
 }
 
 std::string SummaryOf(const std::string& status) {

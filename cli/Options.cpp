@@ -1,5 +1,6 @@
 #include "cli/Options.h"
 
+#include "cli/Printable.h"
 #include "engine/Encrypt_file.h"
 
 namespace cli {
@@ -54,7 +55,7 @@ std::optional<std::string> Apply(const OptionSpec& spec, const std::string& valu
     if (name == "grade") {
         const auto grade = ParseGrade(value);
         if (!grade) {
-            return "invalid grade '" + value + "' (expected a whole number from 1 to 20)";
+            return "invalid grade " + Quoted(value) + " (expected a whole number from 1 to 20)";
         }
         options.grade = *grade;
     } else if (name == "replace") {
@@ -122,7 +123,7 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string>& a
                 arg.substr(2, equals == std::string::npos ? arg.npos : equals - 2);
             const OptionSpec* spec = FindLong(name);
             if (spec == nullptr) {
-                return UsageError{"unknown option '--" + name + "'"};
+                return UsageError{"unknown option " + Quoted("--" + name)};
             }
             std::string value;
             if (spec->takes == Takes::Nothing) {
@@ -144,7 +145,7 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string>& a
             for (std::size_t k = 1; k < arg.size(); ++k) {
                 const OptionSpec* spec = FindShort(arg[k]);
                 if (spec == nullptr) {
-                    return UsageError{std::string("unknown option '-") + arg[k] + "'"};
+                    return UsageError{"unknown option " + Quoted(std::string("-") + arg[k])};
                 }
                 std::string value;
                 if (spec->takes == Takes::Value) {
@@ -153,7 +154,8 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string>& a
                     } else if (i + 1 < args.size()) {
                         value = args[++i];
                     } else {
-                        return UsageError{std::string("option '-") + arg[k] + "' needs a value"};
+                        return UsageError{"option " + Quoted(std::string("-") + arg[k]) +
+                                          " needs a value"};
                     }
                     k = arg.size();
                 }
@@ -175,8 +177,8 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string>& a
     } else if (operands.front() == "decrypt") {
         options.operation = Operation::Decrypt;
     } else {
-        return UsageError{"unknown command '" + operands.front() +
-                          "' (expected 'encrypt' or 'decrypt')"};
+        return UsageError{"unknown command " + Quoted(operands.front()) +
+                          " (expected 'encrypt' or 'decrypt')"};
     }
     options.files.assign(operands.begin() + 1, operands.end());
     if (options.files.empty()) {

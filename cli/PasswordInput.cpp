@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "cli/Printable.h"
 #include "cli/Signals.h"
 #include "engine/Encrypt_file.h"
 #include "platform/File.h"
@@ -140,7 +141,7 @@ PasswordResult Failure(std::string error) {
 PasswordResult ReadPasswordFile(const std::string& path) {
     const bool standardInput = path == "-";
     const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    const std::string name = standardInput ? "standard input" : "'" + path + "'";
+    const std::string name = standardInput ? "standard input" : Quoted(path);
     if (fd < 0) {
         return Failure("can't read the password file " + name + ": " + platform::ErrorText(errno));
     }

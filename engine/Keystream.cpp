@@ -1,7 +1,5 @@
 #include "engine/Keystream.h"
 
-#include <array>
-
 namespace {
 
 constexpr int kMaxGrade = 20;
@@ -9,14 +7,19 @@ constexpr int kMaxGrade = 20;
 // that a stride may start at any phase of the period.
 constexpr std::size_t kStride = 4096;
 
-using Pattern = std::array<unsigned char, kStride + kMaxGrade>;
-
 // Pattern for grade g: entry k is (k + 1) mod g, the value added at phase k.
-constexpr std::array<Pattern, kMaxGrade + 1> MakePatterns() {
-    std::array<Pattern, kMaxGrade + 1> patterns{};
+// Plain arrays and no division keep the table within clang's constexpr step limit.
+struct Patterns {
+    unsigned char bytes[kMaxGrade + 1][kStride + kMaxGrade];
+};
+
+constexpr Patterns MakePatterns() {
+    Patterns patterns{};
     for (int grade = 1; grade <= kMaxGrade; ++grade) {
-        for (std::size_t k = 0; k < patterns[grade].size(); ++k) {
-            patterns[grade][k] = static_cast<unsigned char>((k + 1) % grade);
+        unsigned char value = grade == 1 ? 0 : 1;
+        for (unsigned char& entry : patterns.bytes[grade]) {
+            entry = value;
+            value = static_cast<unsigned char>(value + 1 == grade ? 0 : value + 1);
         }
     }
     return patterns;
@@ -43,7 +46,7 @@ void Apply(unsigned char* buffer, std::ptrdiff_t length, int grade, std::int32_t
         position = static_cast<std::int32_t>(phase);
         return;
     }
-    const unsigned char* pattern = kPatterns[grade].data();
+    const unsigned char* pattern = kPatterns.bytes[grade];
     auto remaining = static_cast<std::size_t>(length);
     auto start = static_cast<std::size_t>(phase);
     while (remaining > 0) {

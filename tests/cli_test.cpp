@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -187,8 +188,14 @@ TEST_F(CliTest, UsageErrorsTouchNoFile) {
         {{}, "", true},
         {{"-r", "-g", "5"}, "", true},
         {{"shred", "plain.txt"}, "", true},
+        // Control characters of the command line are shown as escapes, on one line.
+        {{"en\ncrypt", "plain.txt"}, "", true},
+        {{"encrypt", "--bo\r\ngus", "plain.txt"}, "", true},
+        {{"encrypt", "-\n", "plain.txt"}, "", true},
+        {{"encrypt", "-g", "1\n", "plain.txt"}, "", true},
         {{"encrypt", "-p", "--password-file", "pw", "plain.txt"}, "", true},
         {{"encrypt", "--password-file", "no-such-file", "plain.txt"}, "", false},
+        {{"encrypt", "--password-file", "no\nsuch\x1b[2Jfile", "plain.txt"}, "", false},
         {{"encrypt", "--password-file", ".", "plain.txt"}, "", false},
         {{"encrypt", "--password-file", "-", "plain.txt"}, "", false},
         {{"encrypt", "--password-file", "-", "plain.txt"}, "abcdefghijklmnopqrstu\n", false},
@@ -212,8 +219,9 @@ TEST_F(CliTest, UsageErrorsTouchNoFile) {
         EXPECT_TRUE(run.err.starts_with("quorvel-cli: ")) << run.err;
         const std::string tryHelp = "\nTry 'quorvel-cli --help'.\n";
         EXPECT_EQ(run.err.ends_with(tryHelp), c.suggestsHelp) << run.err;
-        const auto firstLineEnd = run.err.find('\n');
-        EXPECT_EQ(firstLineEnd == run.err.size() - 1, !c.suggestsHelp) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.suggestsHelp ? 2 : 1)
+            << run.err;
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
         EXPECT_EQ(WorkListing(), before);
     }
     EXPECT_EQ(ReadFileBytes(Work("plain.txt")), "plain text\n");
