@@ -49,7 +49,7 @@ package: deps
 	@$(CONFIGURE) -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
 	@cmake --build $(PACKAGE_DIR)
 	@rm -f $(PACKAGE_DIR)/quorvel_*.deb
-	@cd $(PACKAGE_DIR) && cpack -G DEB >cpack.log || { cat cpack.log; exit 1; }
+	@cd $(PACKAGE_DIR) && cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }
 	@echo "Package: $$(ls $(CURDIR)/$(PACKAGE_DIR)/quorvel_*.deb)"
 	@echo "Install it with: apt-get install $$(ls $(CURDIR)/$(PACKAGE_DIR)/quorvel_*.deb)"
 
