@@ -3,13 +3,20 @@ BUILD_DIR    := build
 ASAN_DIR     := build-asan
 TSAN_DIR     := build-tsan
 PACKAGE_DIR  := build-package
+FUZZ_DIR     := build-fuzz
 BUILD_DEPS   := cmake ninja-build g++ make pkgconf libgtest-dev libbenchmark-dev qt6-base-dev libjpeg-dev fonts-wqy-microhei fp-utils desktop-file-utils
 BENCH_DEPS   := openssl time coreutils bc
+SCREENSHOT_DEPS := xvfb xauth xdotool
 # CPack's DEB generator finds the libraries' packages with dpkg-shlibdeps and file.
 PACKAGE_DEPS := dpkg-dev file
+# libFuzzer comes with clang's runtime libraries.
+FUZZ_DEPS    := clang libclang-rt-14-dev
+FUZZ_TARGETS := file_head cli_options password_file
+# Seconds per fuzz target; make test runs a short round.
+FUZZ_SECONDS := 300
 CONFIGURE    := cmake -G Ninja -S .
 
-.PHONY: all deps build test sanitize run bench package format clean
+.PHONY: all deps build test sanitize fuzz run screenshot bench package format clean
 
 all: build
 
@@ -21,10 +28,13 @@ build: deps
 	@cmake --build $(BUILD_DIR)
 
 # The whole suite, then again under AddressSanitizer with UndefinedBehaviorSanitizer
-# and under ThreadSanitizer (the slow large-file test runs once, in the plain build).
+# and under ThreadSanitizer (the slow large-file test runs once, in the plain build;
+# the window tests skip ThreadSanitizer, which cannot see Qt's own uninstrumented locks),
+# then a short round of every fuzz target.
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
 	@$(MAKE) --no-print-directory sanitize
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
 
 sanitize: deps
 	@$(CONFIGURE) -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=address,undefined >/dev/null
@@ -32,11 +42,38 @@ sanitize: deps
 	ctest --test-dir $(ASAN_DIR) --output-on-failure --label-exclude slow
 	@$(CONFIGURE) -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=thread >/dev/null
 	@cmake --build $(TSAN_DIR)
-	ctest --test-dir $(TSAN_DIR) --output-on-failure --label-exclude slow
+	ctest --test-dir $(TSAN_DIR) --output-on-failure --label-exclude 'slow|gui'
 
+# Each fuzz target for FUZZ_SECONDS from the seeds in fuzz/corpus. What it learns
+# stays in $(FUZZ_DIR)/corpus; an input that breaks it lands in $(FUZZ_DIR)/crashes.
+fuzz: deps
+	@scripts/install-deps.sh $(FUZZ_DEPS)
+	@$(CONFIGURE) -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DQUORVEL_FUZZ=ON -DQUORVEL_SANITIZE=address,undefined,fuzzer-no-link >/dev/null
+	@cmake --build $(FUZZ_DIR) --target $(FUZZ_TARGETS:%=%_fuzz)
+	@mkdir -p $(FUZZ_DIR)/crashes
+	@for name in $(FUZZ_TARGETS); do \
+		mkdir -p $(FUZZ_DIR)/corpus/$$name; \
+		echo "fuzzing $$name for $(FUZZ_SECONDS) s"; \
+		$(FUZZ_DIR)/bin/$${name}_fuzz -max_total_time=$(FUZZ_SECONDS) \
+			-artifact_prefix=$(FUZZ_DIR)/crashes/$$name- \
+			$(FUZZ_DIR)/corpus/$$name fuzz/corpus/$$name >$(FUZZ_DIR)/$$name.log 2>&1 \
+			|| { tail -n 60 $(FUZZ_DIR)/$$name.log; exit 1; }; \
+		grep '^Done' $(FUZZ_DIR)/$$name.log; \
+	done
+
+# Opens the window; ARGS passes a command line, e.g. ARGS="ENCRYPT a.txt b.txt".
 run: build
-	@echo "The Quorvel window is not built yet. The command-line tool is ready:"
-	@echo "  $(BUILD_DIR)/bin/quorvel-cli --help"
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display to open the Quorvel window on: use $(BUILD_DIR)/bin/quorvel-cli, or make screenshot to see the window."; \
+	else \
+	  $(BUILD_DIR)/bin/quorvel $(ARGS); \
+	fi
+
+# The main window and the about window on a virtual X server, as PNG files.
+screenshot: build
+	@scripts/install-deps.sh $(SCREENSHOT_DEPS)
+	@scripts/screenshot.sh $(BUILD_DIR)/bin $(BUILD_DIR)/tools/grab_screen $(BUILD_DIR)/screenshots
 
 bench: build
 	@scripts/install-deps.sh $(BENCH_DEPS)
@@ -57,4 +94,4 @@ format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(PACKAGE_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(PACKAGE_DIR) $(FUZZ_DIR)
