@@ -25,6 +25,7 @@
 #include <QUrl>
 
 #include "engine/Encrypt_file.h"
+#include "ui/About.h"
 #include "ui/PartsProgressBar.h"
 #include "ui/PasswordValidator.h"
 #include "worker/F_oper.h"
@@ -363,9 +364,16 @@ void TfrmMain::N2Click() {
            directory);
 }
 
+void TfrmMain::SetAboutWindow(TfrmAbout* about) {
+    frmAbout = about;
+}
+
+// Not modal, and always the one window.
 void TfrmMain::N7Click() {
-    if (ShowAbout) {
-        ShowAbout();
+    if (frmAbout) {
+        frmAbout->show();
+        frmAbout->raise();
+        frmAbout->activateWindow();
     }
 }
 

@@ -25,6 +25,7 @@ class QTreeWidget;
 class LiveSettings;
 class PartsProgressBar;
 class TFileOpera;
+class TfrmAbout;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -40,8 +41,8 @@ class TfrmMain : public QMainWindow {
     std::function<void(const QString& program, const QStringList& arguments,
                        const QString& workingDirectory)>
         Launch;
-    // Shows the about window; set by start-up once that window exists.
-    std::function<void()> ShowAbout;
+    // The about window, created by start-up right after this one.
+    void SetAboutWindow(TfrmAbout* about);
 
     bool BatchRunning() const;
 
@@ -93,6 +94,7 @@ class TfrmMain : public QMainWindow {
     QAction* N7 = nullptr;
     QAction* N9 = nullptr;
     QSystemTrayIcon* TrayIcon1 = nullptr;
+    QPointer<TfrmAbout> frmAbout;
 
     platform::WindowHandle handle_ = 0;
     std::shared_ptr<LiveSettings> settings_;

@@ -1,6 +1,8 @@
 // Start-up: the trace log first, then the application, the main window and the
 // about window, then the message loop until the main window closes.
 #include <QApplication>
+#include <QDirIterator>
+#include <QIcon>
 #include <QMessageBox>
 #include <clocale>
 #include <exception>
@@ -8,6 +10,8 @@
 #include <vector>
 
 #include "log/Log.h"
+#include "resources/AboutPicture.h"
+#include "ui/About.h"
 #include "ui/Main.h"
 
 namespace {
@@ -30,6 +34,17 @@ class Application : public QApplication {
     }
 };
 
+// Every size drawn for the desktop's icon theme, built into the program.
+QIcon ProgramIcon() {
+    QIcon icon;
+    QDirIterator sizes(QStringLiteral(":/icons"), {QStringLiteral("*.png")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (sizes.hasNext()) {
+        icon.addFile(sizes.next());
+    }
+    return icon;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,9 +57,11 @@ int main(int argc, char** argv) {
 
     Application application(argc, argv);
     application.setApplicationName(QStringLiteral("Quorvel"));
-    application.setApplicationVersion(QStringLiteral(QUORVEL_FILE_VERSION));
 
+    application.setWindowIcon(ProgramIcon());
     TfrmMain frmMain(commandLine);
+    TfrmAbout frmAbout(AboutPictureJpeg());
+    frmMain.SetAboutWindow(&frmAbout);
     frmMain.show();
     if (!logOpen) {
         QMessageBox::warning(&frmMain, QStringLiteral("Quorvel"), QString::fromStdString(logError));

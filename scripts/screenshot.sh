@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Screenshots of the real windows on a virtual X server:
+#   screenshot.sh BIN_DIR GRAB_SCREEN OUT_DIR
+# writes OUT_DIR/main-window.png (started with a two-file command line) and
+# OUT_DIR/about-window.png (opened through the menu).
+set -euo pipefail
+bin=$(realpath "$1")
+grab=$(realpath "$2")
+out=$3
+mkdir -p "$out"
+out=$(realpath "$out")
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  # The program before its X server, so it is not cut off mid-request.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -m 700 "$work/runtime"
+export XDG_RUNTIME_DIR="$work/runtime"
+printf '季度报告\n' > "$work/报告.txt"
+head -c 300000 /dev/urandom > "$work/photo.jpg"
+
+# The first free display number.
+number=90
+while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
+export DISPLAY=":$number"
+Xvfb "$DISPLAY" -screen 0 800x480x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+# Grabs the window whose title is $1 into $2.
+grab_window() {
+  local window
+  window=$(xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1)
+  sleep 1
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  "$grab" "$2" "$X" "$Y" "$WIDTH" "$HEIGHT"
+  echo "wrote $2"
+}
+
+(cd "$work" && exec "$bin/quorvel" ENCRYPT "$work/报告.txt" "$work/photo.jpg") &
+pids+=($!)
+grab_window Quorvel "$out/main-window.png"
+
+# The menu "辅助功能" sits at the window's top left; its second entry is the about window.
+main=$(xdotool search --onlyvisible --name '^Quorvel$' | head -n 1)
+xdotool mousemove --window "$main" 30 10 click 1
+sleep 0.5
+xdotool key Down Down Return
+grab_window '关于' "$out/about-window.png"

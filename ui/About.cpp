@@ -1,0 +1,101 @@
+#include "ui/About.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <string>
+
+#include "platform/Executable.h"
+#include "platform/JpegImage.h"
+#include "platform/VersionInfo.h"
+
+#ifndef QUORVEL_HOMEPAGE
+#error "QUORVEL_HOMEPAGE must be defined by the build"
+#endif
+
+namespace {
+
+QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent, int left, int top) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->move(left, top);
+    label->adjustSize();
+    return label;
+}
+
+QPixmap PictureFrom(std::span<const unsigned char> jpeg) {
+    const auto image = platform::DecodeJpeg(jpeg);
+    if (!image) {
+        return {};
+    }
+    return QPixmap::fromImage(QImage(image->Rgb.data(), image->Width, image->Height,
+                                     image->Width * 3, QImage::Format_RGB888));
+}
+
+}  // namespace
+
+TfrmAbout::TfrmAbout(std::span<const unsigned char> picture, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("关于"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    // Closing the main window ends the program even while this one is open.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QColor(214, 213, 192));
+    setPalette(colours);
+    QFont text = font();
+    text.setPixelSize(12);
+    setFont(text);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, 129, 129);
+    Image1->setPixmap(PictureFrom(picture));
+
+    RzLabel1 = NamedLabel("RzLabel1", QStringLiteral("Quorvel"), this, 152, 20);
+    QFont title = RzLabel1->font();
+    title.setPixelSize(28);
+    title.setBold(true);
+    RzLabel1->setFont(title);
+    RzLabel1->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0)"));
+    RzLabel1->adjustSize();
+
+    RzLabel2 = NamedLabel("RzLabel2", QStringLiteral("版本"), this, 152, 76);
+    L_ver = NamedLabel("L_ver", QString(), this, 200, 76);
+    L_ver->setMinimumWidth(140);
+    RzLabel7 = NamedLabel("RzLabel7", QStringLiteral("网站"), this, 152, 100);
+    const QString homepage = QStringLiteral(QUORVEL_HOMEPAGE);
+    RzURLLabel1 = NamedLabel("RzURLLabel1",
+                             QStringLiteral("<a href=\"%1\">%1</a>").arg(homepage.toHtmlEscaped()),
+                             this, 200, 100);
+    RzURLLabel1->setTextFormat(Qt::RichText);
+    RzURLLabel1->setOpenExternalLinks(true);
+    RzURLLabel1->adjustSize();
+
+    B_ok = new QPushButton(QStringLiteral("确定"), this);
+    B_ok->setObjectName(QStringLiteral("B_ok"));
+    B_ok->setGeometry(264, 190, 75, 25);
+    connect(B_ok, &QPushButton::clicked, this, &TfrmAbout::B_okClick);
+
+    // 358 x 261 with a typical frame and title bar.
+    setFixedSize(350, 227);
+}
+
+void TfrmAbout::showEvent(QShowEvent* event) {
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+// The version is read from the running executable's own file each time.
+void TfrmAbout::FormShow() {
+    platform::VersionInfo RzVersionInfo1;
+    RzVersionInfo1.FilePath = platform::own_executable_path();
+    L_ver->setText(QString::fromStdString(RzVersionInfo1.StringValue("FileVersion")));
+}
+
+void TfrmAbout::B_okClick() {
+    hide();
+}
