@@ -7,9 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Encrypt_file.h"
@@ -25,7 +25,6 @@ namespace fs = std::filesystem;
 using testing_support::CliTest;
 using testing_support::FileState;
 using testing_support::HeadText;
-using testing_support::PathExists;
 using testing_support::PatternBytes;
 using testing_support::ProtectedBytes;
 using testing_support::ReadFileBytes;
