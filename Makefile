@@ -76,9 +76,10 @@ screenshot: build
 	@scripts/screenshot.sh $(BUILD_DIR)/bin $(BUILD_DIR)/tools/grab_screen $(BUILD_DIR)/screenshots
 
 bench: build
-	@scripts/install-deps.sh $(BENCH_DEPS)
+	@scripts/install-deps.sh $(BENCH_DEPS) $(SCREENSHOT_DEPS)
 	$(BUILD_DIR)/bench/keystream_bench
 	bench/whole_file.sh $(BUILD_DIR)/bin/quorvel-cli
+	bench/window_startup.sh $(BUILD_DIR)/bin/quorvel
 
 # The Debian package, built for /usr in its own directory.
 package: deps

@@ -87,11 +87,16 @@ int File::CreateExclusive(const std::string& path, mode_t permissions) {
     return 0;
 }
 
-int File::ReadFull(void* buffer, std::size_t size, std::size_t& count) {
+namespace {
+
+// Reads until `size` bytes or the end of the file, retrying interrupted calls;
+// `step(into, want, done)` reads like read(2), `done` bytes having been read before.
+template <typename Step>
+int ReadUntilFull(void* buffer, std::size_t size, std::size_t& count, Step step) {
     count = 0;
     auto* bytes = static_cast<unsigned char*>(buffer);
     while (count < size) {
-        const ssize_t got = ::read(fd_, bytes + count, size - count);
+        const ssize_t got = step(bytes + count, size - count, count);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -106,24 +111,20 @@ int File::ReadFull(void* buffer, std::size_t size, std::size_t& count) {
     return 0;
 }
 
+}  // namespace
+
+int File::ReadFull(void* buffer, std::size_t size, std::size_t& count) {
+    return ReadUntilFull(buffer, size, count,
+                         [this](unsigned char* into, std::size_t want, std::size_t) {
+                             return ::read(fd_, into, want);
+                         });
+}
+
 int File::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& count) {
-    count = 0;
-    auto* bytes = static_cast<unsigned char*>(buffer);
-    while (count < size) {
-        const ssize_t got =
-            ::pread(fd_, bytes + count, size - count, static_cast<off_t>(offset + count));
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        if (got == 0) {
-            break;
-        }
-        count += static_cast<std::size_t>(got);
-    }
-    return 0;
+    return ReadUntilFull(buffer, size, count,
+                         [this, offset](unsigned char* into, std::size_t want, std::size_t done) {
+                             return ::pread(fd_, into, want, static_cast<off_t>(offset + done));
+                         });
 }
 
 int File::WriteAll(const void* buffer, std::size_t size) {

@@ -22,18 +22,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -m 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
 printf '季度报告\n' > "$work/报告.txt"
 head -c 300000 /dev/urandom > "$work/photo.jpg"
 
-# The first free display number.
-number=90
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-export DISPLAY=":$number"
-Xvfb "$DISPLAY" -screen 0 800x480x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+source "$(dirname "$0")/virtual-display.sh"
+start_virtual_display "$work"
+pids+=("$XVFB_PID")
 
 # Grabs the window whose title is $1 into $2.
 grab_window() {

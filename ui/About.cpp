@@ -9,6 +9,7 @@
 #include "platform/Executable.h"
 #include "platform/JpegImage.h"
 #include "platform/VersionInfo.h"
+#include "ui/WindowLook.h"
 
 #ifndef QUORVEL_HOMEPAGE
 #error "QUORVEL_HOMEPAGE must be defined by the build"
@@ -38,17 +39,9 @@ QPixmap PictureFrom(std::span<const unsigned char> jpeg) {
 TfrmAbout::TfrmAbout(std::span<const unsigned char> picture, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("关于"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    ApplyWindowLook(*this);
     // Closing the main window ends the program even while this one is open.
     setAttribute(Qt::WA_QuitOnClose, false);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(214, 213, 192));
-    setPalette(colours);
-    QFont text = font();
-    text.setPixelSize(12);
-    setFont(text);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));

@@ -28,6 +28,7 @@
 #include "ui/About.h"
 #include "ui/PartsProgressBar.h"
 #include "ui/PasswordValidator.h"
+#include "ui/WindowLook.h"
 #include "worker/F_oper.h"
 #include "worker/FileOpera.h"
 
@@ -88,9 +89,7 @@ TfrmMain::TfrmMain(std::vector<std::string> commandLine, QWidget* parent)
     : QMainWindow(parent), settings_(std::make_shared<LiveSettings>()) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quorvel"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    ApplyWindowLook(*this);
     ChooseFiles = [this] {
         return OpenDlg->exec() == QDialog::Accepted ? OpenDlg->selectedFiles() : QStringList();
     };
@@ -123,13 +122,7 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::BuildControls() {
     auto* client = new QWidget(this);
     setCentralWidget(client);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(214, 213, 192));
-    setPalette(colours);
     client->setAutoFillBackground(true);
-    QFont text = font();
-    text.setPixelSize(12);
-    setFont(text);
 
     RzGroupBox1 = Named(new QGroupBox(client), "RzGroupBox1");
     RzGroupBox1->setGeometry(8, 6, 417, 217);
