@@ -61,8 +61,16 @@ class MountedFaultTest : public ReliabilityTest {
     }
 };
 
-const std::string kPlain = PatternBytes(3 << 20);
-const std::string kProtected = ProtectedBytes(HeadText("07", '0', ""), kPlain, 7);
+// Made on first use, not at the start of every test process.
+const std::string& Plain() {
+    static const std::string bytes = PatternBytes(3 << 20);
+    return bytes;
+}
+
+const std::string& Protected() {
+    static const std::string bytes = ProtectedBytes(HeadText("07", '0', ""), Plain(), 7);
+    return bytes;
+}
 
 TEST_F(MountedFaultTest, FullDiskFailsTheFileCleanlyAndTheBatchGoesOn) {
     const std::string noSpace = platform::ErrorText(ENOSPC);
@@ -79,32 +87,32 @@ TEST_F(MountedFaultTest, FullDiskFailsTheFileCleanlyAndTheBatchGoesOn) {
         {"encrypt",
          "size=4m",
          {"encrypt"},
-         kPlain,
+         Plain(),
          "写入临时文件出错: " + noSpace,
          "full/big.bin.tmp write error: " + noSpace},
         {"encrypt in place",
          "size=4m",
          {"encrypt", "-r"},
-         kPlain,
+         Plain(),
          "写入临时文件出错: " + noSpace,
          "full/big.bin.tmp write error: " + noSpace},
         {"decrypt",
          "size=4m",
          {"decrypt"},
-         kProtected,
+         Protected(),
          "写入临时文件出错: " + noSpace,
          "full/big.bin.tmp write error: " + noSpace},
         {"decrypt in place",
          "size=4m",
          {"decrypt", "-r"},
-         kProtected,
+         Protected(),
          "写入临时文件出错: " + noSpace,
          "full/big.bin.tmp write error: " + noSpace},
         // No inode left: the temporary file cannot even be created.
         {"encrypt, no inode left",
          "size=4m,nr_inodes=2",
          {"encrypt"},
-         kPlain,
+         Plain(),
          "无法创建临时文件: " + noSpace,
          "full/big.bin.tmp can't be created: " + noSpace},
     };
@@ -114,7 +122,7 @@ TEST_F(MountedFaultTest, FullDiskFailsTheFileCleanlyAndTheBatchGoesOn) {
         TmpfsMount full(Work("full"), c.mountOptions);
         ASSERT_EQ(full.error(), 0) << platform::ErrorText(full.error());
         WriteFileBytes(Work("full/big.bin"), c.source);
-        const std::string next = c.args[0] == "encrypt" ? "next" : kProtected.substr(0, 500);
+        const std::string next = c.args[0] == "encrypt" ? "next" : Protected().substr(0, 500);
         WriteFileBytes(Work("next.bin"), next);
 
         auto args = c.args;
@@ -158,7 +166,7 @@ TEST_F(ReliabilityTest, KilledMidFileLeavesAtMostTheTempWhichTheNextRunKeeps) {
             ASSERT_EQ(::pwrite(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
             ::close(fd);
         }
-        WriteFileBytes(Work("after.bin"), c.args[0] == "decrypt" ? kProtected.substr(0, 99) : "x");
+        WriteFileBytes(Work("after.bin"), c.args[0] == "decrypt" ? Protected().substr(0, 99) : "x");
         const FileState before = StateOf(Work("big.bin"));
         auto args = c.args;
         args.insert(args.end(), {"-q", "big.bin", "after.bin"});
@@ -196,9 +204,9 @@ TEST_F(MountedFaultTest, ReadOnlyDirectoryRefusesTheTempAndTheBatchGoesOn) {
         std::string source;
     };
     const Case cases[] = {
-        {"encrypt", {"encrypt"}, kPlain.substr(0, 5000)},
-        {"encrypt in place", {"encrypt", "--replace"}, kPlain.substr(0, 5000)},
-        {"decrypt in place", {"decrypt", "--replace"}, kProtected.substr(0, 5000)},
+        {"encrypt", {"encrypt"}, Plain().substr(0, 5000)},
+        {"encrypt in place", {"encrypt", "--replace"}, Plain().substr(0, 5000)},
+        {"decrypt in place", {"decrypt", "--replace"}, Protected().substr(0, 5000)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
