@@ -25,6 +25,7 @@
 #include <QUrl>
 
 #include "engine/Encrypt_file.h"
+#include "platform/Executable.h"
 #include "ui/About.h"
 #include "ui/PartsProgressBar.h"
 #include "ui/PasswordValidator.h"
@@ -352,7 +353,7 @@ void TfrmMain::b_pwdClick() {
 }
 
 void TfrmMain::N2Click() {
-    const QString directory = QCoreApplication::applicationDirPath();
+    const QString directory = QString::fromStdString(platform::own_executable_directory());
     Launch(QStringLiteral("xdg-open"), {QDir(directory).filePath(QString::fromLatin1(kHelpFile))},
            directory);
 }
