@@ -4,11 +4,14 @@ ASAN_DIR     := build-asan
 TSAN_DIR     := build-tsan
 PACKAGE_DIR  := build-package
 FUZZ_DIR     := build-fuzz
+NOGUI_DIR    := build-nogui
 BUILD_DEPS   := cmake ninja-build g++ make pkgconf libgtest-dev libbenchmark-dev qt6-base-dev libjpeg-dev fonts-wqy-microhei fp-utils desktop-file-utils
 BENCH_DEPS   := openssl time coreutils bc
 SCREENSHOT_DEPS := xvfb xauth xdotool
 # CPack's DEB generator finds the libraries' packages with dpkg-shlibdeps and file.
 PACKAGE_DEPS := dpkg-dev file
+# The formatting check and make tidy.
+LINT_DEPS    := clang-format clang-tidy
 # libFuzzer comes with clang's runtime libraries.
 FUZZ_DEPS    := clang libclang-rt-14-dev
 FUZZ_TARGETS := file_head cli_options password_file
@@ -16,7 +19,7 @@ FUZZ_TARGETS := file_head cli_options password_file
 FUZZ_SECONDS := 300
 CONFIGURE    := cmake -G Ninja -S .
 
-.PHONY: all deps build test sanitize fuzz run screenshot bench package format clean
+.PHONY: all deps build test check-format nogui sanitize fuzz run screenshot bench package format tidy clean
 
 all: build
 
@@ -27,14 +30,28 @@ build: deps
 	@$(CONFIGURE) -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD_DIR)
 
-# The whole suite, then again under AddressSanitizer with UndefinedBehaviorSanitizer
-# and under ThreadSanitizer (the slow large-file test runs once, in the plain build;
-# the window tests skip ThreadSanitizer, which cannot see Qt's own uninstrumented locks),
-# then a short round of every fuzz target.
-test: build
+# The formatting check, the whole suite, the build without the window, then again
+# under AddressSanitizer with UndefinedBehaviorSanitizer and under ThreadSanitizer
+# (the slow large-file test runs once, in the plain build; the window tests skip
+# ThreadSanitizer, which cannot see Qt's own uninstrumented locks), then a short
+# round of every fuzz target.
+test: build check-format
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
+	@$(MAKE) --no-print-directory nogui
 	@$(MAKE) --no-print-directory sanitize
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
+
+check-format:
+	@scripts/install-deps.sh $(LINT_DEPS)
+	clang-format --dry-run -Werror $$(git ls-files '*.cpp' '*.h')
+
+# The core, the CLI and their tests with the window switched off, as on a machine
+# without Qt and libjpeg.
+nogui: deps
+	@$(CONFIGURE) -B $(NOGUI_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_GUI=OFF \
+		-DCMAKE_DISABLE_FIND_PACKAGE_Qt6=ON -DCMAKE_DISABLE_FIND_PACKAGE_JPEG=ON >/dev/null
+	@cmake --build $(NOGUI_DIR)
+	ctest --test-dir $(NOGUI_DIR) --output-on-failure --label-exclude slow
 
 sanitize: deps
 	@$(CONFIGURE) -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=address,undefined >/dev/null
@@ -49,7 +66,7 @@ sanitize: deps
 fuzz: deps
 	@scripts/install-deps.sh $(FUZZ_DEPS)
 	@$(CONFIGURE) -B $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DQUORVEL_FUZZ=ON -DQUORVEL_SANITIZE=address,undefined,fuzzer-no-link >/dev/null
+		-DQUORVEL_GUI=OFF -DQUORVEL_FUZZ=ON -DQUORVEL_SANITIZE=address,undefined,fuzzer-no-link >/dev/null
 	@cmake --build $(FUZZ_DIR) --target $(FUZZ_TARGETS:%=%_fuzz)
 	@mkdir -p $(FUZZ_DIR)/crashes
 	@for name in $(FUZZ_TARGETS); do \
@@ -95,5 +112,10 @@ package: deps
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
+# The checks of .clang-tidy over the core and the CLI, with the plain build's compile commands.
+tidy: build
+	@scripts/install-deps.sh $(LINT_DEPS)
+	clang-tidy -p $(BUILD_DIR) --quiet $$(git ls-files 'platform/*.cpp' 'log/*.cpp' 'engine/*.cpp' 'worker/*.cpp' 'cli/*.cpp')
+
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(PACKAGE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(PACKAGE_DIR) $(FUZZ_DIR) $(NOGUI_DIR)

@@ -58,12 +58,14 @@ int main(int argc, char** argv) {
     while (window.BatchRunning()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     }
-    const double seconds = batch.nsecsElapsed() / 1e9;
+    const double seconds = static_cast<double>(batch.nsecsElapsed()) / 1e9;
     tick.stop();
 
     std::sort(lateness.begin(), lateness.end());
     const auto percentile = [&](double p) {
-        return lateness.empty() ? 0 : lateness[static_cast<std::size_t>(p * (lateness.size() - 1))];
+        return lateness.empty() ? 0
+                                : lateness[static_cast<std::size_t>(
+                                      p * static_cast<double>(lateness.size() - 1))];
     };
     std::printf("window batch, %ld MiB file: %.2f s including the 200 ms pause after the file\n",
                 sizeMib, seconds);

@@ -68,18 +68,7 @@ LineEnd ReadLine(int fd, std::string& line, int& error, bool stopOnSignal) {
 }
 
 void WriteText(int fd, const char* text) {
-    std::size_t left = std::strlen(text);
-    while (left > 0) {
-        const ssize_t count = ::write(fd, text, left);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return;
-        }
-        text += count;
-        left -= static_cast<std::size_t>(count);
-    }
+    platform::WriteAll(fd, text, std::strlen(text));
 }
 
 class Terminal {

@@ -9,6 +9,7 @@
 
 #include "engine/Encrypt_file.h"
 #include "platform/Clock.h"
+#include "platform/File.h"
 
 namespace cli {
 
@@ -268,17 +269,8 @@ void ProgressDisplay::Erase() {
 }
 
 void ProgressDisplay::Write(const std::string& text) const {
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = ::write(fd_, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return;  // a lost bar is not worth failing a batch for
-        }
-        written += static_cast<std::size_t>(count);
-    }
+    // A lost bar is not worth failing a batch for.
+    platform::WriteAll(fd_, text.data(), text.size());
 }
 
 }  // namespace cli

@@ -113,6 +113,22 @@ int ReadUntilFull(void* buffer, std::size_t size, std::size_t& count, Step step)
 
 }  // namespace
 
+int WriteAll(int fd, const void* buffer, std::size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(buffer);
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t put = ::write(fd, bytes + written, size - written);
+        if (put < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        written += static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
 int File::ReadFull(void* buffer, std::size_t size, std::size_t& count) {
     return ReadUntilFull(buffer, size, count,
                          [this](unsigned char* into, std::size_t want, std::size_t) {
@@ -128,19 +144,7 @@ int File::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size
 }
 
 int File::WriteAll(const void* buffer, std::size_t size) {
-    const auto* bytes = static_cast<const unsigned char*>(buffer);
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t put = ::write(fd_, bytes + written, size - written);
-        if (put < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        written += static_cast<std::size_t>(put);
-    }
-    return 0;
+    return platform::WriteAll(fd_, buffer, size);
 }
 
 int File::Status(std::int64_t& size, mode_t& permissions) const {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/MessageRecorder.h"
+#include "tests/MessageRecorder.h"
 
 namespace testing_support {
 
@@ -40,7 +40,7 @@ class ProgressRecordingTest : public ScratchDirTest {
     void SetUp() override;
     void TearDown() override;
 
-    platform::MessageRecorder recorder_;
+    MessageRecorder recorder_;
 };
 
 }  // namespace testing_support

@@ -247,7 +247,8 @@ TEST_F(FileHeadTest, BodyKeystreamRunsOnAcrossBlocks) {
         ASSERT_EQ(stored.size(), zeros.size() + HEAD_SIZE);
         std::size_t wrong = 0;
         for (std::size_t i = 0; i < zeros.size(); ++i) {
-            wrong += static_cast<unsigned char>(stored[HEAD_SIZE + i]) != (i + 1) % grade;
+            wrong += static_cast<unsigned char>(stored[HEAD_SIZE + i]) !=
+                     (i + 1) % static_cast<std::size_t>(grade);
         }
         EXPECT_EQ(wrong, 0u);
         if (grade == 3) {

@@ -7,19 +7,19 @@
 #include <vector>
 
 #include "engine/Encrypt_file.h"
-#include "platform/MessageRecorder.h"
+#include "tests/MessageRecorder.h"
 #include "tests/ProtectedFile.h"
 #include "tests/TestSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using platform::PostedMessage;
 using testing_support::HeadText;
 using testing_support::MakeJob;
 using testing_support::PathExists;
 using testing_support::PatternBytes;
 using testing_support::PlainHeadOf;
+using testing_support::PostedMessage;
 using testing_support::ProtectedBytes;
 using testing_support::ReadFileBytes;
 using testing_support::WriteFileBytes;
@@ -527,7 +527,7 @@ mode_t ModeOf(const std::string& path) {
 }
 
 TEST_F(FileJobTest, ReplacePutsTheResultInPlaceOfTheSource) {
-    for (const mode_t mode : {0600, 0640, 0444, 0755}) {
+    for (const mode_t mode : {0600u, 0640u, 0444u, 0755u}) {
         SCOPED_TRACE(std::to_string(mode));
         const std::string plain = PatternBytes(BLOCK_SIZE + 5);
         WriteFileBytes(Path("r.doc"), plain);
@@ -550,7 +550,7 @@ TEST_F(FileJobTest, ReplacePutsTheResultInPlaceOfTheSource) {
 }
 
 TEST_F(FileJobTest, ResultKeepsTheSourcePermissionBits) {
-    for (const mode_t mode : {0600, 0640, 0444, 0705}) {
+    for (const mode_t mode : {0600u, 0640u, 0444u, 0705u}) {
         SCOPED_TRACE(std::to_string(mode));
         WriteFileBytes(Path("p"), PatternBytes(10));
         ASSERT_EQ(::chmod(Path("p").c_str(), mode), 0);

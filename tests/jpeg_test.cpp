@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                                }()},
                       BadInput{"ZeroWidth", WithFrameSize(Picture(), 129, 0)},
                       BadInput{"AbsurdSize", WithFrameSize(Picture(), 65000, 65000)}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 struct EncodeArguments {
     const char* name;
@@ -139,6 +139,6 @@ INSTANTIATE_TEST_SUITE_P(Arguments, JpegEncodeRefusalTest,
                                            EncodeArguments{"TooManySamples", 4, 4, 1, 17, 90},
                                            EncodeArguments{"QualityZero", 4, 4, 3, 48, 0},
                                            EncodeArguments{"QualityOver100", 4, 4, 3, 48, 101}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

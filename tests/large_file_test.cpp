@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "engine/Encrypt_file.h"
-#include "platform/MessageRecorder.h"
+#include "tests/MessageRecorder.h"
 #include "tests/ProtectedFile.h"
 #include "tests/TestSupport.h"
 
 namespace {
 
-using platform::PostedMessage;
 using testing_support::HeadText;
 using testing_support::MakeJob;
 using testing_support::PlainHeadOf;
+using testing_support::PostedMessage;
 
 constexpr std::int64_t kTwoGiB = std::int64_t{1} << 31;
 constexpr std::int64_t kSize = kTwoGiB + 1000;

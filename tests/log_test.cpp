@@ -120,7 +120,8 @@ TEST_F(LogTest, ManyThreadsAtOnceLoseNoEntryAndSplitNone) {
                     std::this_thread::yield();
                 }
                 // Lengths differ per thread, so a torn entry cannot pass for a whole one.
-                const std::string tail(100 + 37 * t, static_cast<char>('a' + t));
+                const std::string tail(static_cast<std::size_t>(100 + 37 * t),
+                                       static_cast<char>('a' + t));
                 for (int i = 0; i < kPerThread; ++i) {
                     log.WriteLog(t % 2, std::to_string(t) + " " + std::to_string(i) + " " + tail);
                 }
@@ -144,8 +145,9 @@ TEST_F(LogTest, ManyThreadsAtOnceLoseNoEntryAndSplitNone) {
         message >> thread >> entry >> tail;
         ASSERT_TRUE(thread >= 0 && thread < kThreads) << "line " << i + 1;
         // Each thread's entries arrive whole, once each and in the order written.
-        ASSERT_EQ(entry, next[thread]++) << "line " << i + 1;
-        ASSERT_EQ(tail, std::string(100 + 37 * thread, static_cast<char>('a' + thread)))
+        ASSERT_EQ(entry, next[static_cast<std::size_t>(thread)]++) << "line " << i + 1;
+        ASSERT_EQ(tail, std::string(static_cast<std::size_t>(100 + 37 * thread),
+                                    static_cast<char>('a' + thread)))
             << "line " << i + 1;
         ASSERT_EQ(lines[i + 2], std::string(72, '-')) << "line " << i + 2;
     }

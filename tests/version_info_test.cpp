@@ -122,13 +122,16 @@ struct SmallElf {
     }
 
     std::string Bytes() {
-        // Offsets follow the contents unless a case has set them already.
+        // Offsets follow the contents unless a case has set them already; the
+        // small sizes fit the 32-bit fields too.
+        using Offset = decltype(Shdr::sh_offset);
+        using Size = decltype(Shdr::sh_size);
         sections[1].sh_offset = sections[1].sh_offset ? sections[1].sh_offset : sizeof(Ehdr);
-        sections[1].sh_size = sections[1].sh_size ? sections[1].sh_size : names.size();
-        const std::uint64_t recordAt = sizeof(Ehdr) + names.size();
+        sections[1].sh_size = sections[1].sh_size ? sections[1].sh_size : Size(names.size());
+        const auto recordAt = Offset(sizeof(Ehdr) + names.size());
         sections[2].sh_offset = sections[2].sh_offset ? sections[2].sh_offset : recordAt;
-        sections[2].sh_size = sections[2].sh_size ? sections[2].sh_size : record.size();
-        header.e_shoff = header.e_shoff ? header.e_shoff : recordAt + record.size();
+        sections[2].sh_size = sections[2].sh_size ? sections[2].sh_size : Size(record.size());
+        header.e_shoff = header.e_shoff ? header.e_shoff : Offset(recordAt + record.size());
         std::string bytes(reinterpret_cast<const char*>(&header), sizeof header);
         bytes += names + record;
         bytes.append(reinterpret_cast<const char*>(sections), sizeof sections);
@@ -202,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kValueNotAvailable},
         ElfCase{"ZerosAfterTheEntries", [](Elf64& e) { e.record += std::string(64, '\0'); },
                 "1.2.0.0"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(NoRecordTest, ThirtyTwoBitFilesAreReadToo) {
     SmallElf<Elf32_Ehdr, Elf32_Shdr> elf(ELFCLASS32);

@@ -50,8 +50,8 @@ class FileMessageEvent : public QEvent {
         static const auto kind = static_cast<QEvent::Type>(QEvent::registerEventType());
         return kind;
     }
-    FileMessageEvent(unsigned message, qint64 wparam)
-        : QEvent(Kind()), message(message), wparam(wparam) {}
+    FileMessageEvent(unsigned posted, qint64 value)
+        : QEvent(Kind()), message(posted), wparam(value) {}
 
     const unsigned message;
     const qint64 wparam;

@@ -7,7 +7,7 @@
 
 #include "platform/Message.h"
 
-namespace platform {
+namespace testing_support {
 
 struct PostedMessage {
     unsigned message;
@@ -23,14 +23,14 @@ class MessageRecorder {
     MessageRecorder& operator=(const MessageRecorder&) = delete;
     ~MessageRecorder();
 
-    WindowHandle Handle() const { return handle_; }
+    platform::WindowHandle Handle() const { return handle_; }
     std::vector<PostedMessage> Messages() const;
     void Clear();
 
   private:
-    WindowHandle handle_;
+    platform::WindowHandle handle_;
     mutable std::mutex lock_;
     std::vector<PostedMessage> messages_;
 };
 
-}  // namespace platform
+}  // namespace testing_support
