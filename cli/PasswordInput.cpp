@@ -68,7 +68,7 @@ LineEnd ReadLine(int fd, std::string& line, int& error, bool stopOnSignal) {
 }
 
 void WriteText(int fd, const char* text) {
-    platform::WriteAll(fd, text, std::strlen(text));
+    platform::write_all(fd, text, std::strlen(text));
 }
 
 class Terminal {

@@ -270,7 +270,7 @@ void ProgressDisplay::Erase() {
 
 void ProgressDisplay::Write(const std::string& text) const {
     // A lost bar is not worth failing a batch for.
-    platform::WriteAll(fd_, text.data(), text.size());
+    platform::write_all(fd_, text.data(), text.size());
 }
 
 }  // namespace cli

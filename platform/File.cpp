@@ -113,7 +113,7 @@ int ReadUntilFull(void* buffer, std::size_t size, std::size_t& count, Step step)
 
 }  // namespace
 
-int WriteAll(int fd, const void* buffer, std::size_t size) {
+int write_all(int fd, const void* buffer, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     std::size_t written = 0;
     while (written < size) {
@@ -144,7 +144,7 @@ int File::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size
 }
 
 int File::WriteAll(const void* buffer, std::size_t size) {
-    return platform::WriteAll(fd_, buffer, size);
+    return write_all(fd_, buffer, size);
 }
 
 int File::Status(std::int64_t& size, mode_t& permissions) const {

@@ -49,7 +49,7 @@ class File {
 
 // Writes all `size` bytes to descriptor `fd`, going on after partial and
 // interrupted writes. Returns 0 or an errno value.
-int WriteAll(int fd, const void* buffer, std::size_t size);
+int write_all(int fd, const void* buffer, std::size_t size);
 
 // The directory part of `path` ("." when it has none, "/" for the root).
 std::string DirectoryOf(const std::string& path);
