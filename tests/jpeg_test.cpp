@@ -36,7 +36,8 @@ TEST(AboutPicture, DecodesTo129By129WithSeveralColours) {
     ASSERT_EQ(image->Rgb.size(), 129u * 129u * 3u);
     std::set<std::uint32_t> colours;
     for (std::size_t i = 0; i < image->Rgb.size(); i += 3) {
-        colours.insert(image->Rgb[i] << 16 | image->Rgb[i + 1] << 8 | image->Rgb[i + 2]);
+        const auto channel = [&](std::size_t k) { return std::uint32_t{image->Rgb[i + k]}; };
+        colours.insert(channel(0) << 16 | channel(1) << 8 | channel(2));
     }
     EXPECT_GT(colours.size(), 20u);
     // The padlock is the window's maroon: some pixels are clearly red.
