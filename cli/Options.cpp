@@ -9,13 +9,13 @@ namespace {
 
 enum class Takes { Nothing, Value };
 
-struct OptionSpec {
+struct OptionInfo {
     char shortName;  // 0 when the option has only a long name
     const char* longName;
     Takes takes;
 };
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionInfo kOptions[] = {
     {'g', "grade", Takes::Value},
     {'r', "replace", Takes::Nothing},
     {'p', "ask-password", Takes::Nothing},
@@ -26,32 +26,32 @@ constexpr OptionSpec kOptions[] = {
     {0, "version", Takes::Nothing},
 };
 
-const OptionSpec* FindShort(char name) {
-    for (const auto& spec : kOptions) {
-        if (spec.shortName != 0 && spec.shortName == name) {
-            return &spec;
+const OptionInfo* FindShort(char name) {
+    for (const auto& option : kOptions) {
+        if (option.shortName != 0 && option.shortName == name) {
+            return &option;
         }
     }
     return nullptr;
 }
 
-const OptionSpec* FindLong(const std::string& name) {
-    for (const auto& spec : kOptions) {
-        if (name == spec.longName) {
-            return &spec;
+const OptionInfo* FindLong(const std::string& name) {
+    for (const auto& option : kOptions) {
+        if (name == option.longName) {
+            return &option;
         }
     }
     return nullptr;
 }
 
-std::string Display(const OptionSpec& spec) {
-    return std::string("--") + spec.longName;
+std::string Display(const OptionInfo& option) {
+    return std::string("--") + option.longName;
 }
 
 // Applies one recognised option; returns an error text or nothing.
-std::optional<std::string> Apply(const OptionSpec& spec, const std::string& value,
+std::optional<std::string> Apply(const OptionInfo& option, const std::string& value,
                                  Options& options) {
-    const std::string name = spec.longName;
+    const std::string name = option.longName;
     if (name == "grade") {
         const auto grade = ParseGrade(value);
         if (!grade) {
@@ -121,34 +121,34 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string>& a
             const auto equals = arg.find('=');
             const std::string name =
                 arg.substr(2, equals == std::string::npos ? arg.npos : equals - 2);
-            const OptionSpec* spec = FindLong(name);
-            if (spec == nullptr) {
+            const OptionInfo* option = FindLong(name);
+            if (option == nullptr) {
                 return UsageError{"unknown option " + Quoted("--" + name)};
             }
             std::string value;
-            if (spec->takes == Takes::Nothing) {
+            if (option->takes == Takes::Nothing) {
                 if (equals != std::string::npos) {
-                    return UsageError{"option '" + Display(*spec) + "' takes no value"};
+                    return UsageError{"option '" + Display(*option) + "' takes no value"};
                 }
             } else if (equals != std::string::npos) {
                 value = arg.substr(equals + 1);
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                return UsageError{"option '" + Display(*spec) + "' needs a value"};
+                return UsageError{"option '" + Display(*option) + "' needs a value"};
             }
-            if (auto error = Apply(*spec, value, options)) {
+            if (auto error = Apply(*option, value, options)) {
                 return UsageError{*error};
             }
         } else {
             // A cluster of short options, such as "-rq" or "-g9".
             for (std::size_t k = 1; k < arg.size(); ++k) {
-                const OptionSpec* spec = FindShort(arg[k]);
-                if (spec == nullptr) {
+                const OptionInfo* option = FindShort(arg[k]);
+                if (option == nullptr) {
                     return UsageError{"unknown option " + Quoted(std::string("-") + arg[k])};
                 }
                 std::string value;
-                if (spec->takes == Takes::Value) {
+                if (option->takes == Takes::Value) {
                     if (k + 1 < arg.size()) {
                         value = arg.substr(k + 1);
                     } else if (i + 1 < args.size()) {
@@ -159,7 +159,7 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string>& a
                     }
                     k = arg.size();
                 }
-                if (auto error = Apply(*spec, value, options)) {
+                if (auto error = Apply(*option, value, options)) {
                     return UsageError{*error};
                 }
             }
