@@ -44,7 +44,9 @@ KALD_LOG::~KALD_LOG() {
 bool KALD_LOG::Open(const std::string& fileName, std::string& error) {
     std::FILE* file = std::fopen(fileName.c_str(), "ae");
     if (file == nullptr) {
-        error = "error to create log file " + fileName + ": " + platform::ErrorText(errno);
+        const int reason = errno;
+        error = "error to create log file " + fileName + ": " + platform::ErrorText(reason);
+        errno = reason;
         return false;
     }
     const std::lock_guard guard(lock_);

@@ -24,7 +24,8 @@ class KALD_LOG {
     ~KALD_LOG();
 
     // Opens (creating when missing) `fileName` for appending, closing a file
-    // opened before. On failure the log stays as it was and `error` says why.
+    // opened before. On failure the log stays as it was, `error` says why and errno
+    // keeps the system's reason, for callers that word the failure their own way.
     bool Open(const std::string& fileName, std::string& error);
 
     // Writes one entry when type <= level and message is not empty; returns the

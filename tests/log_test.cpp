@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -167,7 +168,9 @@ TEST_F(LogTest, UnopenableFileIsAnErrorTheCallerCanShow) {
     // A log whose file could not be opened keeps its earlier file, or writes nowhere.
     KALD_LOG unopened(1);
     std::string error;
+    errno = 0;
     EXPECT_FALSE(unopened.Open(path, error));
+    EXPECT_EQ(errno, ENOENT);
     EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
     EXPECT_EQ(unopened.WriteLog(0, "goes nowhere"), 0);
 

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -12,17 +13,21 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QtTest>
+#include <cerrno>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Encrypt_file.h"
 #include "log/Log.h"
+#include "platform/File.h"
 #include "platform/Message.h"
 #include "tests/ProtectedFile.h"
 #include "tests/TestSupport.h"
 #include "ui/Main.h"
 #include "ui/PartsProgressBar.h"
+#include "ui/StartUp.h"
 
 using testing_support::PathExists;
 using testing_support::PatternBytes;
@@ -140,33 +145,126 @@ class MainWindowTest : public QObject {
     }
 
     void commandLineFillsTheList_data() {
-        QTest::addColumn<QStringList>("arguments");
-        QTest::addColumn<int>("items");
+        QTest::addColumn<QStringList>("arguments");  // after the program's name
         QTest::addColumn<QString>("operation");
-        QTest::newRow("ENCRYPT and two paths")
-            << QStringList{"ENCRYPT", "/d/a.txt", "b.txt"} << 2 << "加密";
-        QTest::newRow("lower case decrypts") << QStringList{"encrypt", "/d/a.txt"} << 1 << "解密";
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("ENCRYPT and two paths") << QStringList{"ENCRYPT", "/d/a.txt", "b.txt"}
+                                               << "加密" << QStringList{"/d/a.txt", "b.txt"};
+        QTest::newRow("lower case decrypts")
+            << QStringList{"encrypt", "/d/a.txt"} << "解密" << QStringList{"/d/a.txt"};
         QTest::newRow("any other word decrypts")
-            << QStringList{"DECRYPT", "/d/a.txt"} << 1 << "解密";
-        QTest::newRow("one argument adds nothing") << QStringList{"ENCRYPT"} << 0 << "";
-        QTest::newRow("no arguments") << QStringList{} << 0 << "";
+            << QStringList{"DECRYPT", "/d/a.txt"} << "解密" << QStringList{"/d/a.txt"};
+        QTest::newRow("one argument adds nothing") << QStringList{"ENCRYPT"} << "" << QStringList{};
+        QTest::newRow("no arguments") << QStringList{} << "" << QStringList{};
+        // Qt's own options are the program's words like any other.
+        QTest::newRow("a style option is the operation word")
+            << QStringList{"-style", "fusion", "ENCRYPT", "a.txt"} << "解密"
+            << QStringList{"fusion", "ENCRYPT", "a.txt"};
+        QTest::newRow("a file named -platform") << QStringList{"ENCRYPT", "-platform", "a.txt"}
+                                                << "加密" << QStringList{"-platform", "a.txt"};
+        QTest::newRow("geometry and reverse options are files")
+            << QStringList{"ENCRYPT", "-qwindowgeometry", "10x10", "-reverse"} << "加密"
+            << QStringList{"-qwindowgeometry", "10x10", "-reverse"};
+        QTest::newRow("a double dash is a file")
+            << QStringList{"ENCRYPT", "--", "-x"} << "加密" << QStringList{"--", "-x"};
     }
     void commandLineFillsTheList() {
         QFETCH(QStringList, arguments);
-        QFETCH(int, items);
         QFETCH(QString, operation);
-        std::vector<std::string> commandLine;
+        QFETCH(QStringList, files);
+        std::vector<std::string> words = {"quorvel"};
         for (const QString& argument : arguments) {
-            commandLine.push_back(argument.toStdString());
+            words.push_back(argument.toStdString());
         }
-        Open(commandLine);
+        std::vector<const char*> argv;
+        for (const std::string& word : words) {
+            argv.push_back(word.c_str());
+        }
+        Open(WindowCommandLine(static_cast<int>(argv.size()), argv.data()));
         const auto rows = Rows();
-        QCOMPARE(static_cast<int>(rows.size()), items);
+        QCOMPARE(static_cast<qsizetype>(rows.size()), files.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            QCOMPARE(rows[i].path, arguments[static_cast<int>(i) + 1]);
+            QCOMPARE(rows[i].path, files[static_cast<qsizetype>(i)]);
             QCOMPARE(rows[i].operation, operation);
             QCOMPARE(rows[i].status, QStringLiteral("等待"));
         }
+    }
+
+    void displayIsLookedForWhereQtWillLook_data() {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("nothing set") << QStringList{} << false;
+        QTest::newRow("an X display") << QStringList{"DISPLAY=:0"} << true;
+        QTest::newRow("a Wayland display") << QStringList{"WAYLAND_DISPLAY=wayland-0"} << true;
+        QTest::newRow("Qt's default platform when the variable is empty")
+            << QStringList{"QT_QPA_PLATFORM=", "DISPLAY=:0"} << true;
+        QTest::newRow("offscreen needs no display")
+            << QStringList{"QT_QPA_PLATFORM=offscreen"} << true;
+        QTest::newRow("xcb without an X display")
+            << QStringList{"QT_QPA_PLATFORM=xcb", "WAYLAND_DISPLAY=wayland-0"} << false;
+        QTest::newRow("xcb with options")
+            << QStringList{"QT_QPA_PLATFORM=xcb:nograb", "DISPLAY=:1"} << true;
+        QTest::newRow("wayland without a Wayland display")
+            << QStringList{"QT_QPA_PLATFORM=wayland", "DISPLAY=:1"} << false;
+        QTest::newRow("a list falls back to xcb")
+            << QStringList{"QT_QPA_PLATFORM=wayland;xcb", "DISPLAY=:1"} << true;
+        QTest::newRow("a list with nothing to show on")
+            << QStringList{"QT_QPA_PLATFORM=wayland;xcb;"} << false;
+    }
+    void displayIsLookedForWhereQtWillLook() {
+        QFETCH(QStringList, environment);
+        QFETCH(bool, shown);
+        const Environment values = [&](const char* name) {
+            const QString prefix = QString::fromLatin1(name) + '=';
+            for (const QString& entry : environment) {
+                if (entry.startsWith(prefix)) {
+                    return entry.mid(prefix.size()).toStdString();
+                }
+            }
+            return std::string();
+        };
+        const std::optional<std::string> missing = MissingDisplay(values);
+        QCOMPARE(!missing.has_value(), shown);
+        if (missing) {
+            QVERIFY2(missing->find("quorvel-cli") != std::string::npos, missing->c_str());
+            QVERIFY(missing->find('\n') == std::string::npos);
+        }
+    }
+
+    // Qt's own end would be an abort with advice to reinstall.
+    void withoutADisplayTheProgramSaysSoInOneLine_data() {
+        QTest::addColumn<QStringList>("environment");
+        QTest::newRow("no display") << QStringList{};
+        QTest::newRow("an X display nobody answers") << QStringList{"DISPLAY=:65000"};
+    }
+    void withoutADisplayTheProgramSaysSoInOneLine() {
+        QFETCH(QStringList, environment);
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+            variables.remove(QString::fromLatin1(name));
+        }
+        for (const QString& entry : environment) {
+            variables.insert(entry.section('=', 0, 0), entry.section('=', 1));
+        }
+        QProcess program;
+        program.setProcessEnvironment(variables);
+        program.setWorkingDirectory(dir_->path());
+        program.start(QStringLiteral(QUORVEL_WINDOW), {"ENCRYPT", "-platform", "a.txt"});
+        QVERIFY(program.waitForFinished(kBatchTimeoutMs));
+        const QString errors = QString::fromUtf8(program.readAllStandardError());
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY2(errors.startsWith("quorvel: ") && errors.count('\n') == 1, qPrintable(errors));
+        QVERIFY2(errors.contains("quorvel-cli"), qPrintable(errors));
+        QVERIFY(program.readAllStandardOutput().isEmpty());
+    }
+
+    void traceLogWarningIsChineseWithTheSystemsReason() {
+        const QString warning = TraceLogWarning("/ro/trace.log", EACCES);
+        QVERIFY2(warning.startsWith(QStringLiteral("无法打开跟踪日志文件 /ro/trace.log：")),
+                 qPrintable(warning));
+        QVERIFY2(warning.contains(QString::fromStdString(platform::ErrorText(EACCES))),
+                 qPrintable(warning));
     }
 
     void choosingFilesDropsFinishedItemsAndAddsTheChosenInOrder() {

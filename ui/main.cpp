@@ -4,8 +4,12 @@
 #include <QDirIterator>
 #include <QIcon>
 #include <QMessageBox>
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +17,11 @@
 #include "resources/AboutPicture.h"
 #include "ui/About.h"
 #include "ui/Main.h"
+#include "ui/StartUp.h"
 
 namespace {
+
+constexpr char kTraceLog[] = "trace.log";
 
 // An error that escapes a handler is shown in a message box rather than ending the program.
 class Application : public QApplication {
@@ -34,6 +41,33 @@ class Application : public QApplication {
     }
 };
 
+// Qt ends the program when its platform plugin cannot start (a display that does not
+// answer), after advice to reinstall. While the application starts, its messages are
+// held back, and such an end is told in one line like a missing display.
+struct HeldMessage {
+    QtMsgType type;
+    std::string category;
+    QString text;
+};
+std::vector<HeldMessage> heldMessages;
+
+void HoldStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", DisplayDidNotStart().c_str());
+        std::_Exit(1);
+    }
+    heldMessages.push_back({type, context.category ? context.category : "", text});
+}
+
+void ReleaseStartMessages(QtMessageHandler handler) {
+    qInstallMessageHandler(handler);
+    for (const HeldMessage& message : heldMessages) {
+        handler(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.c_str()),
+                message.text);
+    }
+    heldMessages.clear();
+}
+
 // Every size drawn for the desktop's icon theme, built into the program.
 QIcon ProgramIcon() {
     QIcon icon;
@@ -49,13 +83,21 @@ QIcon ProgramIcon() {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
-    // Taken before Qt sees them: the file names stay the exact bytes the user gave.
-    const std::vector<std::string> commandLine(argv + 1, argv + argc);
+    const std::vector<std::string> commandLine = WindowCommandLine(argc, argv);
+    if (const std::optional<std::string> missing = MissingDisplay(ProcessEnvironment)) {
+        std::fprintf(stderr, "%s\n", missing->c_str());
+        return EXIT_FAILURE;
+    }
 
     std::string logError;
-    const bool logOpen = TraceLog.Open("trace.log", logError);
+    const bool logOpen = TraceLog.Open(kTraceLog, logError);
+    const int logReason = errno;
 
-    Application application(argc, argv);
+    // Only the program's name: the arguments are the operation word and files, never Qt's.
+    int qtArgc = 1;
+    const QtMessageHandler handler = qInstallMessageHandler(HoldStartMessage);
+    Application application(qtArgc, argv);
+    ReleaseStartMessages(handler);
     application.setApplicationName(QStringLiteral("Quorvel"));
 
     application.setWindowIcon(ProgramIcon());
@@ -64,7 +106,8 @@ int main(int argc, char** argv) {
     frmMain.SetAboutWindow(&frmAbout);
     frmMain.show();
     if (!logOpen) {
-        QMessageBox::warning(&frmMain, QStringLiteral("Quorvel"), QString::fromStdString(logError));
+        QMessageBox::warning(&frmMain, QStringLiteral("Quorvel"),
+                             TraceLogWarning(kTraceLog, logReason));
     }
     return application.exec();
 }
