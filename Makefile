@@ -7,7 +7,7 @@ FUZZ_DIR     := build-fuzz
 NOGUI_DIR    := build-nogui
 BUILD_DEPS   := cmake ninja-build g++ make pkgconf libgtest-dev libbenchmark-dev qt6-base-dev libjpeg-dev fonts-wqy-microhei fp-utils desktop-file-utils
 BENCH_DEPS   := openssl time coreutils bc
-SCREENSHOT_DEPS := xvfb xauth xdotool
+SCREENSHOT_DEPS := xvfb xauth xdotool adwaita-qt6
 # CPack's DEB generator finds the libraries' packages with dpkg-shlibdeps and file.
 PACKAGE_DEPS := dpkg-dev file
 # The formatting check and make tidy.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Screenshots of the real windows on a virtual X server:
 #   screenshot.sh BIN_DIR GRAB_SCREEN OUT_DIR
-# writes OUT_DIR/main-window.png (started with a two-file command line) and
-# OUT_DIR/about-window.png (opened through the menu).
+# writes OUT_DIR/main-window.png (started with a two-file command line),
+# OUT_DIR/about-window.png (opened through the menu) and OUT_DIR/main-window-dark.png
+# (the main window under the dark Adwaita style of adwaita-qt6).
 set -euo pipefail
 bin=$(realpath "$1")
 grab=$(realpath "$2")
@@ -39,8 +40,13 @@ grab_window() {
   echo "wrote $2"
 }
 
-(cd "$work" && exec "$bin/quorvel" ENCRYPT "$work/报告.txt" "$work/photo.jpg") &
-pids+=($!)
+# Starts the main window in the environment given as arguments (NAME=VALUE...).
+start_main_window() {
+  (cd "$work" && exec env "$@" "$bin/quorvel" ENCRYPT "$work/报告.txt" "$work/photo.jpg") &
+  pids+=($!)
+}
+
+start_main_window
 grab_window Quorvel "$out/main-window.png"
 
 # The menu "辅助功能" sits at the window's top left; its second entry is the about window.
@@ -49,3 +55,9 @@ xdotool mousemove --window "$main" 30 10 click 1
 sleep 0.5
 xdotool key Down Down Return
 grab_window '关于' "$out/about-window.png"
+
+kill "${pids[-1]}"
+wait "${pids[-1]}" 2>/dev/null || true
+unset 'pids[-1]'
+start_main_window QT_STYLE_OVERRIDE=Adwaita-Dark
+grab_window Quorvel "$out/main-window-dark.png"

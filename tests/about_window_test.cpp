@@ -3,10 +3,14 @@
 #include <QAction>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QtTest>
+#include <memory>
 #include <vector>
 
 #include "resources/AboutPicture.h"
+#include "tests/WindowChecks.h"
 #include "ui/About.h"
 #include "ui/Main.h"
 
@@ -61,6 +65,32 @@ class AboutWindowTest : public QObject {
         const QLabel* image = frmAbout.findChild<QLabel*>("Image1");
         QCOMPARE(image->geometry(), QRect(0, 0, 129, 129));
         QCOMPARE(image->pixmap().size(), QSize(129, 129));
+    }
+
+    void everyTextStandsOutFromItsBackground_data() {
+        QTest::addColumn<QPalette>("application");
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        QTest::newRow("light theme") << fusion->standardPalette();
+        QTest::newRow("dark theme") << testing_support::DarkApplicationPalette();
+    }
+    void everyTextStandsOutFromItsBackground() {
+        QFETCH(QPalette, application);
+        const testing_support::ApplicationPaletteScope scope(application);
+        TfrmAbout frmAbout(AboutPictureJpeg());
+        frmAbout.show();
+        const testing_support::Contrast lowest = testing_support::LowestTextContrast(frmAbout);
+        qInfo("lowest text contrast %.2f:1 (%s)", lowest.ratio, qPrintable(lowest.where));
+        QVERIFY2(lowest.ratio >= 4.5, qPrintable(lowest.where));
+    }
+
+    void buttonStaysReadableUnderAStyleWithDarkColoursOfItsOwn() {
+        const testing_support::ApplicationStyleScope scope(
+            new testing_support::OwnDarkColoursStyle);
+        TfrmAbout frmAbout(AboutPictureJpeg());
+        frmAbout.show();
+        const double contrast =
+            testing_support::RenderedContrast(*frmAbout.findChild<QPushButton*>("B_ok"));
+        QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
     }
 
     void damagedPictureLeavesTheWindowWithoutIt_data() {

@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -25,6 +27,7 @@
 #include "platform/Message.h"
 #include "tests/ProtectedFile.h"
 #include "tests/TestSupport.h"
+#include "tests/WindowChecks.h"
 #include "ui/Main.h"
 #include "ui/PartsProgressBar.h"
 #include "ui/StartUp.h"
@@ -142,6 +145,44 @@ class MainWindowTest : public QObject {
             menu << Control<QAction>(name)->text();
         }
         QCOMPARE(menu, QStringList({"帮助", "关于...", "退出"}));
+    }
+
+    void everyTextStandsOutFromItsBackground_data() {
+        QTest::addColumn<QPalette>("application");
+        QTest::addColumn<bool>("changedWhileOpen");
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        QTest::newRow("light theme") << fusion->standardPalette() << false;
+        QTest::newRow("dark theme") << testing_support::DarkApplicationPalette() << false;
+        QTest::newRow("switched to a dark theme while open")
+            << testing_support::DarkApplicationPalette() << true;
+    }
+    void everyTextStandsOutFromItsBackground() {
+        QFETCH(QPalette, application);
+        QFETCH(bool, changedWhileOpen);
+        const testing_support::ApplicationPaletteScope scope(
+            changedWhileOpen ? QApplication::palette() : application);
+        Open({"ENCRYPT", "/d/a.txt"});
+        List()->setCurrentItem(List()->topLevelItem(0));
+        Control<QCheckBox>("b_pwd")->click();  // the password field, enabled
+        if (changedWhileOpen) {
+            QApplication::setPalette(application);
+            QCoreApplication::processEvents();
+        }
+        const testing_support::Contrast lowest = testing_support::LowestTextContrast(*window_);
+        qInfo("lowest text contrast %.2f:1 (%s)", lowest.ratio, qPrintable(lowest.where));
+        QVERIFY2(lowest.ratio >= 4.5, qPrintable(lowest.where));
+    }
+
+    // Such a style would leave the window's black text on its own dark buttons.
+    void buttonsStayReadableUnderAStyleWithDarkColoursOfItsOwn() {
+        const testing_support::ApplicationStyleScope scope(
+            new testing_support::OwnDarkColoursStyle);
+        Open();
+        for (const char* name : {"b_chose", "b_start", "b_exit"}) {
+            const double contrast = testing_support::RenderedContrast(*Control<QPushButton>(name));
+            QVERIFY2(contrast >= 4.5,
+                     qPrintable(QStringLiteral("%1: %2:1").arg(name).arg(contrast)));
+        }
     }
 
     void commandLineFillsTheList_data() {

@@ -1,7 +1,9 @@
 #include "ui/About.h"
 
+#include <QColor>
 #include <QImage>
 #include <QLabel>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 #include <string>
@@ -53,7 +55,9 @@ TfrmAbout::TfrmAbout(std::span<const unsigned char> picture, QWidget* parent) : 
     title.setPixelSize(28);
     title.setBold(true);
     RzLabel1->setFont(title);
-    RzLabel1->setStyleSheet(QStringLiteral("color: rgb(128, 0, 0)"));
+    QPalette maroon = RzLabel1->palette();
+    maroon.setColor(QPalette::WindowText, QColor(128, 0, 0));
+    RzLabel1->setPalette(maroon);
     RzLabel1->adjustSize();
 
     RzLabel2 = NamedLabel("RzLabel2", QStringLiteral("版本"), this, 152, 76);
@@ -75,6 +79,7 @@ TfrmAbout::TfrmAbout(std::span<const unsigned char> picture, QWidget* parent) : 
 
     // 358 x 261 with a typical frame and title bar.
     setFixedSize(350, 227);
+    DrawFromWindowPalette(*this);
 }
 
 void TfrmAbout::showEvent(QShowEvent* event) {

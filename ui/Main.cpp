@@ -102,6 +102,7 @@ TfrmMain::TfrmMain(std::vector<std::string> commandLine, QWidget* parent)
     BuildMenu();
     BuildTrayIcon();
     ConnectHandlers();
+    DrawFromWindowPalette(*this);
     PublishSettings();
     FormCreate(commandLine);
 }
@@ -157,6 +158,8 @@ void TfrmMain::BuildControls() {
     E_pwd->setEnabled(false);
     E_pwd->setEchoMode(QLineEdit::Password);
     E_pwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // '*'
+    // A widget with a style sheet takes the application's palette, not the window's.
+    E_pwd->setPalette(WindowPalette());
     E_pwd->setValidator(new PasswordValidator(E_pwd));
 
     PB_single = Named(new PartsProgressBar(RzGroupBox1), "PB_single");
