@@ -1,5 +1,6 @@
 #include "cli/CliBatch.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "cli/Printable.h"
@@ -42,16 +43,24 @@ void CliBatch::SetItemStatus(std::size_t index, const std::string& text) {
         return;
     }
     ++finished_;
-    if (SummaryOf(text) == SUMMARY_DONE) {
-        ++done_;
-    }
+    const std::string summary = SummaryOf(text);
+    done_ += summary == SUMMARY_DONE ? 1 : 0;
+    stopped_ += summary == SUMMARY_STOPPED ? 1 : 0;
     if (progress_ != nullptr) {
         progress_->FileFinished(index);
         progress_->Erase();
     }
     const std::string line = ResultLine(files_[index], text) + "\n";
-    std::fputs(line.c_str(), out_);
-    std::fflush(out_);
+    if ((std::fputs(line.c_str(), out_) < 0 || std::fflush(out_) != 0) && outputError_ == 0) {
+        outputError_ = errno;
+    }
+    // The job cannot tell a missing password from a wrong one; the command line can.
+    if (summary == SUMMARY_WRONG_PASSWORD && !settings_.UsePassword) {
+        std::fprintf(stderr,
+                     "quorvel-cli: %s is protected by a password; give it with -p "
+                     "(--ask-password) or --password-file\n",
+                     Quoted(files_[index]).c_str());
+    }
 }
 
 }  // namespace cli

@@ -27,6 +27,10 @@ class CliBatch : public BatchHost {
 
     std::size_t FinishedCount() const { return finished_; }
     std::size_t DoneCount() const { return done_; }
+    // Files a stop request ended before their commit point.
+    std::size_t StoppedCount() const { return stopped_; }
+    // The first error writing a result line (an errno value), 0 when none.
+    int OutputError() const { return outputError_; }
 
   private:
     std::vector<std::string> files_;
@@ -37,10 +41,12 @@ class CliBatch : public BatchHost {
     std::vector<bool> started_;
     std::size_t finished_ = 0;
     std::size_t done_ = 0;
+    std::size_t stopped_ = 0;
+    int outputError_ = 0;
 };
 
-// "PATH: TEXT" with control characters shown as escapes, so every file takes
-// exactly one line whatever its name or summary holds.
+// "PATH: TEXT" with control characters and backslashes shown as escapes, so every
+// file takes exactly one line whatever its name or summary holds.
 std::string ResultLine(const std::string& path, const std::string& status);
 
 // The job's summary inside a status text made by ResultText.

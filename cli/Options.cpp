@@ -72,6 +72,7 @@ std::optional<std::string> Apply(const OptionInfo& option, const std::string& va
             return "option '--log' needs a file name";
         }
         options.logPath = value;
+        options.logChosen = true;
     } else if (name == "quiet") {
         options.quiet = true;
     } else if (name == "help") {

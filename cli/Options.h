@@ -20,6 +20,8 @@ struct Options {
     // "-" reads standard input.
     std::optional<std::string> passwordFile;
     std::string logPath = "trace.log";
+    // Set by --log; the default log is not the user's own choice.
+    bool logChosen = false;
     bool quiet = false;
     std::vector<std::string> files;
 };

@@ -200,6 +200,8 @@ std::optional<std::string> CheckPassword(const std::string& password) {
     switch (fault) {
         case PasswordFault::NotCp936:
             return "the password has a character that CP936 (GBK) can't express";
+        case PasswordFault::Empty:
+            return std::string("the password is empty (blanks at its end do not count)");
         case PasswordFault::TooLong:
             return "the password is " + std::to_string(size) + " bytes in CP936; at most " +
                    std::to_string(PASSWORD_SIZE) + " are allowed";

@@ -5,8 +5,8 @@
 
 namespace cli {
 
-// Control characters become escapes (\n, \r, \t, \xNN); everything else, UTF-8 or
-// not, is kept as it is.
+// Control characters become escapes (\n, \r, \t, \xNN) and a backslash becomes
+// two, so no two texts look alike; everything else, UTF-8 or not, is kept as it is.
 std::string Printable(const std::string& text);
 
 // Printable text in single quotes, for user text inside a message.

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <memory>
@@ -12,10 +13,12 @@
 #include "cli/CliBatch.h"
 #include "cli/Options.h"
 #include "cli/PasswordInput.h"
+#include "cli/Printable.h"
 #include "cli/ProgressDisplay.h"
 #include "cli/Signals.h"
 #include "log/Log.h"
 #include "platform/Executable.h"
+#include "platform/File.h"
 #include "platform/VersionInfo.h"
 #include "worker/F_oper.h"
 
@@ -45,8 +48,8 @@ Options:
                          (twice when encrypting)
       --password-file F  the password is the first line of file F ("-": standard
                          input); its line end is removed
-      --log FILE         trace log of refusals and failures (default "trace.log"
-                         in the current directory)
+      --log FILE         trace log (default "trace.log" in the current directory);
+                         it must not be one of the FILEs
   -q, --quiet            no progress bars
   -h, --help             show this help and exit
       --version          show the version and exit
@@ -57,12 +60,31 @@ bytes in the GBK (CP936) encoding, e.g. 20 ASCII letters or 10 Chinese character
 Passwords are never accepted as plain arguments, so they stay out of the shell
 history and the process list.
 
-Output: one line per file on standard output, "FILE: RESULT ---耗时 N.NNN 秒";
-RESULT is "完成" when the file was done. Progress bars go to standard error when
-it is a terminal.
+An empty password (or one of blanks only) is refused.
 
-Exit status: 0 all files done, 1 some file refused or failed, 2 usage error,
-130 / 143 stopped by SIGINT / SIGTERM (the file in progress is left as it was).
+The result of a file never replaces a file of yours: an existing file under the
+result's name is replaced only when it is an older result (a protected file when
+encrypting; when decrypting, any file that is not one of the FILEs). Otherwise the
+file is refused and the file in the way is named. A result keeps the source's
+permission bits (setuid, setgid and sticky never) and, where it may, its owner
+and group; in place of the source it always keeps them.
+
+Output: one line per file on standard output, "FILE: RESULT ---耗时 N.NNN 秒";
+RESULT is "完成" when the file was done. Control characters and backslashes in
+names are shown escaped (\n, \t, \\, \xNN). Progress bars go to standard error
+when it is a terminal.
+
+Trace log: refusals and failures, each with the path and the reason, and also
+one "The file message is error!" entry for every file encrypted: the check that
+the file is not protected yet writes it, and it is no failure.
+
+Stopping: SIGINT, SIGTERM or SIGHUP stop the file in progress at its next block
+and leave its source as it was; once the result starts taking its final name
+(the commit point) the file is finished and reported "完成".
+
+Exit status: 0 all files done, 1 some file refused or failed (or standard output
+could not be written), 2 usage error, 128+N (130 for SIGINT, 143 for SIGTERM)
+when signal N left a file stopped or files not started.
 
 Examples:
   quorvel-cli encrypt -g 12 -p notes.txt photo.jpg
@@ -79,6 +101,41 @@ int UsageFailure(const cli::UsageError& error) {
 
 int StoppedBySignal() {
     return 128 + cli::ReceivedSignal();
+}
+
+// Results nobody can read are a failure: the write error is reported and the
+// exit status says so.
+int FinishOutput(int code, int earlierError = 0) {
+    int error = earlierError;
+    if (std::fflush(stdout) != 0 && error == 0) {
+        error = errno;
+    }
+    if (std::ferror(stdout) != 0 && error == 0) {
+        error = EIO;
+    }
+    if (std::fclose(stdout) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0) {
+        return code;
+    }
+    std::fprintf(stderr, "quorvel-cli: can't write to standard output: %s\n",
+                 platform::ErrorText(error).c_str());
+    return code == kExitDone ? kExitFailed : code;
+}
+
+// A chosen log that is one of the files would be written into while it is encrypted.
+bool LogIsAnInput(const cli::Options& options) {
+    const auto log = platform::IdentityOf(options.logPath);
+    if (!log) {
+        return false;
+    }
+    for (const auto& file : options.files) {
+        if (platform::IdentityOf(file) == log) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<std::int64_t> SizesOf(const std::vector<std::string>& files) {
@@ -103,13 +160,18 @@ int main(int argc, char** argv) {
     const auto& options = std::get<cli::Options>(parsed);
     if (options.action == cli::Action::Help) {
         std::fputs(kHelp, stdout);
-        return kExitDone;
+        return FinishOutput(kExitDone);
     }
     if (options.action == cli::Action::Version) {
         // Read from the executable's own version record, as the about window does.
         const platform::VersionInfo info{platform::own_executable_path()};
         std::printf("quorvel-cli %s\n", info.StringValue("FileVersion").c_str());
-        return kExitDone;
+        return FinishOutput(kExitDone);
+    }
+    // The default log among the files is refused by the job itself, as that one file.
+    if (options.logChosen && LogIsAnInput(options)) {
+        return UsageFailure(
+            {"the log file " + cli::Quoted(options.logPath) + " is one of the FILEs", false});
     }
     const bool encrypting = options.operation == cli::Operation::Encrypt;
 
@@ -153,16 +215,18 @@ int main(int argc, char** argv) {
     progress.reset();
 
     const std::size_t total = options.files.size();
-    if (cli::ReceivedSignal() != 0) {
+    const std::size_t notStarted = total - batch.FinishedCount();
+    // A signal that came after the last file's commit point left nothing undone.
+    if (cli::ReceivedSignal() != 0 && (notStarted > 0 || batch.StoppedCount() > 0)) {
         std::fprintf(stderr, "quorvel-cli: stopped by a signal; %zu of %zu files not started\n",
-                     total - batch.FinishedCount(), total);
-        return StoppedBySignal();
+                     notStarted, total);
+        return FinishOutput(StoppedBySignal(), batch.OutputError());
     }
     if (batch.DoneCount() != total) {
         std::fprintf(stderr, "quorvel-cli: %zu of %zu files not done%s%s%s\n",
                      total - batch.DoneCount(), total, logOpen ? "; the trace log '" : "",
                      logOpen ? options.logPath.c_str() : "", logOpen ? "' has the details" : "");
-        return kExitFailed;
+        return FinishOutput(kExitFailed, batch.OutputError());
     }
-    return kExitDone;
+    return FinishOutput(kExitDone, batch.OutputError());
 }

@@ -25,22 +25,40 @@ std::string CutAtZero(const unsigned char* bytes, std::size_t size) {
     return std::string(text, strnlen(text, size));
 }
 
-// Reads a header field the way C's atol reads it: blanks, a sign, then digits.
-std::int32_t DecimalField(const unsigned char* bytes, std::size_t size) {
-    std::size_t i = 0;
-    while (i < size && (bytes[i] == ' ' || (bytes[i] >= '\t' && bytes[i] <= '\r'))) {
-        ++i;
+// The grade field: exactly two digits, "01" to "20" as written; anything else is -1.
+int GradeField(const unsigned char* bytes) {
+    const auto isDigit = [](unsigned char c) { return c >= '0' && c <= '9'; };
+    if (!isDigit(bytes[0]) || !isDigit(bytes[1])) {
+        return -1;
     }
-    bool negative = false;
-    if (i < size && (bytes[i] == '+' || bytes[i] == '-')) {
-        negative = bytes[i] == '-';
-        ++i;
+    const int grade = (bytes[0] - '0') * 10 + (bytes[1] - '0');
+    return grade >= MIN_GRADE && grade <= MAX_GRADE ? grade : -1;
+}
+
+// Reads the first 34 bytes of `path` and unscrambles them from `position`. A
+// protected file has all 34, the signature, a grade field of 01..20 and a password
+// flag of 0 or 1; `head` is filled for one, and holds only the mark otherwise.
+bool ReadHeader(const std::string& path, FILEHEAD& head, std::int32_t& position) {
+    head = FILEHEAD{};
+    unsigned char area[HEAD_SIZE] = {};
+    platform::File file;
+    std::size_t count = 0;
+    if (file.OpenForReading(path) == 0 && file.ReadFull(area, HEAD_SIZE, count) != 0) {
+        count = 0;
+        std::memset(area, 0, sizeof area);
     }
-    std::int32_t value = 0;
-    for (; i < size && bytes[i] >= '0' && bytes[i] <= '9'; ++i) {
-        value = value * 10 + (bytes[i] - '0');
+    file.Close();
+    KeystreamDecode(area, HEAD_SIZE, HEAD_GRADE, position);
+    head.Mark = CutAtZero(area, kSignatureSize);
+    const int grade = GradeField(area + kGradeOffset);
+    const unsigned char flag = area[kFlagOffset];
+    if (count < HEAD_SIZE || head.Mark != kSignature || grade < 0 || (flag != '0' && flag != '1')) {
+        return false;
     }
-    return negative ? -value : value;
+    head.Grade = grade;
+    head.UsePassword = flag - '0';
+    head.Password = NormalizePassword(CutAtZero(area + kPasswordOffset, PASSWORD_SIZE));
+    return true;
 }
 
 void PostProgress(unsigned message, std::int64_t bytes) {
@@ -69,6 +87,9 @@ PasswordFault HeaderPassword(const std::string& typed, std::string& bytes) {
         return PasswordFault::NotCp936;
     }
     bytes = std::move(*converted);
+    if (NormalizePassword(bytes).empty()) {
+        return PasswordFault::Empty;
+    }
     return bytes.size() > PASSWORD_SIZE ? PasswordFault::TooLong : PasswordFault::None;
 }
 
@@ -91,6 +112,8 @@ bool GUARD_FILE::CheckEncryptSettings(std::string& passwordBytes) {
         case PasswordFault::NotCp936:
             return Refuse(FileName + " password can't be written in CP936!",
                           "密码含有GBK编码无法表示的字符");
+        case PasswordFault::Empty:
+            return Refuse(FileName + " password is empty!", "启用了密码,但密码为空");
         case PasswordFault::TooLong:
             return Refuse(FileName + " password is longer than 20 bytes!", "密码超过20字节");
         case PasswordFault::None:
@@ -99,20 +122,72 @@ bool GUARD_FILE::CheckEncryptSettings(std::string& passwordBytes) {
     return true;
 }
 
-bool GUARD_FILE::OpenSource(platform::File& source, unsigned& permissions) {
-    std::int64_t size = 0;
-    mode_t mode = 0;
-    if (source.OpenForReading(FileName) != 0 || source.Status(size, mode) != 0) {
+bool GUARD_FILE::OpenSource(platform::File& source, platform::FileStatus& status) {
+    if (source.OpenForReading(FileName) != 0 || source.Status(status) != 0) {
         return Refuse(FileName + " can't be opened!", "无法打开文件");
+    }
+    if (TraceLog.IsLogFile(status.id)) {
+        return Refuse(FileName + " is the trace log!", "这是正在写入的日志文件,不能处理");
     }
     // The rename would replace the link itself and leave the file it points to in the clear.
     if (Replace && platform::IsSymbolicLink(FileName)) {
         return Refuse(FileName + " is a symbolic link and can't be replaced!",
                       "源文件是符号链接,不能替换");
     }
-    permissions = mode;
-    PostProgress(WM_FILE_BEGIN, size);
+    if (!CheckFinalName()) {
+        return false;
+    }
+    PostProgress(WM_FILE_BEGIN, status.size);
     return true;
+}
+
+// An existing file under the result's name is replaced only when it can be an
+// older result: a protected file when encrypting, a file outside the batch when
+// decrypting. Checked before the temporary file, so a refusal writes nothing.
+bool GUARD_FILE::CheckFinalName() {
+    if (Replace) {
+        return true;
+    }
+    const std::string finalName = FinalName();
+    platform::NameKind kind = platform::NameKind::Missing;
+    platform::FileId id;
+    if (const int error = platform::InspectName(finalName, kind, id); error != 0) {
+        return Refuse(WithReason(finalName + " can't be used", error),
+                      WithReason("无法使用目标文件名 " + finalName, error));
+    }
+    const auto inTheWay = [&](const std::string& logEntry, const std::string& what) {
+        return Refuse(finalName + logEntry, what + ",未做任何改动");
+    };
+    switch (kind) {
+        case platform::NameKind::Missing:
+            return true;
+        case platform::NameKind::Directory:
+            return inTheWay(" is a directory in the way!", "目标位置 " + finalName + " 是文件夹");
+        case platform::NameKind::Other:
+            return inTheWay(" is in the way and is not a regular file!",
+                            "目标位置 " + finalName + " 不是普通文件");
+        case platform::NameKind::Regular:
+            break;
+    }
+    if (TraceLog.IsLogFile(id)) {
+        return inTheWay(" is the trace log!", "目标文件 " + finalName + " 是正在写入的日志文件");
+    }
+    if (Operation == OP_ENCRYPT) {
+        FILEHEAD head;
+        std::int32_t position = 0;
+        if (!ReadHeader(finalName, head, position)) {
+            return inTheWay(" already exists and is not a protected file!",
+                            "目标文件 " + finalName + " 已存在且不是加密文件");
+        }
+    } else if (BatchFiles != nullptr && BatchFiles->contains(id)) {
+        return inTheWay(" is a file of this batch!",
+                        "目标文件 " + finalName + " 是本批要处理的文件");
+    }
+    return true;
+}
+
+bool GUARD_FILE::StopRaised() const {
+    return StopRequest != nullptr && StopRequest->load();
 }
 
 bool GUARD_FILE::EncryptFile() {
@@ -128,8 +203,8 @@ bool GUARD_FILE::EncryptFile() {
         return Refuse("文件已经加密!", "文件已经加密,不需要重新进行加密!");
     }
     platform::File source;
-    unsigned permissions = 0;
-    if (!OpenSource(source, permissions)) {
+    platform::FileStatus status;
+    if (!OpenSource(source, status)) {
         return false;
     }
 
@@ -144,7 +219,7 @@ bool GUARD_FILE::EncryptFile() {
     Position = 0;
     EncodeBuffer(head, HEAD_SIZE, HEAD_GRADE);
 
-    return WriteResult(source, permissions, head, HEAD_SIZE, Grade, true);
+    return WriteResult(source, status, head, HEAD_SIZE, Grade, true);
 }
 
 bool GUARD_FILE::DecryptFile() {
@@ -160,12 +235,12 @@ bool GUARD_FILE::DecryptFile() {
         // A password CP936 cannot express can match no stored password.
         const auto typed = platform::utf8_to_cp936(Password);
         if (!typed || NormalizePassword(*typed) != Head.Password) {
-            return Refuse(FileName + " 密码不正确,无法解密文件!", "密码不正确,无法解密文件");
+            return Refuse(FileName + " 密码不正确,无法解密文件!", SUMMARY_WRONG_PASSWORD);
         }
     }
     platform::File source;
-    unsigned permissions = 0;
-    if (!OpenSource(source, permissions)) {
+    platform::FileStatus status;
+    if (!OpenSource(source, status)) {
         return false;
     }
     unsigned char head[HEAD_SIZE];
@@ -174,29 +249,16 @@ bool GUARD_FILE::DecryptFile() {
         return Refuse(WithReason(FileName + " read error", error),
                       WithReason("读取文件出错", error));
     }
-    return WriteResult(source, permissions, nullptr, 0, Head.Grade, false);
+    return WriteResult(source, status, nullptr, 0, Head.Grade, false);
 }
 
 bool GUARD_FILE::ReadFileHead() {
     Position = 0;
-    Head = FILEHEAD{};
-    unsigned char area[HEAD_SIZE] = {};
-    platform::File file;
-    std::size_t count = 0;
-    if (file.OpenForReading(FileName) == 0 && file.ReadFull(area, HEAD_SIZE, count) != 0) {
-        std::memset(area, 0, sizeof area);
-    }
-    file.Close();
-    DecodeBuffer(area, HEAD_SIZE, HEAD_GRADE);
-    Head.Mark = CutAtZero(area, kSignatureSize);
-    if (Head.Mark != kSignature) {
+    if (!ReadHeader(FileName, Head, Position)) {
         TraceLog.WriteLog(0, "The file message is error!");
         Summary = "The file message is error ";
         return false;
     }
-    Head.Grade = DecimalField(area + kGradeOffset, 2);
-    Head.UsePassword = DecimalField(area + kFlagOffset, 1);
-    Head.Password = NormalizePassword(CutAtZero(area + kPasswordOffset, PASSWORD_SIZE));
     return true;
 }
 
@@ -215,18 +277,25 @@ bool GUARD_FILE::DiscardTemp(platform::File& temp, const std::string& logEntry,
     return Refuse(logEntry, summary);
 }
 
-bool GUARD_FILE::WriteResult(platform::File& source, unsigned permissions,
+bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus& status,
                              const unsigned char* head, std::size_t headSize, int grade,
                              bool encode) {
     TempName = FileName + ".tmp";
     platform::File temp;
-    if (const int error = temp.CreateExclusive(TempName, permissions); error == EEXIST) {
+    if (const int error = temp.CreateExclusive(TempName, status.permissions); error == EEXIST) {
         // Somebody's own file of that name: neither overwritten nor removed.
-        return Refuse(TempName + " already exists!", "临时文件已存在,未做任何改动");
+        return Refuse(TempName + " already exists!",
+                      "临时文件 " + TempName + " 已存在,未做任何改动");
     } else if (error != 0) {
         const std::string summary = WithReason("无法创建临时文件", error);
         const std::string entry = WithReason(TempName + " can't be created", error);
         return temp.IsOpen() ? DiscardTemp(temp, entry, summary) : Refuse(entry, summary);
+    }
+    // Beside the source a result keeps the owner where it may; in its place, always.
+    if (const int error = temp.SetOwner(status.owner, status.group); error != 0 && Replace) {
+        return DiscardTemp(temp,
+                           WithReason(TempName + " can't take the owner of the source", error),
+                           WithReason("无法保留原文件的所有者和组", error));
     }
     const auto writeFailed = [&](int error) {
         return DiscardTemp(temp, WithReason(TempName + " write error", error),
@@ -240,8 +309,8 @@ bool GUARD_FILE::WriteResult(platform::File& source, unsigned permissions,
     std::vector<unsigned char> block(BLOCK_SIZE);
     std::int64_t done = 0;
     for (;;) {
-        if (StopRequest != nullptr && StopRequest->load()) {
-            return DiscardTemp(temp, FileName + " was interrupted!", "已中断,原文件未改变");
+        if (StopRaised()) {
+            return DiscardTemp(temp, FileName + " was interrupted!", SUMMARY_STOPPED);
         }
         std::size_t count = 0;
         if (const int error = source.ReadFull(block.data(), block.size(), count); error != 0) {
@@ -271,6 +340,10 @@ bool GUARD_FILE::WriteResult(platform::File& source, unsigned permissions,
     }
     source.Close();
 
+    // The commit point: a stop raised from here on finds the file done.
+    if (StopRaised()) {
+        return DiscardTemp(temp, FileName + " was interrupted!", SUMMARY_STOPPED);
+    }
     if (!FinishFile()) {
         Summary = "无法改名为目标文件,结果保留在临时文件 " + TempName + " 中";
         return false;
@@ -284,9 +357,11 @@ std::string GUARD_FILE::FinalName() const {
         return FileName;
     }
     const std::string suffix = Operation == OP_ENCRYPT ? "_加密" : "_解密";
+    // A leading dot belongs to a hidden file's name: ".bashrc" has no extension.
     const auto slash = FileName.rfind('/');
+    const auto nameStart = slash == std::string::npos ? 0 : slash + 1;
     const auto dot = FileName.rfind('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+    if (dot == std::string::npos || dot <= nameStart) {
         return FileName + suffix;
     }
     return FileName.substr(0, dot) + suffix + FileName.substr(dot);

@@ -10,13 +10,11 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 
+#include "platform/File.h"
 #include "platform/Message.h"
-
-namespace platform {
-class File;
-}
 
 inline constexpr std::int32_t OP_ENCRYPT = 1;
 inline constexpr std::int32_t OP_DECRYPT = 2;
@@ -35,6 +33,10 @@ inline constexpr unsigned WM_FILE_PROGRESS = 1026;
 
 // Summary of a file encrypted or decrypted and put in place.
 inline constexpr char SUMMARY_DONE[] = "完成";
+// Summary of a file whose job a stop request ended before its commit point.
+inline constexpr char SUMMARY_STOPPED[] = "已中断,原文件未改变";
+// Summary of a protected file the password given does not open.
+inline constexpr char SUMMARY_WRONG_PASSWORD[] = "密码不正确,无法解密文件";
 
 // Where progress messages go; 0 until the main window sets it.
 extern std::atomic<platform::WindowHandle> MainWindowHandle;
@@ -53,7 +55,8 @@ struct FILEHEAD {
 // password ending in blanks still matches itself.
 std::string NormalizePassword(const std::string& password);
 
-enum class PasswordFault { None, NotCp936, TooLong };
+// Empty: nothing left once trailing blanks are removed, so it would protect nothing.
+enum class PasswordFault { None, NotCp936, Empty, TooLong };
 // Whether a typed password fits a header; `bytes` receives its CP936 form.
 PasswordFault HeaderPassword(const std::string& typed, std::string& bytes);
 
@@ -70,9 +73,13 @@ class GUARD_FILE {
     std::string Password;
     std::int32_t Position = 0;
     FILEHEAD Head;
-    // When set and raised, the running operation stops at the next block boundary,
-    // removes its temporary file and leaves the source as it was.
+    // When set and raised, the running operation stops at the next block boundary
+    // or, at the latest, just before the final rename (its commit point), removes
+    // its temporary file and leaves the source as it was.
     const std::atomic<bool>* StopRequest = nullptr;
+    // The files of the batch this job runs in, when set: a decryption never
+    // replaces one of them under its result's name.
+    const std::set<platform::FileId>* BatchFiles = nullptr;
 
     bool EncryptFile();
     bool DecryptFile();
@@ -86,9 +93,11 @@ class GUARD_FILE {
   private:
     bool Refuse(const std::string& logEntry, const std::string& summary);
     bool CheckEncryptSettings(std::string& passwordBytes);
-    bool OpenSource(platform::File& source, unsigned& permissions);
-    bool WriteResult(platform::File& source, unsigned permissions, const unsigned char* head,
-                     std::size_t headSize, int grade, bool encode);
+    bool OpenSource(platform::File& source, platform::FileStatus& status);
+    bool CheckFinalName();
+    bool StopRaised() const;
+    bool WriteResult(platform::File& source, const platform::FileStatus& status,
+                     const unsigned char* head, std::size_t headSize, int grade, bool encode);
     bool DiscardTemp(platform::File& temp, const std::string& logEntry, const std::string& summary);
     std::string FinalName() const;
 };

@@ -1,6 +1,7 @@
 // The header reader and the decryption behind it, on arbitrary file contents.
-// Whatever the bytes, the source stays as it was, no temporary file is left, and
-// a finished decryption holds exactly the bytes after the 34-byte header.
+// Whatever the bytes, the source stays as it was, no temporary file is left, only
+// a whole header with a grade of 1..20 and a flag of 0 or 1 is a protected file,
+// and a finished decryption holds exactly the bytes after the 34-byte header.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -33,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     job.UsePassword = 1;
     job.Password = "pw";
     const bool protectedFile = job.ReadFileHead();
-    fuzzing::Check(!protectedFile || job.Head.Mark == "DEVAVADU_EN");
+    fuzzing::Check(!protectedFile || (job.Head.Mark == "DEVAVADU_EN" && size >= HEAD_SIZE &&
+                                      job.Head.Grade >= MIN_GRADE && job.Head.Grade <= MAX_GRADE &&
+                                      (job.Head.UsePassword == 0 || job.Head.UsePassword == 1)));
     fuzzing::Check(job.Head.Password.size() <= PASSWORD_SIZE);
 
     const bool done = job.DecryptFile();
@@ -42,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::Check(Read(source) == bytes);
     if (done) {
         fuzzing::Check(job.Summary == SUMMARY_DONE);
-        fuzzing::Check(Read(result).size() == (size > HEAD_SIZE ? size - HEAD_SIZE : 0));
+        fuzzing::Check(Read(result).size() == size - HEAD_SIZE);
     } else {
         fuzzing::Check(!job.Summary.empty() && !std::filesystem::exists(result));
     }

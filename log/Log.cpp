@@ -55,6 +55,7 @@ bool KALD_LOG::Open(const std::string& fileName, std::string& error) {
     }
     file_ = file;
     fileName_ = fileName;
+    identity_ = platform::IdentityOf(fileName);
     return true;
 }
 
@@ -73,4 +74,9 @@ int KALD_LOG::WriteLog(int type, const std::string& message) {
         std::fprintf(file_, "%s\n%s\n%s\n", head.c_str(), message.c_str(), kRule.c_str());
     std::fflush(file_);
     return written < 0 ? 0 : written;
+}
+
+bool KALD_LOG::IsLogFile(const platform::FileId& file) {
+    const std::lock_guard guard(lock_);
+    return identity_ == file;
 }

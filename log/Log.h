@@ -3,8 +3,11 @@
 
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "platform/File.h"
 
 // Raised when the log file cannot be opened; what() reads
 // "error to create log file " followed by the path and the system's reason.
@@ -32,9 +35,13 @@ class KALD_LOG {
     // number of bytes written.
     int WriteLog(int type, const std::string& message);
 
+    // True when `file` is the log's own file, so no job ever reads or replaces it.
+    bool IsLogFile(const platform::FileId& file);
+
   private:
     int level_;
     std::string fileName_;
+    std::optional<platform::FileId> identity_;
     std::FILE* file_ = nullptr;
     std::mutex lock_;
 };

@@ -81,7 +81,7 @@ int File::CreateExclusive(const std::string& path, mode_t permissions) {
     }
     fd_ = fd;
     // The umask must not narrow or widen what the source allowed.
-    if (::fchmod(fd, permissions & 07777) != 0) {
+    if (::fchmod(fd, permissions & 0777) != 0) {
         return errno;
     }
     return 0;
@@ -147,13 +147,28 @@ int File::WriteAll(const void* buffer, std::size_t size) {
     return write_all(fd_, buffer, size);
 }
 
-int File::Status(std::int64_t& size, mode_t& permissions) const {
+namespace {
+
+FileId IdOf(const struct stat& info) {
+    return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+}  // namespace
+
+int File::SetOwner(std::uint32_t owner, std::uint32_t group) {
+    return ::fchown(fd_, owner, group) == 0 ? 0 : errno;
+}
+
+int File::Status(FileStatus& status) const {
     struct stat info {};
     if (::fstat(fd_, &info) != 0) {
         return errno;
     }
-    size = static_cast<std::int64_t>(info.st_size);
-    permissions = info.st_mode & 07777;
+    status.id = IdOf(info);
+    status.size = static_cast<std::int64_t>(info.st_size);
+    status.permissions = info.st_mode & 07777;
+    status.owner = info.st_uid;
+    status.group = info.st_gid;
     return 0;
 }
 
@@ -174,6 +189,27 @@ std::string DirectoryOf(const std::string& path) {
         return ".";
     }
     return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int InspectName(const std::string& path, NameKind& kind, FileId& id) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        kind = NameKind::Missing;
+        return errno == ENOENT ? 0 : errno;
+    }
+    id = IdOf(info);
+    kind = S_ISREG(info.st_mode)   ? NameKind::Regular
+           : S_ISDIR(info.st_mode) ? NameKind::Directory
+                                   : NameKind::Other;
+    return 0;
+}
+
+std::optional<FileId> IdentityOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return std::nullopt;
+    }
+    return IdOf(info);
 }
 
 int RenameReplacing(const std::string& from, const std::string& to) {

@@ -3,11 +3,28 @@
 
 #include <sys/types.h>
 
+#include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
+
+// Which file a path leads to: equal for every name (and link) of the same file.
+struct FileId {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    auto operator<=>(const FileId&) const = default;
+};
+
+struct FileStatus {
+    FileId id;
+    std::int64_t size = 0;
+    mode_t permissions = 0;  // the 07777 bits
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+};
 
 // An owned file descriptor, closed on destruction.
 class File {
@@ -25,8 +42,13 @@ class File {
     int OpenForReading(const std::string& path);
 
     // Creates a new file that must not exist yet (no symlink is followed), with
-    // exactly the permission bits given. Returns 0 or an errno value (EEXIST).
+    // exactly the read, write and execute bits given; setuid, setgid and sticky
+    // bits are never set. Returns 0 or an errno value (EEXIST).
     int CreateExclusive(const std::string& path, mode_t permissions);
+
+    // Gives the open file this owner and group. Returns 0 or an errno value
+    // (EPERM where the process may not).
+    int SetOwner(std::uint32_t owner, std::uint32_t group);
 
     bool IsOpen() const { return fd_ >= 0; }
 
@@ -36,8 +58,7 @@ class File {
     // Like ReadFull, at `offset` and without moving the file position.
     int ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& count);
 
-    // Size and permission bits of the open file.
-    int Status(std::int64_t& size, mode_t& permissions) const;
+    int Status(FileStatus& status) const;
 
     int Sync();
     // Closes and reports the close's own error (some file systems report late write errors here).
@@ -53,6 +74,15 @@ int write_all(int fd, const void* buffer, std::size_t size);
 
 // The directory part of `path` ("." when it has none, "/" for the root).
 std::string DirectoryOf(const std::string& path);
+
+// What a name stands for in its directory; a final symbolic link is not followed.
+enum class NameKind { Missing, Regular, Directory, Other };
+// Returns 0 (also for Missing) or an errno value such as ENAMETOOLONG; `id` is
+// set for an existing name.
+int InspectName(const std::string& path, NameKind& kind, FileId& id);
+
+// The file `path` leads to, links followed; none when there is no such file.
+std::optional<FileId> IdentityOf(const std::string& path);
 
 // Atomically gives `from` the name `to`, replacing a file of that name.
 int RenameReplacing(const std::string& from, const std::string& to);

@@ -99,12 +99,11 @@ std::optional<std::string> ReadRecordSection(File& file, std::uint64_t fileSize)
 
 std::optional<std::string> ReadRecord(const std::string& path) {
     File file;
-    std::int64_t size = 0;
-    mode_t permissions = 0;
-    if (file.OpenForReading(path) != 0 || file.Status(size, permissions) != 0) {
+    FileStatus status;
+    if (file.OpenForReading(path) != 0 || file.Status(status) != 0) {
         return std::nullopt;
     }
-    const auto fileSize = static_cast<std::uint64_t>(size);
+    const auto fileSize = static_cast<std::uint64_t>(status.size);
     const auto ident = ReadRange(file, fileSize, 0, EI_NIDENT, EI_NIDENT);
     if (!ident || std::memcmp(ident->data(), ELFMAG, SELFMAG) != 0 ||
         static_cast<unsigned char>((*ident)[EI_DATA]) != kNativeData ||

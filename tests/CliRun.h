@@ -126,8 +126,8 @@ class CliTest : public ScratchDirTest {
         args.insert(args.begin(), QUORVEL_CLI);
         const auto argv = ArgumentVector(args);
         const int in = ::open(Path("stdin").c_str(), O_RDONLY | O_CLOEXEC);
-        const int out =
-            ::open(Path("stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int out = ::open(outPath_.empty() ? Path("stdout").c_str() : outPath_.c_str(),
+                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         const int err =
             ::open(Path("stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         EXPECT_TRUE(in >= 0 && out >= 0 && err >= 0);
@@ -150,7 +150,8 @@ class CliTest : public ScratchDirTest {
     RunResult Finish(pid_t pid) {
         int status = 0;
         EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-        return {ExitCodeOf(status), ReadFileBytes(Path("stdout")), ReadFileBytes(Path("stderr"))};
+        return {ExitCodeOf(status), outPath_.empty() ? ReadFileBytes(Path("stdout")) : "",
+                ReadFileBytes(Path("stderr"))};
     }
 
     RunResult Cli(std::vector<std::string> args, const std::string& input = "") {
@@ -168,6 +169,9 @@ class CliTest : public ScratchDirTest {
     }
 
     std::string work_;
+    // Where standard output goes instead of the scratch file (such as /dev/full);
+    // it is then not read back.
+    std::string outPath_;
 };
 
 }  // namespace testing_support

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -166,6 +167,55 @@ TEST_F(BatchTest, StopRequestedOnAnotherThreadEndsTheBatchAndLeavesTheRestUntouc
         const std::string name = Path("f") + std::to_string(i);
         EXPECT_EQ(ReadFileBytes(name), body) << i;
         EXPECT_EQ(testing_support::PathExists(name + "_加密"), false) << i;
+    }
+}
+
+TEST_F(BatchTest, NoResultReplacesAFileOfTheSameBatch) {
+    struct CollisionCase {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> items;  // name, operation
+        std::vector<std::string> summaries;
+    };
+    const std::string notProtected = "文件不是加密文件,无法进行解密操作!";
+    const std::vector<CollisionCase> cases = {
+        // The second item is the first one's result name: later in the list, then earlier.
+        {"decrypt, result name later in the list",
+         {{"x_加密.txt", OPERATION_DECRYPT}, {"x_加密_解密.txt", OPERATION_DECRYPT}},
+         {"目标文件 {dir}/x_加密_解密.txt 是本批要处理的文件,未做任何改动", notProtected}},
+        {"decrypt, result name earlier in the list",
+         {{"x_加密_解密.txt", OPERATION_DECRYPT}, {"x_加密.txt", OPERATION_DECRYPT}},
+         {notProtected, "目标文件 {dir}/x_加密_解密.txt 是本批要处理的文件,未做任何改动"}},
+        {"encrypt onto a plain item",
+         {{"x.txt", OPERATION_ENCRYPT}, {"x_加密.txt", OPERATION_ENCRYPT}},
+         {"目标文件 {dir}/x_加密.txt 已存在且不是加密文件,未做任何改动", "完成"}},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string dir = Path(std::to_string(i));
+        std::filesystem::create_directory(dir);
+        RecordingHost host;
+        std::vector<std::string> contents;
+        for (const auto& [name, operation] : c.items) {
+            const bool protectedItem = operation == OPERATION_DECRYPT && name == "x_加密.txt";
+            contents.push_back(protectedItem
+                                   ? testing_support::ProtectedBytes(
+                                         testing_support::HeadText("05", '0', ""), "secret", 5)
+                                   : "the user's own " + name);
+            WriteFileBytes(dir + "/" + name, contents.back());
+            host.items.emplace_back(dir + "/" + name, operation);
+        }
+        RunBatch(host, stop);
+
+        for (std::size_t k = 0; k < c.items.size(); ++k) {
+            std::string summary = c.summaries[k];
+            if (const auto at = summary.find("{dir}"); at != std::string::npos) {
+                summary.replace(at, 5, dir);
+            }
+            ASSERT_EQ(host.statuses[k].size(), 2u);
+            EXPECT_TRUE(IsResult(host.statuses[k][1], summary)) << host.statuses[k][1];
+            EXPECT_EQ(ReadFileBytes(host.items[k].first), contents[k]) << "an item was changed";
+        }
     }
 }
 

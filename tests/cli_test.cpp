@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/Encrypt_file.h"
+#include "platform/File.h"
 #include "tests/CliRun.h"
 #include "tests/TestSupport.h"
 
@@ -203,9 +205,18 @@ TEST_F(CliTest, UsageErrorsTouchNoFile) {
         {{"encrypt", "--password-file", "-", "plain.txt"}, "smile😀\n", false},
         // Started in a session of its own, the program has no terminal to ask on.
         {{"encrypt", "-p", "plain.txt"}, "typed\ntyped\n", false},
+        // An empty password would mark a file as protected that opens without one.
+        {{"encrypt", "--password-file", "-", "plain.txt"}, "\n", false},
+        {{"encrypt", "--password-file", "-", "plain.txt"}, " \t \r\n", false},
+        {{"decrypt", "--password-file", "-", "plain.txt"}, "\n", false},
+        // The chosen log is one of the files, whatever the path says.
+        {{"encrypt", "--log", "plain.txt", "plain.txt"}, "", false},
+        {{"encrypt", "--log=../work/plain.txt", "pw", "./plain.txt"}, "", false},
+        {{"encrypt", "--log", "link.txt", "plain.txt"}, "", false},
     };
     WriteFileBytes(Work("plain.txt"), "plain text\n");
     WriteFileBytes(Work("pw"), "pw\n");
+    fs::create_hard_link(Work("plain.txt"), Work("link.txt"));
     const std::vector<std::string> before = WorkListing();
     for (const auto& c : cases) {
         std::string shown;
@@ -243,6 +254,140 @@ TEST_F(CliTest, LogOptionChoosesTheLogFile) {
     EXPECT_EQ(WorkListing(), std::vector<std::string>{"chosen.log"});
     EXPECT_NE(ReadFileBytes(Work("chosen.log")).find("missing.txt can't be opened!"),
               std::string::npos);
+}
+
+TEST_F(CliTest, TheTraceLogIsNeverAFileOfTheBatch) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"the default log among the files",
+         {"encrypt", "trace.log", "plain.txt"},
+         {"trace.log: 这是正在写入的日志文件,不能处理", "plain.txt: 完成"}},
+        {"the chosen log under a result's name",
+         {"decrypt", "--log", "locked_解密.txt", "locked.txt"},
+         {"locked.txt: 目标文件 locked_解密.txt 是正在写入的日志文件,未做任何改动"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(work_);
+        fs::create_directory(work_);
+        WriteFileBytes(Work("trace.log"), "");
+        WriteFileBytes(Work("plain.txt"), "plain text\n");
+        ASSERT_EQ(Cli({"encrypt", "-q", "-r", "--log", "other.log", "plain.txt"}).exitCode, 0);
+        fs::rename(Work("plain.txt"), Work("locked.txt"));
+        WriteFileBytes(Work("plain.txt"), "plain text\n");
+        WriteFileBytes(Work("locked_解密.txt"), "");
+
+        const RunResult run = Cli(c.args);
+
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(ResultLines(run.out), c.lines);
+        const std::string log = ReadFileBytes(Work(c.args[1] == "--log" ? c.args[2] : "trace.log"));
+        EXPECT_NE(log.find("is the trace log!"), std::string::npos) << log;
+    }
+}
+
+TEST_F(CliTest, ResultNeverReplacesAFileOfTheUser) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> lines;
+        std::vector<std::string> listing;
+    };
+    const std::string plainInTheWay = "目标文件 x_加密.txt 已存在且不是加密文件,未做任何改动";
+    const Case cases[] = {
+        {"the user's file under the result's name",
+         {"encrypt", "x.txt"},
+         {"x.txt: " + plainInTheWay},
+         {"mine.bin", "x.txt", "x_加密.txt"}},
+        {"the user's file is the next item",
+         {"encrypt", "x.txt", "x_加密.txt"},
+         {"x.txt: " + plainInTheWay, "x_加密.txt: 完成"},
+         {"mine.bin", "x.txt", "x_加密.txt", "x_加密_加密.txt"}},
+        {"decrypting onto the next item",
+         {"decrypt", "mine.bin", "mine_解密.bin"},
+         {"mine.bin: 目标文件 mine_解密.bin 是本批要处理的文件,未做任何改动",
+          "mine_解密.bin: 文件不是加密文件,无法进行解密操作!"},
+         {"mine.bin", "mine_解密.bin", "x.txt", "x_加密.txt"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(work_);
+        fs::create_directory(work_);
+        WriteFileBytes(Work("x.txt"), "secret\n");
+        WriteFileBytes(Work("x_加密.txt"), "mine\n");
+        WriteFileBytes(Work("mine.bin"), "mine\n");
+        ASSERT_EQ(Cli({"encrypt", "-q", "-r", "--log", "/dev/null", "mine.bin"}).exitCode, 0);
+        const std::string protectedMine = ReadFileBytes(Work("mine.bin"));
+        if (c.args[0] == "decrypt") {
+            WriteFileBytes(Work("mine_解密.bin"), "mine too\n");
+        }
+
+        auto args = c.args;
+        args.insert(args.begin() + 1, {"-q", "--log", "/dev/null"});
+        const RunResult run = Cli(args);
+
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(ResultLines(run.out), c.lines);
+        EXPECT_EQ(WorkListing(), c.listing);
+        EXPECT_EQ(ReadFileBytes(Work("x_加密.txt")), "mine\n");
+        EXPECT_EQ(ReadFileBytes(Work("mine.bin")), protectedMine);
+        if (c.args[0] == "decrypt") {
+            EXPECT_EQ(ReadFileBytes(Work("mine_解密.bin")), "mine too\n");
+        }
+    }
+}
+
+TEST_F(CliTest, MissingPasswordGetsAHint) {
+    WriteFileBytes(Work("pw"), "right\n");
+    WriteFileBytes(Work("wrong"), "wrong\n");
+    WriteFileBytes(Work("a.txt"), "secret\n");
+    ASSERT_EQ(Cli({"encrypt", "-q", "-r", "--password-file", "pw", "a.txt"}).exitCode, 0);
+    const std::string hint =
+        "quorvel-cli: 'a.txt' is protected by a password; give it with -p (--ask-password) or "
+        "--password-file\n";
+    struct Case {
+        std::vector<std::string> args;
+        bool hinted;
+    };
+    const Case cases[] = {
+        {{"decrypt", "-q", "a.txt"}, true},
+        {{"decrypt", "-q", "--password-file", "wrong", "a.txt"}, false},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = Cli(c.args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(ResultLines(run.out), std::vector<std::string>{"a.txt: 密码不正确,无法解密文件"});
+        EXPECT_EQ(run.err.starts_with(hint), c.hinted) << run.err;
+    }
+}
+
+TEST_F(CliTest, UnwritableStandardOutputIsAFailure) {
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {{"encrypt", "one.txt"}, 1},
+        {{"encrypt", "missing.txt"}, 1},
+        {{"--help"}, 1},
+        {{"--version"}, 1},
+    };
+    WriteFileBytes(Work("one.txt"), "one\n");
+    outPath_ = "/dev/full";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        const RunResult run = Cli(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_TRUE(run.err.ends_with(
+            "quorvel-cli: can't write to standard output: " + platform::ErrorText(ENOSPC) + "\n"))
+            << run.err;
+    }
+    // The file itself was done; only its result line was lost.
+    EXPECT_TRUE(PathExists(Work("one_加密.txt")));
 }
 
 TEST_F(CliTest, StopSignalLeavesTheSourceAsItWas) {

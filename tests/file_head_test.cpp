@@ -40,7 +40,6 @@ TEST_F(FileHeadTest, EncryptionWritesTheHeaderAndReadsItBack) {
         {"password kept out without the flag", 9, 0, "secret", HeadText("09", '0', ""), 0, ""},
         {"flag other than 1 stores no password", 9, 2, "secret", HeadText("09", '0', ""), 0, ""},
         {"grade 20 with abc", 20, 1, "abc", HeadText("20", '1', "abc"), 1, "abc"},
-        {"flag without password", 3, 1, "", HeadText("03", '1', ""), 1, ""},
         {"Chinese stored as CP936", 4, 1, "中文", HeadText("04", '1', kZhongWenGbk), 1,
          kZhongWenGbk},
         {"twenty CP936 bytes", 1, 1, "一二三四五六七八九十",
@@ -132,6 +131,7 @@ std::string UnscrambledMark(std::string content) {
 
 TEST_F(FileHeadTest, ReadFileHeadTellsProtectedFilesFromOthers) {
     const std::string signatureOnly = Scramble("DEVAVADU_EN", HEAD_GRADE, true);
+    const std::string full = ProtectedBytes(HeadText("12", '1', "key"), "body", 12);
     const std::string png =
         std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06", 26);
     const std::vector<ProbeCase> cases = {
@@ -147,18 +147,33 @@ TEST_F(FileHeadTest, ReadFileHeadTellsProtectedFilesFromOthers) {
         {"NUL inside the signature",
          Scramble(std::string("DEVAV\0DU_EN090", 14) + std::string(20, ' '), HEAD_GRADE, true),
          false, "DEVAV", 0, 0, std::nullopt},
-        {"eleven bytes: the signature and nothing else", signatureOnly, true, "DEVAVADU_EN", 0, 0,
+        {"eleven bytes: the signature and nothing else", signatureOnly, false, "DEVAVADU_EN", 0, 0,
          std::nullopt},
-        {"full header with body", ProtectedBytes(HeadText("12", '1', "key"), "body", 12), true,
-         "DEVAVADU_EN", 12, 1, "key"},
-        {"grade field read like atol: sign", Scramble(HeadText("-3", '1', "k"), HEAD_GRADE, true),
-         true, "DEVAVADU_EN", -3, 1, "k"},
-        {"grade field read like atol: blank", Scramble(HeadText(" 7", '0', ""), HEAD_GRADE, true),
-         true, "DEVAVADU_EN", 7, 0, ""},
-        {"fields without digits read as 0", Scramble(HeadText("ab", 'x', ""), HEAD_GRADE, true),
-         true, "DEVAVADU_EN", 0, 0, ""},
-        {"flag 2", Scramble(HeadText("05", '2', "pw"), HEAD_GRADE, true), true, "DEVAVADU_EN", 5, 2,
-         "pw"},
+        {"protected file cut to 20 bytes", full.substr(0, 20), false, "DEVAVADU_EN", 0, 0,
+         std::nullopt},
+        {"protected file cut to 33 bytes", full.substr(0, 33), false, "DEVAVADU_EN", 0, 0,
+         std::nullopt},
+        {"full header with body", full, true, "DEVAVADU_EN", 12, 1, "key"},
+        {"grade 01, flag 0", Scramble(HeadText("01", '0', ""), HEAD_GRADE, true), true,
+         "DEVAVADU_EN", 1, 0, ""},
+        {"grade 20", Scramble(HeadText("20", '1', "k"), HEAD_GRADE, true), true, "DEVAVADU_EN", 20,
+         1, "k"},
+        {"grade 00", Scramble(HeadText("00", '0', ""), HEAD_GRADE, true), false, "DEVAVADU_EN", 0,
+         0, std::nullopt},
+        {"grade 21", Scramble(HeadText("21", '0', ""), HEAD_GRADE, true), false, "DEVAVADU_EN", 0,
+         0, std::nullopt},
+        {"grade 25", Scramble(HeadText("25", '0', ""), HEAD_GRADE, true), false, "DEVAVADU_EN", 0,
+         0, std::nullopt},
+        {"grade -5", Scramble(HeadText("-5", '1', "k"), HEAD_GRADE, true), false, "DEVAVADU_EN", 0,
+         0, std::nullopt},
+        {"grade with a blank", Scramble(HeadText(" 7", '0', ""), HEAD_GRADE, true), false,
+         "DEVAVADU_EN", 0, 0, std::nullopt},
+        {"grade xx", Scramble(HeadText("xx", '0', ""), HEAD_GRADE, true), false, "DEVAVADU_EN", 0,
+         0, std::nullopt},
+        {"flag 2", Scramble(HeadText("05", '2', "pw"), HEAD_GRADE, true), false, "DEVAVADU_EN", 0,
+         0, std::nullopt},
+        {"flag x", Scramble(HeadText("05", 'x', ""), HEAD_GRADE, true), false, "DEVAVADU_EN", 0, 0,
+         std::nullopt},
         {"password cut at NUL",
          Scramble(HeadText("05", '1', std::string("ab\0cd", 5)), HEAD_GRADE, true), true,
          "DEVAVADU_EN", 5, 1, "ab"},
@@ -257,30 +272,46 @@ TEST_F(FileHeadTest, BodyKeystreamRunsOnAcrossBlocks) {
     }
 }
 
-TEST_F(FileHeadTest, HeaderGradeOutsideOneToTwentyLeavesTheBodyUnchanged) {
-    struct OddHeadCase {
+TEST_F(FileHeadTest, DamagedHeaderIsNotDecryptedButEncryptsLikeAnyFile) {
+    struct DamagedCase {
         const char* name;
         std::string plainHead;
-        std::string typed;
     };
-    const std::vector<OddHeadCase> cases = {
-        {"grade 00", HeadText("00", '0', ""), ""},
-        {"grade 25", HeadText("25", '0', ""), ""},
-        {"grade 99", HeadText("99", '0', ""), ""},
-        {"grade -1", HeadText("-1", '0', ""), ""},
-        {"grade 21 with a password", HeadText("21", '1', "pw"), "pw"},
-        // Any flag but 1 means no password, whatever is stored or typed.
-        {"grade 00, flag 2", HeadText("00", '2', "pw"), "other"},
+    const std::vector<DamagedCase> cases = {
+        {"grade 00", HeadText("00", '0', "")},
+        {"grade 25", HeadText("25", '0', "")},
+        {"grade -5", HeadText("-5", '0', "")},
+        {"grade xx", HeadText("xx", '0', "")},
+        {"flag 2", HeadText("04", '2', "pw")},
+        {"flag 7", HeadText("04", '7', "secret")},
+        {"cut to 20 bytes", HeadText("09", '0', "").substr(0, 20)},
     };
     const std::string body = PatternBytes(BLOCK_SIZE + 10);
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.name);
-        const std::string name = "odd" + std::to_string(i);
-        WriteFileBytes(Path(name), Scramble(c.plainHead, HEAD_GRADE, true) + body);
-        auto job = MakeJob(Path(name), OP_DECRYPT, 9, 1, c.typed);
-        ASSERT_TRUE(job.DecryptFile()) << job.Summary;
-        EXPECT_EQ(ReadFileBytes(Path(name + "_解密")), body);
+        const std::string dir = Path(std::to_string(i));
+        std::filesystem::create_directory(dir);
+        const std::string stored =
+            Scramble(c.plainHead, HEAD_GRADE, true) + (c.plainHead.size() == HEAD_SIZE ? body : "");
+        WriteFileBytes(dir + "/odd", stored);
+        const auto logBefore = LogMessages().size();
+
+        auto decrypt = MakeJob(dir + "/odd", OP_DECRYPT, 9, 1, "pw", true);
+        EXPECT_FALSE(decrypt.DecryptFile());
+        EXPECT_EQ(decrypt.Summary, "文件不是加密文件,无法进行解密操作!");
+        const auto log = LogMessages();
+        EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(logBefore),
+                                           log.end()),
+                  (std::vector<std::string>{
+                      "The file message is error!",
+                      "The action was stopped, because the file was not encrypt!"}));
+        EXPECT_TRUE(ReadFileBytes(dir + "/odd") == stored) << "the file was changed";
+
+        auto encrypt = MakeJob(dir + "/odd", OP_ENCRYPT, 6);
+        ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
+        EXPECT_TRUE(ReadFileBytes(dir + "/odd_加密") ==
+                    ProtectedBytes(HeadText("06", '0', ""), stored, 6));
     }
 }
 

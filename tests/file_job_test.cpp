@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Encrypt_file.h"
@@ -26,17 +27,22 @@ using testing_support::WriteFileBytes;
 
 class FileJobTest : public testing_support::ScratchDirTest {};
 
-// "{path}" in an expected text stands for the source's path.
+// "{path}" in an expected text stands for the source's path, "{dir}" for its directory.
 std::string Expand(std::string text, const std::string& path) {
-    const std::string key = "{path}";
-    for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
-        text.replace(at, key.size(), path);
-        at += path.size();
+    const std::string dir = path.substr(0, path.rfind('/'));
+    for (const auto& [key, value] :
+         {std::pair{std::string("{path}"), path}, std::pair{std::string("{dir}"), dir}}) {
+        for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
+            text.replace(at, key.size(), value);
+            at += value.size();
+        }
     }
     return text;
 }
 
 enum class Source { Plain, Protected, ProtectedWithPassword, Missing };
+// What already lies under the result's name.
+enum class InTheWay { Nothing, PlainFile, ProtectedFile, Directory };
 
 struct OutcomeCase {
     const char* name;
@@ -50,6 +56,7 @@ struct OutcomeCase {
     std::string summary;
     std::vector<std::string> log;
     std::vector<std::string> files;
+    InTheWay inTheWay = InTheWay::Nothing;
 };
 
 TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
@@ -61,6 +68,7 @@ TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
     const std::vector<std::string> plainOnly = {"f.txt"};
     const std::vector<std::string> encrypted = {"f.txt", "f_加密.txt"};
     const std::vector<std::string> decrypted = {"f.txt", "f_解密.txt"};
+    const std::string plainInTheWay = "目标文件 {dir}/f_加密.txt 已存在且不是加密文件,未做任何改动";
     const bool E = false;
     const bool D = true;
     const std::vector<OutcomeCase> cases = {
@@ -197,7 +205,89 @@ TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
          "密码含有GBK编码无法表示的字符",
          {"{path} password can't be written in CP936!"},
          plainOnly},
+        {"encrypt, empty password",
+         S::Plain,
+         E,
+         OP_ENCRYPT,
+         9,
+         1,
+         "",
+         false,
+         "启用了密码,但密码为空",
+         {"{path} password is empty!"},
+         plainOnly},
+        {"encrypt, password of blanks only",
+         S::Plain,
+         E,
+         OP_ENCRYPT,
+         9,
+         1,
+         "  \t ",
+         false,
+         "启用了密码,但密码为空",
+         {"{path} password is empty!"},
+         plainOnly},
+        {"encrypt, a plain file under the result's name",
+         S::Plain,
+         E,
+         OP_ENCRYPT,
+         9,
+         0,
+         "",
+         false,
+         plainInTheWay,
+         {probeMiss, "{dir}/f_加密.txt already exists and is not a protected file!"},
+         encrypted,
+         InTheWay::PlainFile},
+        {"encrypt, an older result under the result's name",
+         S::Plain,
+         E,
+         OP_ENCRYPT,
+         9,
+         0,
+         "",
+         true,
+         "完成",
+         {probeMiss},
+         encrypted,
+         InTheWay::ProtectedFile},
+        {"encrypt, a directory under the result's name",
+         S::Plain,
+         E,
+         OP_ENCRYPT,
+         9,
+         0,
+         "",
+         false,
+         "目标位置 {dir}/f_加密.txt 是文件夹,未做任何改动",
+         {probeMiss, "{dir}/f_加密.txt is a directory in the way!"},
+         encrypted,
+         InTheWay::Directory},
         {"decrypt protected", S::Protected, D, OP_DECRYPT, 9, 0, "", true, "完成", {}, decrypted},
+        {"decrypt, a plain file under the result's name",
+         S::Protected,
+         D,
+         OP_DECRYPT,
+         9,
+         0,
+         "",
+         true,
+         "完成",
+         {},
+         decrypted,
+         InTheWay::PlainFile},
+        {"decrypt, a directory under the result's name",
+         S::Protected,
+         D,
+         OP_DECRYPT,
+         9,
+         0,
+         "",
+         false,
+         "目标位置 {dir}/f_解密.txt 是文件夹,未做任何改动",
+         {"{dir}/f_解密.txt is a directory in the way!"},
+         decrypted,
+         InTheWay::Directory},
         {"decrypt ignores the job's grade",
          S::Protected,
          D,
@@ -335,13 +425,28 @@ TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
         if (c.source != S::Missing) {
             WriteFileBytes(path, before);
         }
+        const std::string resultPath = dir + (c.callDecrypt ? "/f_解密.txt" : "/f_加密.txt");
+        const std::string olderResult = ProtectedBytes(HeadText("03", '0', ""), "older", 3);
+        switch (c.inTheWay) {
+            case InTheWay::Nothing:
+                break;
+            case InTheWay::PlainFile:
+                WriteFileBytes(resultPath, "the user's own file");
+                break;
+            case InTheWay::ProtectedFile:
+                WriteFileBytes(resultPath, olderResult);
+                break;
+            case InTheWay::Directory:
+                fs::create_directory(resultPath);
+                break;
+        }
         const auto logBefore = LogMessages().size();
 
         auto job = MakeJob(path, c.operation, c.grade, c.usePassword, c.password);
         const bool ok = c.callDecrypt ? job.DecryptFile() : job.EncryptFile();
 
         EXPECT_EQ(ok, c.ok);
-        EXPECT_EQ(job.Summary, c.summary);
+        EXPECT_EQ(job.Summary, Expand(c.summary, path));
         const auto log = LogMessages();
         std::vector<std::string> expectedLog;
         for (const auto& entry : c.log) {
@@ -358,6 +463,12 @@ TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
         EXPECT_EQ(files, c.files);
         if (c.source != S::Missing) {
             EXPECT_EQ(ReadFileBytes(path), before) << "the source was changed";
+        }
+        if (!ok && c.inTheWay == InTheWay::PlainFile) {
+            EXPECT_EQ(ReadFileBytes(resultPath), "the user's own file");
+        }
+        if (!ok && c.inTheWay == InTheWay::Directory) {
+            EXPECT_TRUE(fs::is_empty(resultPath));
         }
         if (ok && c.callDecrypt) {
             EXPECT_EQ(ReadFileBytes(dir + "/f_解密.txt"), plain);
@@ -457,7 +568,12 @@ TEST_F(FileJobProgressTest, RefusalsPostNothing) {
         MakeJob(Path("plain"), 0),
         MakeJob(Path("plain"), OP_ENCRYPT, 21),
         MakeJob(Path("missing"), OP_ENCRYPT),
+        MakeJob(Path("plain"), OP_ENCRYPT, 9, 1, " "),
+        // The user's own file under the result's name.
+        MakeJob(Path("mine"), OP_ENCRYPT),
     };
+    WriteFileBytes(Path("mine"), PatternBytes(500));
+    WriteFileBytes(Path("mine_加密"), "the user's own file");
     for (auto& job : jobs) {
         SCOPED_TRACE(job.FileName + " operation " + std::to_string(job.Operation));
         recorder_.Clear();
@@ -479,7 +595,10 @@ TEST_F(FileJobTest, ResultNameGetsTheSuffixBeforeTheExtension) {
         {"e", "report_加密.doc", OP_DECRYPT, "report_加密_解密.doc"},
         {"f", "archive.tar.gz", OP_ENCRYPT, "archive.tar_加密.gz"},
         {"g.x", "name.", OP_ENCRYPT, "name_加密."},
-        {"h", ".hidden", OP_DECRYPT, "_解密.hidden"},
+        {"h", ".hidden", OP_DECRYPT, ".hidden_解密"},
+        {"i", ".bashrc", OP_ENCRYPT, ".bashrc_加密"},
+        {"j", ".config.json", OP_ENCRYPT, ".config_加密.json"},
+        {"k.d", "..twice", OP_ENCRYPT, "._加密.twice"},
         {"文件夹", "报告.文档", OP_ENCRYPT, "报告_加密.文档"},
     };
     const std::string plain = PatternBytes(100);
@@ -505,10 +624,10 @@ TEST_F(FileJobTest, ResultNameGetsTheSuffixBeforeTheExtension) {
     }
 }
 
-TEST_F(FileJobTest, ExistingFileOfTheFinalNameIsReplaced) {
+TEST_F(FileJobTest, OlderResultUnderTheFinalNameIsReplaced) {
     const std::string plain = PatternBytes(5000);
     WriteFileBytes(Path("f.txt"), plain);
-    WriteFileBytes(Path("f_加密.txt"), "an older result");
+    WriteFileBytes(Path("f_加密.txt"), ProtectedBytes(HeadText("03", '0', ""), "older", 3));
     auto encrypt = MakeJob(Path("f.txt"), OP_ENCRYPT, 9);
     ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
     EXPECT_EQ(ReadFileBytes(Path("f_加密.txt")), ProtectedBytes(HeadText("09", '0', ""), plain, 9));
@@ -549,17 +668,17 @@ TEST_F(FileJobTest, ReplacePutsTheResultInPlaceOfTheSource) {
     }
 }
 
-TEST_F(FileJobTest, ResultKeepsTheSourcePermissionBits) {
-    for (const mode_t mode : {0600u, 0640u, 0444u, 0705u}) {
+TEST_F(FileJobTest, ResultKeepsTheSourcePermissionBitsButNoSpecialOnes) {
+    for (const mode_t mode : {0600u, 0640u, 0444u, 0705u, 04755u, 02750u, 01777u, 07711u}) {
         SCOPED_TRACE(std::to_string(mode));
         WriteFileBytes(Path("p"), PatternBytes(10));
         ASSERT_EQ(::chmod(Path("p").c_str(), mode), 0);
         auto encrypt = MakeJob(Path("p"), OP_ENCRYPT);
         ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
-        EXPECT_EQ(ModeOf(Path("p_加密")), mode);
+        EXPECT_EQ(ModeOf(Path("p_加密")), mode & 0777);
         auto decrypt = MakeJob(Path("p_加密"), OP_DECRYPT);
         ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
-        EXPECT_EQ(ModeOf(Path("p_加密_解密")), mode);
+        EXPECT_EQ(ModeOf(Path("p_加密_解密")), mode & 0777);
         for (const auto& name : Listing()) {
             fs::remove(Path(name));
         }

@@ -1,3 +1,4 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -10,7 +11,9 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Encrypt_file.h"
@@ -188,7 +191,7 @@ TEST_F(FileSafetyTest, ExistingTempFileIsNeitherUsedNorRemoved) {
         auto job = MakeJob(path, c.operation, 9, 0, "", c.replace);
         EXPECT_FALSE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
 
-        EXPECT_EQ(job.Summary, "临时文件已存在,未做任何改动");
+        EXPECT_EQ(job.Summary, "临时文件 " + tmp + " 已存在,未做任何改动");
         std::vector<std::string> expectedLog;
         if (c.operation == OP_ENCRYPT) {
             expectedLog.push_back(kProbeMiss);
@@ -289,21 +292,21 @@ TEST_F(FileSafetyTest, OnlyRegularFilesAreProcessed) {
     EXPECT_TRUE(Listing().empty());
 }
 
-// Raises the job's stop flag when the first block's progress arrives.
-class StopOnFirstProgress {
+// Raises the job's stop flag when the progress of block number `raiseAt` arrives.
+class StopOnProgress {
   public:
-    StopOnFirstProgress() : handle_(platform::new_window_handle()) {
-        platform::register_receiver(handle_, [this](unsigned message, std::int64_t, std::int64_t) {
-            if (message == WM_FILE_PROGRESS) {
-                ++progressCount;
-                stop = true;
-            }
-        });
+    explicit StopOnProgress(int raiseAt) : handle_(platform::new_window_handle()) {
+        platform::register_receiver(
+            handle_, [this, raiseAt](unsigned message, std::int64_t, std::int64_t) {
+                if (message == WM_FILE_PROGRESS && ++progressCount == raiseAt) {
+                    stop = true;
+                }
+            });
         MainWindowHandle = handle_;
     }
-    StopOnFirstProgress(const StopOnFirstProgress&) = delete;
-    StopOnFirstProgress& operator=(const StopOnFirstProgress&) = delete;
-    ~StopOnFirstProgress() {
+    StopOnProgress(const StopOnProgress&) = delete;
+    StopOnProgress& operator=(const StopOnProgress&) = delete;
+    ~StopOnProgress() {
         MainWindowHandle = 0;
         platform::unregister_receiver(handle_);
     }
@@ -322,6 +325,7 @@ TEST_F(FileSafetyTest, StopRequestEndsTheJobWithoutTrace) {
         bool raisedBefore;
         bool replace;
         int progressSeen;
+        int raiseAt = 1;
     };
     const std::vector<StopCase> cases = {
         {"encrypt, raised before", OP_ENCRYPT, true, false, 0},
@@ -329,6 +333,9 @@ TEST_F(FileSafetyTest, StopRequestEndsTheJobWithoutTrace) {
         {"encrypt in place, raised while running", OP_ENCRYPT, false, true, 1},
         {"decrypt in place, raised before", OP_DECRYPT, true, true, 0},
         {"decrypt, raised while running", OP_DECRYPT, false, false, 1},
+        // The whole body is written, the result has not taken its name yet.
+        {"decrypt in place, raised with the last block", OP_DECRYPT, false, true, 4, 4},
+        {"encrypt, raised with the last block", OP_ENCRYPT, false, false, 4, 4},
     };
     const std::string plain = PatternBytes(3 * BLOCK_SIZE + 9);
     for (const auto& c : cases) {
@@ -339,7 +346,7 @@ TEST_F(FileSafetyTest, StopRequestEndsTheJobWithoutTrace) {
         WriteFileBytes(path, before);
         NewLog();
 
-        StopOnFirstProgress receiver;
+        StopOnProgress receiver(c.raiseAt);
         receiver.stop = c.raisedBefore;
         auto job = MakeJob(path, c.operation, 8, 1, "pw", c.replace);
         job.StopRequest = &receiver.stop;
@@ -368,6 +375,31 @@ TEST_F(FileSafetyTest, StopRequestEndsTheJobWithoutTrace) {
     }
 }
 
+// Calls `onLastBlock` when the progress message of the body's last block arrives.
+class OnLastBlock {
+  public:
+    OnLastBlock(std::int64_t bodySize, std::function<void()> onLastBlock)
+        : handle_(platform::new_window_handle()) {
+        platform::register_receiver(
+            handle_, [bodySize, act = std::move(onLastBlock)](unsigned message, std::int64_t done,
+                                                              std::int64_t) {
+                if (message == WM_FILE_PROGRESS && done == bodySize) {
+                    act();
+                }
+            });
+        MainWindowHandle = handle_;
+    }
+    OnLastBlock(const OnLastBlock&) = delete;
+    OnLastBlock& operator=(const OnLastBlock&) = delete;
+    ~OnLastBlock() {
+        MainWindowHandle = 0;
+        platform::unregister_receiver(handle_);
+    }
+
+  private:
+    platform::WindowHandle handle_;
+};
+
 TEST_F(FileSafetyTest, FailedRenameKeepsTheWholeResultInTheTemp) {
     struct RenameCase {
         const char* name;
@@ -385,11 +417,14 @@ TEST_F(FileSafetyTest, FailedRenameKeepsTheWholeResultInTheTemp) {
         const std::string path = Path("f.txt");
         const std::string before = c.operation == OP_ENCRYPT ? plain : protectedFile;
         WriteFileBytes(path, before);
-        // A non-empty directory of the final name cannot be replaced by a rename.
-        fs::create_directory(Path(c.finalName));
-        WriteFileBytes(Path(c.finalName + "/keep"), "kept");
         NewLog();
 
+        // A non-empty directory that appears under the final name once the checks are
+        // past cannot be replaced by a rename.
+        const OnLastBlock receiver(static_cast<std::int64_t>(plain.size()), [&] {
+            fs::create_directory(Path(c.finalName));
+            WriteFileBytes(Path(c.finalName + "/keep"), "kept");
+        });
         auto job = MakeJob(path, c.operation, 9);
         EXPECT_FALSE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
 
@@ -411,6 +446,90 @@ TEST_F(FileSafetyTest, FailedRenameKeepsTheWholeResultInTheTemp) {
     }
 }
 
+TEST_F(FileSafetyTest, FinalNameIsCheckedBeforeTheTemp) {
+    enum class Place { Nothing, Link, BatchItem };
+    struct NameCase {
+        const char* name;
+        std::string source;
+        std::int32_t operation;
+        Place place;
+        std::string summary;
+        std::string logEntry;
+    };
+    // 255 bytes is the longest name: the temporary name fits, the result's does not.
+    const std::string longStem(247, 'a');
+    const std::string tooLong = platform::ErrorText(ENAMETOOLONG);
+    const std::vector<NameCase> cases = {
+        {"result name too long", longStem + ".txt", OP_ENCRYPT, Place::Nothing,
+         "无法使用目标文件名 {final}: " + tooLong, "{final} can't be used: " + tooLong},
+        {"symbolic link under the result's name", "f.txt", OP_ENCRYPT, Place::Link,
+         "目标位置 {final} 不是普通文件,未做任何改动",
+         "{final} is in the way and is not a regular file!"},
+        {"decrypting onto another file of the batch", "f.txt", OP_DECRYPT, Place::BatchItem,
+         "目标文件 {final} 是本批要处理的文件,未做任何改动", "{final} is a file of this batch!"},
+        {"the trace log as the source", "trace.log", OP_ENCRYPT, Place::Nothing,
+         "这是正在写入的日志文件,不能处理", "{source} is the trace log!"},
+    };
+    const std::string plain = PatternBytes(BLOCK_SIZE + 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = Path(c.source);
+        const bool logItself = c.source == "trace.log";
+        if (!logItself) {
+            WriteFileBytes(source, c.operation == OP_ENCRYPT
+                                       ? plain
+                                       : ProtectedBytes(HeadText("09", '0', ""), plain, 9));
+        }
+        const std::string before = ReadFileBytes(source);
+        auto job = MakeJob(source, c.operation);
+        job.TempName = source + ".tmp";
+        const std::string dot = c.source.substr(c.source.rfind('.'));
+        const std::string stem = source.substr(0, source.size() - dot.size());
+        const std::string finalName = stem + (c.operation == OP_ENCRYPT ? "_加密" : "_解密") + dot;
+        std::set<platform::FileId> batch;
+        switch (c.place) {
+            case Place::Nothing:
+                break;
+            case Place::Link:
+                fs::create_symlink("elsewhere", finalName);
+                break;
+            case Place::BatchItem:
+                WriteFileBytes(finalName, "a file still to come");
+                batch = {*platform::IdentityOf(source), *platform::IdentityOf(finalName)};
+                job.BatchFiles = &batch;
+                break;
+        }
+        const std::vector<std::string> listing = Listing();
+        NewLog();
+
+        EXPECT_FALSE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
+
+        const auto expand = [&](std::string text) {
+            for (const auto& [key, value] : {std::pair{std::string("{final}"), finalName},
+                                             std::pair{std::string("{source}"), source}}) {
+                if (const auto at = text.find(key); at != std::string::npos) {
+                    text.replace(at, key.size(), value);
+                }
+            }
+            return text;
+        };
+        EXPECT_EQ(job.Summary, expand(c.summary));
+        const std::vector<std::string> log = NewLog();
+        ASSERT_FALSE(log.empty());
+        EXPECT_EQ(log.back(), expand(c.logEntry));
+        EXPECT_EQ(Listing(), listing) << "something was created or removed";
+        if (!logItself) {
+            EXPECT_TRUE(ReadFileBytes(source) == before) << "the source was changed";
+        }
+        if (c.place == Place::BatchItem) {
+            EXPECT_EQ(ReadFileBytes(finalName), "a file still to come");
+        }
+        for (const auto& name : Listing()) {
+            fs::remove_all(Path(name));
+        }
+    }
+}
+
 TEST_F(FileSafetyTest, FinishFileMovesTheTempOrSaysWhy) {
     auto job = MakeJob(Path("doc.txt"), OP_ENCRYPT);
     job.TempName = Path("doc.txt.tmp");
@@ -423,6 +542,54 @@ TEST_F(FileSafetyTest, FinishFileMovesTheTempOrSaysWhy) {
     EXPECT_EQ(Listing(), std::vector<std::string>{"doc_加密.txt"});
     EXPECT_EQ(ReadFileBytes(Path("doc_加密.txt")), "result");
     EXPECT_TRUE(NewLog().empty());
+}
+
+TEST_F(FileSafetyTest, OwnerThatCannotBeKeptRefusesTheReplace) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to hand the files to another user";
+    }
+    constexpr uid_t kNobody = 65534;
+    // A directory the other user may write in, and a file of theirs whose group
+    // (root's) they are not in: beside the source the result takes their group,
+    // in place of the source it may not.
+    ASSERT_EQ(::chmod(dir_.c_str(), 0711), 0);
+    const std::string dir = Path("shared");
+    fs::create_directory(dir);
+    ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    const std::string path = dir + "/theirs.txt";
+    const std::string plain = PatternBytes(BLOCK_SIZE + 3);
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "in place" : "beside the source");
+        WriteFileBytes(path, plain);
+        ASSERT_EQ(::chown(path.c_str(), kNobody, 0), 0);
+        NewLog();
+
+        const auto outcome = RunInChild(MakeJob(path, OP_ENCRYPT, 9, 0, "", replace), [] {
+            if (::setgid(kNobody) != 0 || ::setgroups(0, nullptr) != 0 || ::setuid(kNobody) != 0) {
+                ::_exit(2);
+            }
+        });
+
+        const std::string reason = platform::ErrorText(EPERM);
+        std::vector<std::string> files;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            files.push_back(entry.path().filename().string());
+        }
+        std::sort(files.begin(), files.end());
+        if (replace) {
+            EXPECT_FALSE(outcome.ok);
+            EXPECT_EQ(outcome.summary, "无法保留原文件的所有者和组: " + reason);
+            EXPECT_EQ(NewLog(), (std::vector<std::string>{
+                                    kProbeMiss,
+                                    path + ".tmp can't take the owner of the source: " + reason}));
+            EXPECT_EQ(files, std::vector<std::string>{"theirs.txt"});
+            EXPECT_TRUE(ReadFileBytes(path) == plain) << "the source was changed";
+        } else {
+            EXPECT_TRUE(outcome.ok) << outcome.summary;
+            EXPECT_EQ(files, (std::vector<std::string>{"theirs.txt", "theirs_加密.txt"}));
+            fs::remove(dir + "/theirs_加密.txt");
+        }
+    }
 }
 
 TEST_F(FileSafetyTest, UnwritableDirectoryRefusesTheTemp) {

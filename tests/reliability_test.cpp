@@ -1,13 +1,18 @@
 // Real faults under the built quorvel-cli: a file system that fills up or turns
 // read-only, a kill in the middle of a file, and hostile names and headers.
 #include <fcntl.h>
+#include <linux/ptrace.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -189,7 +194,7 @@ TEST_F(ReliabilityTest, KilledMidFileLeavesAtMostTheTempWhichTheNextRunKeeps) {
         run = Cli(args);
         EXPECT_EQ(run.exitCode, 1) << run.err;
         EXPECT_EQ(ResultLines(run.out),
-                  (Lines{"big.bin: 临时文件已存在,未做任何改动", "after.bin: 完成"}));
+                  (Lines{"big.bin: 临时文件 big.bin.tmp 已存在,未做任何改动", "after.bin: 完成"}));
         EXPECT_NE(Log().find("big.bin.tmp already exists!"), std::string::npos) << Log();
         EXPECT_TRUE(StateOf(tmp) == leftOver) << "the leftover temporary file was touched";
         EXPECT_TRUE(StateOf(Work("big.bin")) == before) << "the source was changed";
@@ -253,8 +258,8 @@ TEST_F(ReliabilityTest, HostileInputGetsAClearAnswer) {
     const std::string notProtected = "文件不是加密文件,无法进行解密操作!";
     const std::string wrongPassword = "密码不正确,无法解密文件";
     const std::vector<HostileCase> cases = {
-        // A shorter file is read with zeros in place of the missing header bytes: with
-        // the signature whole it is a protected file with an empty body.
+        // A protected file has all 34 header bytes, a grade of 01..20 and a flag of 0 or 1;
+        // anything else is refused and left as it was.
         {"protected file cut to 10 bytes",
          {{"p", head.substr(0, 10)}},
          {"decrypt", "p"},
@@ -262,19 +267,19 @@ TEST_F(ReliabilityTest, HostileInputGetsAClearAnswer) {
          1,
          {"p: " + notProtected},
          {{"p", head.substr(0, 10)}}},
-        {"protected file cut to 20 bytes",
+        {"protected file cut to 20 bytes, in place",
          {{"p", head.substr(0, 20)}},
-         {"decrypt", "p"},
+         {"decrypt", "-r", "p"},
          "",
-         0,
-         {"p: 完成"},
-         {{"p", head.substr(0, 20)}, {"p_解密", ""}}},
+         1,
+         {"p: " + notProtected},
+         {{"p", head.substr(0, 20)}}},
         {"protected file cut to 33 bytes, with a password",
          {{"p", withPassword.substr(0, 33)}, {"pw", "pw\n"}},
          {"decrypt", "--password-file", "pw", "p"},
          "",
          1,
-         {"p: " + wrongPassword},
+         {"p: " + notProtected},
          {{"p", withPassword.substr(0, 33)}, {"pw", "pw\n"}}},
         {"header only",
          {{"p", head}},
@@ -283,36 +288,50 @@ TEST_F(ReliabilityTest, HostileInputGetsAClearAnswer) {
          0,
          {"p: 完成"},
          {{"p", head}, {"p_解密", ""}}},
-        // Grades outside 1..20 leave the body as it is stored.
         {"grade 00",
          {{"p", ProtectedBytes(HeadText("00", '0', ""), body, 0)}},
          {"decrypt", "-r", "p"},
          "",
-         0,
-         {"p: 完成"},
-         {{"p", body}}},
-        {"grade 99",
-         {{"p", ProtectedBytes(HeadText("99", '0', ""), body, 99)}},
+         1,
+         {"p: " + notProtected},
+         {{"p", ProtectedBytes(HeadText("00", '0', ""), body, 0)}}},
+        {"grade 25",
+         {{"p", ProtectedBytes(HeadText("25", '0', ""), body, 25)}},
          {"decrypt", "-r", "p"},
          "",
-         0,
-         {"p: 完成"},
-         {{"p", body}}},
+         1,
+         {"p: " + notProtected},
+         {{"p", ProtectedBytes(HeadText("25", '0', ""), body, 25)}}},
         {"grade -5",
          {{"p", ProtectedBytes(HeadText("-5", '0', ""), body, -5)}},
          {"decrypt", "-r", "p"},
          "",
-         0,
-         {"p: 完成"},
-         {{"p", body}}},
-        // Only flag 1 asks for a password.
+         1,
+         {"p: " + notProtected},
+         {{"p", ProtectedBytes(HeadText("-5", '0', ""), body, -5)}}},
+        {"grade xx",
+         {{"p", ProtectedBytes(HeadText("xx", '0', ""), body, 0)}},
+         {"decrypt", "-r", "p"},
+         "",
+         1,
+         {"p: " + notProtected},
+         {{"p", ProtectedBytes(HeadText("xx", '0', ""), body, 0)}}},
         {"flag 7 with a stored password",
          {{"p", ProtectedBytes(HeadText("04", '7', "secret"), body, 4)}},
          {"decrypt", "-r", "p"},
          "",
+         1,
+         {"p: " + notProtected},
+         {{"p", ProtectedBytes(HeadText("04", '7', "secret"), body, 4)}}},
+        // Not a protected file, so it encrypts like any other.
+        {"damaged header encrypted",
+         {{"p", head.substr(0, 20)}},
+         {"encrypt", "p"},
+         "",
          0,
          {"p: 完成"},
-         {{"p", body}}},
+         {{"p", head.substr(0, 20)},
+          {"p_加密", ProtectedBytes(HeadText("09", '0', ""), head.substr(0, 20), 9)}}},
         {"garbage password area",
          {{"p", ProtectedBytes(HeadText("04", '1', garbage), body, 4)}},
          {"decrypt", "--password-file", "-", "p"},
@@ -358,6 +377,14 @@ TEST_F(ReliabilityTest, HostileInputGetsAClearAnswer) {
          0,
          {"a\\nb.txt: 完成"},
          {{"a\nb.txt", ProtectedBytes(HeadText("09", '0', ""), body, 9)}}},
+        // A backslash is escaped too, so this name does not look like the one above.
+        {"name with a backslash and n",
+         {{"a\\nb.txt", body}},
+         {"encrypt", "-r", "a\\nb.txt"},
+         "",
+         0,
+         {"a\\\\nb.txt: 完成"},
+         {{"a\\nb.txt", ProtectedBytes(HeadText("09", '0', ""), body, 9)}}},
         {"name that is not UTF-8",
          {{"\xff\xfe.bin", body}},
          {"encrypt", "\xff\xfe.bin"},
@@ -425,6 +452,222 @@ TEST_F(ReliabilityTest, HostileInputGetsAClearAnswer) {
             expected.erase(std::find(expected.begin(), expected.end(), "trace.log"));
         }
         EXPECT_EQ(listing, expected);
+    }
+}
+
+TEST_F(ReliabilityTest, ResultKeepsTheSourceOwnerAndGroup) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give a file to another user";
+    }
+    constexpr uid_t kNobody = 65534;
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string source;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"encrypt", {"encrypt"}, Plain().substr(0, 5000), "u_加密.txt"},
+        {"encrypt in place", {"encrypt", "-r"}, Plain().substr(0, 5000), "u.txt"},
+        {"decrypt in place", {"decrypt", "-r"}, Protected().substr(0, 5000), "u.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshWork();
+        WriteFileBytes(Work("u.txt"), c.source);
+        ASSERT_EQ(::chown(Work("u.txt").c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(::chmod(Work("u.txt").c_str(), 06755), 0);
+        auto args = c.args;
+        args.push_back("u.txt");
+
+        const RunResult run = Cli(args);
+
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        struct stat info {};
+        ASSERT_EQ(::stat(Work(c.result).c_str(), &info), 0);
+        EXPECT_EQ(info.st_uid, kNobody);
+        EXPECT_EQ(info.st_gid, kNobody);
+        // chown drops the setuid and setgid bits; they must not come back afterwards.
+        EXPECT_EQ(info.st_mode & 07777, 0755u);
+    }
+}
+
+// glibc's <sys/ptrace.h> clashes with the kernel's header that describes
+// PTRACE_GET_SYSCALL_INFO, so the call is made directly.
+long Trace(long request, pid_t pid, void* address, long data) {
+    return ::syscall(SYS_ptrace, request, static_cast<long>(pid), address, data);
+}
+
+// Runs the program traced, and at the entry of the first system call `stopHere`
+// picks sends it `signal` and lets it run on untraced: the signal lands at an exact
+// point of the file job. Returns nothing when tracing is not allowed here.
+std::optional<RunResult> RunSignalledAt(
+    const std::string& work, std::vector<std::string> args,
+    const std::function<bool(pid_t, const ptrace_syscall_info&)>& stopHere, int signal,
+    const std::string& stdoutPath, const std::string& stderrPath) {
+    args.insert(args.begin(), QUORVEL_CLI);
+    const auto argv = testing_support::ArgumentVector(args);
+    const int out = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int err = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::setsid() < 0 || ::chdir(work.c_str()) != 0 || ::dup2(out, 1) < 0 ||
+            ::dup2(err, 2) < 0) {
+            ::_exit(127);
+        }
+        if (Trace(PTRACE_TRACEME, 0, nullptr, 0) != 0) {
+            ::_exit(126);
+        }
+        ::raise(SIGSTOP);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(out);
+    ::close(err);
+    int status = 0;
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    if (WIFEXITED(status)) {
+        return std::nullopt;
+    }
+    Trace(PTRACE_SETOPTIONS, pid, nullptr,
+          PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+    bool started = false;
+    int forward = 0;
+    for (;;) {
+        if (Trace(PTRACE_SYSCALL, pid, nullptr, forward) != 0) {
+            ADD_FAILURE() << "ptrace: " << platform::ErrorText(errno);
+            ::kill(pid, SIGKILL);
+            break;
+        }
+        forward = 0;
+        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        if (WIFEXITED(status) || WIFSIGNALED(status)) {
+            ADD_FAILURE() << "the program ended before the system call it was to be stopped at";
+            return RunResult{testing_support::ExitCodeOf(status), ReadFileBytes(stdoutPath),
+                             ReadFileBytes(stderrPath)};
+        }
+        if (status >> 8 == (SIGTRAP | (PTRACE_EVENT_EXEC << 8))) {
+            started = true;
+            continue;
+        }
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            forward = WSTOPSIG(status);
+            continue;
+        }
+        ptrace_syscall_info info{};
+        if (started &&
+            Trace(PTRACE_GET_SYSCALL_INFO, pid, reinterpret_cast<void*>(sizeof info),
+                  reinterpret_cast<long>(&info)) > 0 &&
+            info.op == PTRACE_SYSCALL_INFO_ENTRY && stopHere(pid, info)) {
+            ::kill(pid, signal);
+            Trace(PTRACE_DETACH, pid, nullptr, 0);
+            break;
+        }
+    }
+    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+    return RunResult{testing_support::ExitCodeOf(status), ReadFileBytes(stdoutPath),
+                     ReadFileBytes(stderrPath)};
+}
+
+// The flush of the temporary file: the last step before the commit point.
+bool SyncOfTheTemp(pid_t pid, const ptrace_syscall_info& info) {
+    if (info.entry.nr != SYS_fsync && info.entry.nr != SYS_fdatasync) {
+        return false;
+    }
+    const std::string fd =
+        "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(info.entry.args[0]);
+    std::error_code error;
+    return fs::read_symlink(fd, error).string().ends_with(".tmp");
+}
+
+// The final rename: the commit point has been passed.
+bool FinalRename(pid_t, const ptrace_syscall_info& info) {
+    return info.entry.nr == SYS_rename || info.entry.nr == SYS_renameat ||
+           info.entry.nr == SYS_renameat2;
+}
+
+TEST_F(ReliabilityTest, StopAtTheCommitPointIsReportedAsWhatHappened) {
+    enum class Point { BeforeCommit, AfterCommit };
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        Point point;
+        int exitCode;
+        std::string line;
+        Lines listing;
+        bool sourceKept;
+        std::string err;
+    };
+    const Lines untouched = {"after.txt", "big.bin", "trace.log"};
+    const Lines beside = {"after.txt", "big.bin", "big_加密.bin", "trace.log"};
+    const std::string notStarted = "quorvel-cli: stopped by a signal; 1 of 2 files not started\n";
+    const Case cases[] = {
+        {"flushing, before the commit point",
+         {"encrypt", "big.bin", "after.txt"},
+         Point::BeforeCommit,
+         130,
+         "big.bin: 已中断,原文件未改变",
+         untouched,
+         true,
+         notStarted},
+        {"flushing in place, before the commit point",
+         {"encrypt", "-r", "big.bin"},
+         Point::BeforeCommit,
+         130,
+         "big.bin: 已中断,原文件未改变",
+         {"after.txt", "big.bin", "trace.log"},
+         true,
+         "quorvel-cli: stopped by a signal; 0 of 1 files not started\n"},
+        {"renaming, more files to come",
+         {"encrypt", "big.bin", "after.txt"},
+         Point::AfterCommit,
+         130,
+         "big.bin: 完成",
+         beside,
+         true,
+         notStarted},
+        {"renaming the last file: nothing left undone",
+         {"encrypt", "big.bin"},
+         Point::AfterCommit,
+         0,
+         "big.bin: 完成",
+         beside,
+         true,
+         ""},
+        {"renaming in place the last file",
+         {"encrypt", "-r", "big.bin"},
+         Point::AfterCommit,
+         0,
+         "big.bin: 完成",
+         {"after.txt", "big.bin", "trace.log"},
+         false,
+         ""},
+    };
+    const std::string source = Plain().substr(0, 3 * BLOCK_SIZE + 5);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshWork();
+        WriteFileBytes(Work("big.bin"), source);
+        WriteFileBytes(Work("after.txt"), "not started\n");
+
+        const auto run = RunSignalledAt(
+            work_, c.args, c.point == Point::BeforeCommit ? SyncOfTheTemp : FinalRename, SIGINT,
+            Path("stdout"), Path("stderr"));
+        if (!run) {
+            GTEST_SKIP() << "tracing a child process is not allowed here";
+        }
+
+        EXPECT_EQ(run->exitCode, c.exitCode) << run->err;
+        EXPECT_EQ(ResultLines(run->out), Lines{c.line});
+        EXPECT_EQ(run->err, c.err);
+        EXPECT_EQ(WorkListing(), c.listing);
+        EXPECT_EQ(ReadFileBytes(Work("after.txt")), "not started\n");
+        EXPECT_EQ(ReadFileBytes(Work("big.bin")) == source, c.sourceKept);
+        if (c.line == "big.bin: 完成") {
+            const std::string result = c.sourceKept ? Work("big_加密.bin") : Work("big.bin");
+            EXPECT_TRUE(ReadFileBytes(result) ==
+                        ProtectedBytes(HeadText("09", '0', ""), source, 9));
+        }
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "engine/Encrypt_file.h"
 #include "platform/Clock.h"
+#include "platform/File.h"
 
 std::string ResultText(const std::string& summary, double seconds) {
     char elapsed[64];
@@ -15,10 +17,19 @@ std::string ResultText(const std::string& summary, double seconds) {
 void RunBatch(BatchHost& host, const std::atomic<bool>& stop) {
     GUARD_FILE job;
     job.StopRequest = &stop;
+    // Known before any file is processed, so no result replaces a file still to come.
+    std::set<platform::FileId> batchFiles;
+    std::size_t identified = 0;
+    job.BatchFiles = &batchFiles;
     const std::size_t total = host.ItemCount();
     std::size_t done = 0;
     host.SetBatchProgress(done, total);
     for (std::size_t i = 0; !stop.load() && i < host.ItemCount(); ++i) {
+        for (; identified < host.ItemCount(); ++identified) {
+            if (const auto id = platform::IdentityOf(host.ItemPath(identified))) {
+                batchFiles.insert(*id);
+            }
+        }
         host.SetItemStatus(i, STATUS_STARTED);
         job.FileName = host.ItemPath(i);
         const BatchSettings settings = host.Settings();
