@@ -56,11 +56,9 @@ Options:
   --                     ends the options; later arguments are files
 
 Without -p or --password-file no password is used. A password has at most 20
-bytes in the GBK (CP936) encoding, e.g. 20 ASCII letters or 10 Chinese characters.
-Passwords are never accepted as plain arguments, so they stay out of the shell
-history and the process list.
-
-An empty password (or one of blanks only) is refused.
+bytes in the GBK (CP936) encoding, e.g. 20 ASCII letters or 10 Chinese characters;
+an empty one (or one of blanks only) is refused. Passwords are never accepted as
+plain arguments, so they stay out of the shell history and the process list.
 
 The result of a file never replaces a file of yours: an existing file under the
 result's name is replaced only when it is an older result (a protected file when

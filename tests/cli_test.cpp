@@ -48,6 +48,9 @@ TEST_F(CliTest, HelpExplainsUsageAndStrength) {
         EXPECT_NE(run.out.find("quorvel-cli encrypt [options] FILE..."), std::string::npos);
         EXPECT_NE(run.out.find("--password-file -"), std::string::npos);
         EXPECT_NE(run.out.find("not strong cryptography"), std::string::npos);
+        // The log's normal entry is no surprise.
+        EXPECT_NE(run.out.find("one \"The file message is error!\" entry for every file encrypted"),
+                  std::string::npos);
         EXPECT_EQ(run.err, "");
         EXPECT_TRUE(WorkListing().empty());
     }
