@@ -44,8 +44,11 @@ void CliBatch::SetItemStatus(std::size_t index, const std::string& text) {
     }
     ++finished_;
     const std::string summary = SummaryOf(text);
-    done_ += summary == SUMMARY_DONE ? 1 : 0;
-    stopped_ += summary == SUMMARY_STOPPED ? 1 : 0;
+    if (summary == SUMMARY_DONE) {
+        ++done_;
+    } else if (summary == SUMMARY_STOPPED) {
+        ++stopped_;
+    }
     if (progress_ != nullptr) {
         progress_->FileFinished(index);
         progress_->Erase();
