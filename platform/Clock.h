@@ -1,4 +1,4 @@
-// Clock and sleep.
+// Clocks.
 #pragma once
 
 #include <string>
@@ -7,8 +7,6 @@ namespace platform {
 
 // Seconds on a clock that never jumps, for measuring how long something took.
 double monotonic_seconds();
-
-void sleep_milliseconds(int milliseconds);
 
 // The current local date and time in the user's locale ("%x %X"); the program
 // selects the locale with setlocale(LC_ALL, "") at start-up.

@@ -539,6 +539,25 @@ class MainWindowTest : public QObject {
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files, QDir::Name),
                  QStringList({"big.bin", "small.txt"}));
     }
+
+    void destroyingTheWindowDuringABatchStopsAndJoinsTheWorker() {
+        const std::string big = Path("big.bin");
+        {
+            QFile file(QString::fromStdString(big));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(qint64{3} << 30));
+        }
+        Open({"ENCRYPT", big});
+        auto* bar = Control<PartsProgressBar>("PB_single");
+        Control<QPushButton>("b_start")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(bar->PartsComplete() > 0, kBatchTimeoutMs);
+
+        // No event loop turn in between: the window's destructor alone ends the worker.
+        window_.reset();
+
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::Files, QDir::Name), QStringList({"big.bin"}));
+        QCOMPARE(QFileInfo(QString::fromStdString(big)).size(), qint64{3} << 30);
+    }
 };
 
 QTEST_MAIN(MainWindowTest)

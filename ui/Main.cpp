@@ -108,14 +108,9 @@ TfrmMain::TfrmMain(std::vector<std::string> commandLine, QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() {
-    // Normally the batch has ended before the window goes; if not, stop it here so it
-    // never reports to a window that no longer exists. A worker that has ended but not
-    // yet freed itself is freed here, as the event loop may not run again.
-    if (worker_) {
-        worker_->RequestStop();
-        worker_->wait();
-        delete worker_;
-    }
+    // Normally the batch has ended before the window goes; if not, the worker's own
+    // destructor stops and joins it here, before anything it reports to is gone.
+    worker_.reset();
     platform::unregister_receiver(handle_);
     platform::WindowHandle ours = handle_;
     MainWindowHandle.compare_exchange_strong(ours, 0);
@@ -262,7 +257,7 @@ void TfrmMain::FormCreate(const std::vector<std::string>& commandLine) {
 }
 
 bool TfrmMain::BatchRunning() const {
-    return batchRunning_;
+    return worker_ != nullptr;
 }
 
 void TfrmMain::b_choseClick() {
@@ -316,23 +311,23 @@ void TfrmMain::b_startClick() {
         items.push_back({item->data(kPathColumn, kPathRole).toByteArray().toStdString(),
                          item->text(kOperationColumn).toStdString()});
     }
-    batchRunning_ = true;
-    worker_ = new TFileOpera(std::move(items), settings_);
-    connect(worker_, &TFileOpera::ItemStatus, this, [this](int index, const QString& text) {
+    worker_ = std::make_unique<TFileOpera>(std::move(items), settings_);
+    connect(worker_.get(), &TFileOpera::ItemStatus, this, [this](int index, const QString& text) {
         if (QTreeWidgetItem* item = L_filelist->topLevelItem(index)) {
             item->setText(kStatusColumn, text);
         }
     });
-    connect(worker_, &TFileOpera::BatchProgress, this, [this](qint64 done, qint64 total) {
+    connect(worker_.get(), &TFileOpera::BatchProgress, this, [this](qint64 done, qint64 total) {
         PB_total->SetTotalParts(total);
         PB_total->SetPartsComplete(done);
     });
-    connect(worker_, &QThread::finished, this, &TfrmMain::BatchEnded);
+    // Queued: the worker's reports before its end arrive first.
+    connect(worker_.get(), &QThread::finished, this, &TfrmMain::BatchEnded);
     worker_->start();
 }
 
 void TfrmMain::BatchEnded() {
-    batchRunning_ = false;
+    worker_.reset();
     b_chose->setEnabled(true);
     b_start->setEnabled(true);
     if (closeAfterBatch_) {

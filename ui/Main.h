@@ -44,6 +44,7 @@ class TfrmMain : public QMainWindow {
     // The about window, created by start-up right after this one.
     void SetAboutWindow(TfrmAbout* about);
 
+    // A worker exists.
     bool BatchRunning() const;
 
   protected:
@@ -98,8 +99,7 @@ class TfrmMain : public QMainWindow {
 
     platform::WindowHandle handle_ = 0;
     std::shared_ptr<LiveSettings> settings_;
-    // Set from the start until the worker's end reaches this thread.
-    bool batchRunning_ = false;
-    QPointer<TFileOpera> worker_;
+    // Exists from the start of a batch until its end reaches this thread.
+    std::unique_ptr<TFileOpera> worker_;
     bool closeAfterBatch_ = false;
 };

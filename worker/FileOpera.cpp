@@ -1,8 +1,7 @@
 #include "worker/FileOpera.h"
 
+#include <chrono>
 #include <utility>
-
-#include "platform/Clock.h"
 
 void LiveSettings::Set(const BatchSettings& settings) {
     const std::lock_guard guard(lock_);
@@ -31,11 +30,11 @@ class TFileOpera::Host : public BatchHost {
         emit worker_.BatchProgress(static_cast<qint64>(done), static_cast<qint64>(total));
     }
     // Long enough for the eye to follow the list from one file to the next;
-    // skipped when the window is closing.
+    // cut short when the window is closing.
     void AfterFile() override {
-        if (!worker_.stop_.load()) {
-            platform::sleep_milliseconds(200);
-        }
+        std::unique_lock lock(worker_.pauseLock_);
+        worker_.pauseWake_.wait_for(lock, std::chrono::milliseconds(200),
+                                    [this] { return worker_.stop_.load(); });
     }
 
   private:
@@ -43,12 +42,20 @@ class TFileOpera::Host : public BatchHost {
 };
 
 TFileOpera::TFileOpera(std::vector<BatchItem> items, std::shared_ptr<const LiveSettings> settings)
-    : items_(std::move(items)), settings_(std::move(settings)) {
-    connect(this, &QThread::finished, this, &QObject::deleteLater);
+    : items_(std::move(items)), settings_(std::move(settings)) {}
+
+TFileOpera::~TFileOpera() {
+    RequestStop();
+    wait();
 }
 
 void TFileOpera::RequestStop() {
-    stop_.store(true);
+    {
+        // Under the lock, so a pause about to start cannot miss the wake-up.
+        const std::lock_guard guard(pauseLock_);
+        stop_.store(true);
+    }
+    pauseWake_.notify_all();
 }
 
 void TFileOpera::run() {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,8 +37,13 @@ class TFileOpera : public QThread {
     // The list cannot change while a batch runs (the chooser is disabled), so the
     // items are handed over once; the settings are read afresh for every file.
     TFileOpera(std::vector<BatchItem> items, std::shared_ptr<const LiveSettings> settings);
+    TFileOpera(const TFileOpera&) = delete;
+    TFileOpera& operator=(const TFileOpera&) = delete;
+    // Requests the stop and waits for the thread to end.
+    ~TFileOpera() override;
 
-    // The file in progress stops at its next block boundary and no further file starts.
+    // The file in progress stops at its next block boundary, the pause after a file
+    // ends at once and no further file starts.
     void RequestStop();
 
   signals:
@@ -53,4 +59,7 @@ class TFileOpera : public QThread {
     std::vector<BatchItem> items_;
     std::shared_ptr<const LiveSettings> settings_;
     std::atomic<bool> stop_{false};
+    // Wakes the pause after a file when the stop is requested.
+    std::mutex pauseLock_;
+    std::condition_variable pauseWake_;
 };
