@@ -5,11 +5,15 @@ TSAN_DIR     := build-tsan
 PACKAGE_DIR  := build-package
 FUZZ_DIR     := build-fuzz
 NOGUI_DIR    := build-nogui
-BUILD_DEPS   := cmake ninja-build g++ make pkgconf libgtest-dev libbenchmark-dev qt6-base-dev libjpeg-dev fonts-wqy-microhei fp-utils desktop-file-utils
+# help2man writes the manual pages; the rest check the desktop files and file type.
+BUILD_DEPS   := cmake ninja-build g++ make pkgconf libgtest-dev libbenchmark-dev qt6-base-dev libjpeg-dev fonts-wqy-microhei fp-utils \
+                help2man desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin
 BENCH_DEPS   := openssl time coreutils bc
 SCREENSHOT_DEPS := xvfb xauth xdotool adwaita-qt6
-# CPack's DEB generator finds the libraries' packages with dpkg-shlibdeps and file.
-PACKAGE_DEPS := dpkg-dev file
+# CPack's DEB generator finds the libraries' packages with dpkg-shlibdeps and file;
+# dpkg-buildflags gives Debian's hardening flags; lintian checks the result.
+PACKAGE_DEPS := dpkg-dev file lintian
+PACKAGE_FLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
 # The formatting check and make tidy.
 LINT_DEPS    := clang-format clang-tidy
 # libFuzzer comes with clang's runtime libraries.
@@ -99,14 +103,22 @@ bench: build
 	bench/window_startup.sh $(BUILD_DIR)/bin/quorvel
 	$(BUILD_DIR)/bench/window_batch_bench 1024
 
-# The Debian package, built for /usr in its own directory.
+# The Debian package, built for /usr in its own directory with Debian's hardening
+# flags (fortify, stack protector, relro, bindnow, PIE). Any lintian error or
+# warning, or missing hardening, fails it.
 package: deps
 	@scripts/install-deps.sh $(PACKAGE_DEPS)
-	@$(CONFIGURE) -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	@$(CONFIGURE) -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+		-DCMAKE_CXX_FLAGS="$$($(PACKAGE_FLAGS) CPPFLAGS) $$($(PACKAGE_FLAGS) CXXFLAGS)" \
+		-DCMAKE_EXE_LINKER_FLAGS="$$($(PACKAGE_FLAGS) LDFLAGS)" >/dev/null
 	@cmake --build $(PACKAGE_DIR)
 	@rm -f $(PACKAGE_DIR)/quorvel_*.deb
 	@cd $(PACKAGE_DIR) && cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }
-	@echo "Package: $$(ls $(CURDIR)/$(PACKAGE_DIR)/quorvel_*.deb)"
+	@cd $(PACKAGE_DIR) && lintian --pedantic --display-info --fail-on error,warning quorvel_*.deb >lintian.log 2>&1; \
+		status=$$?; grep -v 'root privileges' lintian.log; \
+		[ $$status -eq 0 ] && ! grep -q hardening-no- lintian.log \
+		|| { echo "lintian does not accept the package"; exit 1; }
+	@echo "Package: $$(ls $(CURDIR)/$(PACKAGE_DIR)/quorvel_*.deb), accepted by lintian --pedantic"
 	@echo "Install it with: apt-get install $$(ls $(CURDIR)/$(PACKAGE_DIR)/quorvel_*.deb)"
 
 format:

@@ -14,8 +14,6 @@ std::atomic<platform::WindowHandle> MainWindowHandle{0};
 
 namespace {
 
-constexpr char kSignature[] = "DEVAVADU_EN";
-constexpr std::size_t kSignatureSize = sizeof kSignature - 1;
 constexpr std::size_t kGradeOffset = 11;
 constexpr std::size_t kFlagOffset = 13;
 constexpr std::size_t kPasswordOffset = 14;
@@ -49,10 +47,11 @@ bool ReadHeader(const std::string& path, FILEHEAD& head, std::int32_t& position)
     }
     file.Close();
     KeystreamDecode(area, HEAD_SIZE, HEAD_GRADE, position);
-    head.Mark = CutAtZero(area, kSignatureSize);
+    head.Mark = CutAtZero(area, HEAD_SIGNATURE_SIZE);
     const int grade = GradeField(area + kGradeOffset);
     const unsigned char flag = area[kFlagOffset];
-    if (count < HEAD_SIZE || head.Mark != kSignature || grade < 0 || (flag != '0' && flag != '1')) {
+    if (count < HEAD_SIZE || head.Mark != HEAD_SIGNATURE || grade < 0 ||
+        (flag != '0' && flag != '1')) {
         return false;
     }
     head.Grade = grade;
@@ -209,7 +208,7 @@ bool GUARD_FILE::EncryptFile() {
     }
 
     unsigned char head[HEAD_SIZE];
-    std::memcpy(head, kSignature, kSignatureSize);
+    std::memcpy(head, HEAD_SIGNATURE, HEAD_SIGNATURE_SIZE);
     char digits[4];
     std::snprintf(digits, sizeof digits, "%02d%1d", static_cast<int>(Grade),
                   UsePassword == 1 ? 1 : 0);

@@ -22,6 +22,9 @@ inline constexpr std::size_t BLOCK_SIZE = 102400;
 // Grade of the header's scrambling; never stored, so it must never change.
 inline constexpr int HEAD_GRADE = 13;
 inline constexpr std::size_t HEAD_SIZE = 34;
+// The first bytes of every header before scrambling.
+inline constexpr char HEAD_SIGNATURE[] = "DEVAVADU_EN";
+inline constexpr std::size_t HEAD_SIGNATURE_SIZE = sizeof HEAD_SIGNATURE - 1;
 inline constexpr std::size_t PASSWORD_SIZE = 20;
 inline constexpr int MIN_GRADE = 1;
 inline constexpr int MAX_GRADE = 20;

@@ -1,13 +1,9 @@
-# cmake --install puts the programs, the help file, the desktop entry and the
-# icons where a desktop finds them, and the bin/ links start the programs.
+# cmake --install puts the programs, the help file, the desktop entry, the file
+# type, the icons, the manual pages and the package's documents where a desktop
+# and Debian's tools find them, and the bin/ links start the programs.
 cmake_minimum_required(VERSION 3.25)
 
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
-                OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "cmake --install failed (exit status ${result}):\n${log}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/ScratchInstall.cmake)
 
 set(programs ${PREFIX}/${PROGRAM_DIR})
 foreach(program quorvel quorvel-cli)
@@ -25,10 +21,20 @@ foreach(program quorvel quorvel-cli)
   endif()
 endforeach()
 
-set(wanted ${programs}/VORNAL_HELP.CHM ${PREFIX}/${DATADIR}/applications/quorvel.desktop)
+set(wanted
+  ${programs}/VORNAL_HELP.CHM
+  ${PREFIX}/${DATADIR}/applications/quorvel.desktop
+  ${PREFIX}/${DATADIR}/metainfo/example.quorvel.quorvel.metainfo.xml
+  ${PREFIX}/${DATADIR}/mime/packages/quorvel.xml
+  ${PREFIX}/${DOCDIR}/copyright
+  ${PREFIX}/${DOCDIR}/changelog.gz
+  ${PREFIX}/${MANDIR}/man1/quorvel-cli.1.gz
+)
 string(REPLACE "," ";" sizes "${ICON_SIZES}")
 foreach(size IN LISTS sizes)
-  list(APPEND wanted ${PREFIX}/${DATADIR}/icons/hicolor/${size}x${size}/apps/quorvel.png)
+  set(icons ${PREFIX}/${DATADIR}/icons/hicolor/${size}x${size})
+  list(APPEND wanted ${icons}/apps/quorvel.png
+       ${icons}/mimetypes/application-x-quorvel-protected.png)
 endforeach()
 foreach(file IN LISTS wanted)
   if(NOT EXISTS ${file})

@@ -1,7 +1,9 @@
-// Build-time tool: draws the program icon and the about picture, both our own.
+// Build-time tool: draws the program icon, the icon of protected files and the about
+// picture, all our own.
 //   draw_art PICTURE_CPP PICTURE_JPG ICON_ROOT SIZE...
-// writes ICON_ROOT/hicolor/<SIZE>x<SIZE>/apps/quorvel.png for each size, the about
-// picture as a JPEG file and as a C++ source holding its bytes.
+// writes ICON_ROOT/hicolor/<SIZE>x<SIZE>/apps/quorvel.png and
+// ICON_ROOT/hicolor/<SIZE>x<SIZE>/mimetypes/application-x-quorvel-protected.png for
+// each size, the about picture as a JPEG file and as a C++ source holding its bytes.
 #include <QColor>
 #include <QDir>
 #include <QImage>
@@ -100,6 +102,24 @@ QImage Icon(int side) {
     return image;
 }
 
+// A protected file: the emblem alone, as file managers show documents.
+QImage DocumentIcon(int side) {
+    QImage image = Canvas(side);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(side / 100.0, side / 100.0);
+    // Centres the emblem, which leans right and down in its box.
+    painter.translate(-3, -1);
+    DrawEmblem(painter);
+    return image;
+}
+
+bool SaveIcon(const QImage& icon, const char* root, int side, const char* context,
+              const char* name) {
+    const QString dir = QStringLiteral("%1/hicolor/%2x%2/%3").arg(root).arg(side).arg(context);
+    return QDir().mkpath(dir) && icon.save(dir + QLatin1Char('/') + QLatin1String(name));
+}
+
 QImage Picture() {
     QImage image = Canvas(kPictureSide);
     QPainter painter(&image);
@@ -165,8 +185,9 @@ int main(int argc, char** argv) {
     }
     for (int i = 4; i < argc; ++i) {
         const int side = std::stoi(argv[i]);
-        const QString dir = QStringLiteral("%1/hicolor/%2x%2/apps").arg(argv[3]).arg(side);
-        if (!QDir().mkpath(dir) || !Icon(side).save(dir + QStringLiteral("/quorvel.png"))) {
+        if (!SaveIcon(Icon(side), argv[3], side, "apps", "quorvel.png") ||
+            !SaveIcon(DocumentIcon(side), argv[3], side, "mimetypes",
+                      "application-x-quorvel-protected.png")) {
             std::fprintf(stderr, "draw_art: cannot write the %dx%d icon\n", side, side);
             return 1;
         }
