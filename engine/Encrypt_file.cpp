@@ -98,6 +98,11 @@ bool GUARD_FILE::Refuse(const std::string& logEntry, const std::string& summary)
     return false;
 }
 
+// Asked for and empty, a password would mark a file protected that opens without one.
+bool GUARD_FILE::RefuseEmptyPassword() {
+    return Refuse(FileName + " password is empty!", "启用了密码,但密码为空");
+}
+
 bool GUARD_FILE::CheckEncryptSettings(std::string& passwordBytes) {
     if (Grade < MIN_GRADE || Grade > MAX_GRADE) {
         return Refuse("The grade " + std::to_string(Grade) + " is outside 1 to 20!",
@@ -112,7 +117,7 @@ bool GUARD_FILE::CheckEncryptSettings(std::string& passwordBytes) {
             return Refuse(FileName + " password can't be written in CP936!",
                           "密码含有GBK编码无法表示的字符");
         case PasswordFault::Empty:
-            return Refuse(FileName + " password is empty!", "启用了密码,但密码为空");
+            return RefuseEmptyPassword();
         case PasswordFault::TooLong:
             return Refuse(FileName + " password is longer than 20 bytes!", "密码超过20字节");
         case PasswordFault::None:
@@ -225,6 +230,10 @@ bool GUARD_FILE::DecryptFile() {
     if (Operation != OP_DECRYPT) {
         return Refuse("The action was stopped, because the status was not decrypt!",
                       "操作类型不正确!");
+    }
+    if (std::string bytes;
+        UsePassword == 1 && HeaderPassword(Password, bytes) == PasswordFault::Empty) {
+        return RefuseEmptyPassword();
     }
     if (!ReadFileHead()) {
         return Refuse("The action was stopped, because the file was not encrypt!",

@@ -95,6 +95,7 @@ class GUARD_FILE {
 
   private:
     bool Refuse(const std::string& logEntry, const std::string& summary);
+    bool RefuseEmptyPassword();
     bool CheckEncryptSettings(std::string& passwordBytes);
     bool OpenSource(platform::File& source, platform::FileStatus& status);
     bool CheckFinalName();

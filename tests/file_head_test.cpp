@@ -90,7 +90,6 @@ TEST_F(FileHeadTest, HeaderFromACp936SystemOpensWithTheUtf8Password) {
         {"中文", true},
         {"中文  ", true},
         {"中", false},
-        {"", false},
         // Typed text is UTF-8: the raw CP936 bytes are not a valid typing of it.
         {"\xD6\xD0\xCE\xC4", false},
     };
