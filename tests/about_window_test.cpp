@@ -93,6 +93,13 @@ class AboutWindowTest : public QObject {
         QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
     }
 
+    void everyControlHasANameForScreenReaders() {
+        TfrmAbout frmAbout(AboutPictureJpeg());
+        frmAbout.show();
+        const QStringList unnamed = testing_support::UnnamedControls(frmAbout);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join('\n')));
+    }
+
     void damagedPictureLeavesTheWindowWithoutIt_data() {
         QTest::addColumn<QByteArray>("jpeg");
         const auto picture = AboutPictureJpeg();

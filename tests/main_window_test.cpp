@@ -1,17 +1,22 @@
 // The main window driven in-process: controls found by name, batches over real files.
+#include <QAccessible>
+#include <QAccessibleValueInterface>
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QtTest>
@@ -359,8 +364,12 @@ class MainWindowTest : public QObject {
         }
         Open(commandLine);
         QStringList statusChanges;
-        connect(List(), &QTreeWidget::itemChanged, this,
-                [&](QTreeWidgetItem* item, int) { statusChanges << item->text(2); });
+        connect(List(), &QTreeWidget::itemChanged, this, [&](QTreeWidgetItem* item, int) {
+            // A new text and its tooltip are two changes of one status.
+            if (statusChanges.isEmpty() || statusChanges.last() != item->text(2)) {
+                statusChanges << item->text(2);
+            }
+        });
         std::vector<std::pair<qint64, qint64>> batchParts;
         connect(Control<PartsProgressBar>("PB_total"), &PartsProgressBar::PartsChanged, this,
                 [&](qint64 complete, qint64 total) { batchParts.emplace_back(complete, total); });
@@ -467,6 +476,157 @@ class MainWindowTest : public QObject {
         QCOMPARE(field->text(), kept);
     }
 
+    void refusedKeysSayWhyAtTheField_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a 21st byte") << QString(21, 'a') << "最多 20 字节";
+        QTest::newRow("a character outside GBK") << QStringLiteral("ab😀") << "不在 GBK 字符集中";
+    }
+    void refusedKeysSayWhyAtTheField() {
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        Open();
+        Control<QCheckBox>("b_pwd")->click();
+        auto* field = Control<QLineEdit>("E_pwd");
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        const QList<uint> characters = typed.toUcs4();
+        for (qsizetype i = 0; i + 1 < characters.size(); ++i) {
+            field->insert(QString::fromUcs4(reinterpret_cast<const char32_t*>(&characters[i]), 1));
+        }
+        QVERIFY2(!QToolTip::isVisible(), "nothing refused yet");
+        field->insert(QString::fromUcs4(reinterpret_cast<const char32_t*>(&characters.back()), 1));
+        QVERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().contains(reason), qPrintable(QToolTip::text()));
+    }
+
+    void gradeIsShownAndSpokenAsItMoves() {
+        Open();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        auto* grade = Control<QSlider>("b_grade");
+        QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(grade);
+        QCOMPARE(slider->text(QAccessible::Name), QStringLiteral("加密等级"));
+        QCOMPARE(slider->valueInterface()->currentValue().toInt(), 9);
+        QCOMPARE(grade->toolTip(), QStringLiteral("加密等级 9"));
+
+        grade->setFocus();
+        QTest::keyClick(grade, Qt::Key_Right);
+        QCOMPARE(grade->value(), 10);
+        QCOMPARE(grade->toolTip(), QStringLiteral("加密等级 10"));
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("加密等级 10"));
+        QCOMPARE(slider->valueInterface()->currentValue().toInt(), 10);
+        QCOMPARE(slider->text(QAccessible::Value), QStringLiteral("10"));
+    }
+
+    void everyControlHasANameForScreenReaders() {
+        // Enough files for the list to scroll.
+        std::vector<std::string> commandLine = {"ENCRYPT"};
+        for (int i = 0; i < 12; ++i) {
+            commandLine.push_back("/d/file" + std::to_string(i));
+        }
+        Open(commandLine);
+        Control<QCheckBox>("b_pwd")->click();
+        QCoreApplication::processEvents();
+        const QStringList unnamed = testing_support::UnnamedControls(*window_);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join('\n')));
+        const std::pair<const char*, const char*> names[] = {{"PB_single", "当前文件"},
+                                                             {"PB_total", "全部文件"},
+                                                             {"E_pwd", "密码"},
+                                                             {"L_filelist", "文件列表"},
+                                                             {"b_grade", "加密等级"}};
+        for (const auto& [control, name] : names) {
+            QAccessibleInterface* object =
+                QAccessible::queryAccessibleInterface(Control<QWidget>(control));
+            QCOMPARE(object->text(QAccessible::Name), QString::fromUtf8(name));
+        }
+    }
+
+    void tabOrderFollowsTheLayout() {
+        Open({"ENCRYPT", "/d/a.txt"});
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        Control<QCheckBox>("b_pwd")->click();  // enables the password field
+        Control<QRadioButton>("B_lock")->setFocus();
+        QStringList order;
+        for (int i = 0; i < 9; ++i) {
+            order << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        // The two radio buttons are one stop, the checked one; arrow keys move between them.
+        QCOMPARE(order, QStringList({"B_lock", "b_grade", "b_pwd", "E_pwd", "L_filelist",
+                                     "b_replace", "b_chose", "b_start", "b_exit"}));
+    }
+
+    void enterAndSpacePressAFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        for (const char* button : {"b_chose", "b_start", "b_exit"}) {
+            for (const auto& [name, key] :
+                 {std::pair{"Return", Qt::Key_Return}, std::pair{"Enter", Qt::Key_Enter},
+                  std::pair{"Space", Qt::Key_Space}}) {
+                QTest::addRow("%s %s", button, name) << button << static_cast<int>(key);
+            }
+        }
+    }
+    void enterAndSpacePressAFocusedButton() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        TfrmMain& window = Open();
+        window.ChooseFiles = [] { return QStringList(); };
+        auto* pressed = Control<QPushButton>(qPrintable(button));
+        pressed->setFocus();
+        QSignalSpy clicks(pressed, &QPushButton::clicked);
+        QTest::keyClick(pressed, static_cast<Qt::Key>(key));
+        QCOMPARE(clicks.count(), 1);
+        QTRY_VERIFY(!window.BatchRunning());
+    }
+
+    // After a batch the next Space must not quit by accident.
+    void focusReturnsToStartAfterABatch_data() {
+        QTest::addColumn<QString>("movedTo");
+        QTest::newRow("left alone") << QString();
+        QTest::newRow("moved by the user") << "b_replace";
+    }
+    void focusReturnsToStartAfterABatch() {
+        QFETCH(QString, movedTo);
+        WriteFileBytes(Path("a.txt"), "a");
+        WriteFileBytes(Path("b.txt"), "b");
+        Open({"ENCRYPT", Path("a.txt"), Path("b.txt")});
+        auto* start = Control<QPushButton>("b_start");
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_Return);
+        QVERIFY(window_->BatchRunning());
+        QVERIFY(window_->focusWidget() != Control<QWidget>("b_exit"));
+        if (!movedTo.isEmpty()) {
+            Control<QWidget>(qPrintable(movedTo))->setFocus();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->BatchRunning(), kBatchTimeoutMs);
+        QCOMPARE(window_->focusWidget()->objectName(), movedTo.isEmpty() ? "b_start" : movedTo);
+    }
+
+    void longTextsKeepBothEndsAndShowWhole() {
+        // Names alike but for their ends, more than the list shows at once.
+        std::vector<std::string> commandLine = {"ENCRYPT"};
+        for (int i = 0; i < 8; ++i) {
+            const std::string name = std::string(60, 'x') + "-" + std::to_string(i) + ".txt";
+            WriteFileBytes(Path(name.c_str()), "x");
+            commandLine.push_back(Path(name.c_str()));
+        }
+        Open(commandLine);
+        QCOMPARE(List()->textElideMode(), Qt::ElideMiddle);
+        StartBatchAndWait();
+        for (int i = 0; i < List()->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = List()->topLevelItem(i);
+            QCOMPARE(item->toolTip(0), item->text(0));
+            QCOMPARE(item->toolTip(2), item->text(2));
+        }
+        // The last item processed is in view.
+        const QRect last = List()->visualItemRect(List()->topLevelItem(7));
+        QVERIFY(List()->viewport()->rect().contains(last.center()));
+    }
+
     void perFileBarFollowsTheProgressMessages() {
         Open();
         auto* bar = Control<PartsProgressBar>("PB_single");
@@ -486,19 +646,57 @@ class MainWindowTest : public QObject {
         QCOMPARE(bar->value() - bar->minimum(), (bar->maximum() - bar->minimum()) / 2);
     }
 
+    void helpOpensBesideTheExecutableWithAnArgumentList_data() {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("opened") << QString();
+        QTest::newRow("the opener failed") << QStringLiteral("xdg-open 没有打开它（退出状态 3）。");
+    }
     void helpOpensBesideTheExecutableWithAnArgumentList() {
+        QFETCH(QString, failure);
         TfrmMain& window = Open();
         QString program, directory;
         QStringList arguments;
-        window.Launch = [&](const QString& p, const QStringList& a, const QString& d) {
+        window.Launch = [&](const QString& p, const QStringList& a, const QString& d,
+                            const TfrmMain::LaunchEnded& ended) {
             program = p;
             arguments = a;
             directory = d;
+            ended(failure);
         };
         Control<QAction>("N2")->trigger();
         QCOMPARE(program, QStringLiteral("xdg-open"));
         QCOMPARE(directory, QCoreApplication::applicationDirPath());
-        QCOMPARE(arguments, QStringList{directory + "/VORNAL_HELP.CHM"});
+        const QString help = directory + "/VORNAL_HELP.CHM";
+        QCOMPARE(arguments, QStringList{help});
+        auto* box = window.findChild<QMessageBox*>(QStringLiteral("helpFailure"));
+        QCOMPARE(box != nullptr, !failure.isEmpty());
+        if (box != nullptr) {
+            QVERIFY(box->isVisible());
+            QVERIFY2(box->text().contains(help) && box->text().contains(failure),
+                     qPrintable(box->text()));
+        }
+    }
+
+    // The launcher the window uses unless a test replaces it.
+    void launcherReportsWhetherTheOpenerWorked_data() {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("ended well") << "true" << QString();
+        QTest::newRow("ended with a failure") << "false"
+                                              << "false 没有打开它（退出状态 1）。";
+        QTest::newRow("not there") << "/nonexistent/opener"
+                                   << "无法启动 /nonexistent/opener。";
+    }
+    void launcherReportsWhetherTheOpenerWorked() {
+        QFETCH(QString, program);
+        QFETCH(QString, failure);
+        TfrmMain& window = Open();
+        std::optional<QString> reported;
+        window.Launch(program, {}, dir_->path(), [&](const QString& text) { reported = text; });
+        QTRY_VERIFY_WITH_TIMEOUT(reported.has_value(), kBatchTimeoutMs);
+        QCOMPARE(*reported, failure);
+        QTest::qWait(50);
+        QCOMPARE(reported, std::optional<QString>(failure));  // reported once
     }
 
     void minimisingWithoutATrayKeepsTheWindow() {

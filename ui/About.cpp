@@ -49,6 +49,7 @@ TfrmAbout::TfrmAbout(std::span<const unsigned char> picture, QWidget* parent) : 
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, 129, 129);
     Image1->setPixmap(PictureFrom(picture));
+    Image1->setAccessibleName(QStringLiteral("Quorvel 图片"));
 
     RzLabel1 = NamedLabel("RzLabel1", QStringLiteral("Quorvel"), this, 152, 20);
     QFont title = RzLabel1->font();
@@ -70,6 +71,7 @@ TfrmAbout::TfrmAbout(std::span<const unsigned char> picture, QWidget* parent) : 
                              this, 200, 100);
     RzURLLabel1->setTextFormat(Qt::RichText);
     RzURLLabel1->setOpenExternalLinks(true);
+    RzURLLabel1->setAccessibleDescription(QStringLiteral("在浏览器中打开网站"));
     RzURLLabel1->adjustSize();
 
     B_ok = new QPushButton(QStringLiteral("确定"), this);

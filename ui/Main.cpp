@@ -14,15 +14,19 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
+#include <iterator>
 
 #include "engine/Encrypt_file.h"
 #include "platform/Executable.h"
@@ -94,16 +98,42 @@ TfrmMain::TfrmMain(std::vector<std::string> commandLine, QWidget* parent)
     ChooseFiles = [this] {
         return OpenDlg->exec() == QDialog::Accepted ? OpenDlg->selectedFiles() : QStringList();
     };
-    Launch = [](const QString& program, const QStringList& arguments, const QString& directory) {
-        QProcess::startDetached(program, arguments, directory);
+    Launch = [this](const QString& program, const QStringList& arguments, const QString& directory,
+                    const LaunchEnded& ended) {
+        auto* opener = new QProcess(this);
+        opener->setProcessChannelMode(QProcess::ForwardedChannels);
+        opener->setWorkingDirectory(directory);
+        connect(opener, &QProcess::errorOccurred, this,
+                [opener, program, ended](QProcess::ProcessError error) {
+                    if (error == QProcess::FailedToStart) {
+                        ended(QStringLiteral("无法启动 %1。").arg(program));
+                        opener->deleteLater();
+                    }
+                });
+        connect(opener, &QProcess::finished, this,
+                [opener, program, ended](int code, QProcess::ExitStatus status) {
+                    if (status == QProcess::CrashExit) {
+                        ended(QStringLiteral("%1 异常结束。").arg(program));
+                    } else {
+                        ended(code == 0 ? QString()
+                                        : QStringLiteral("%1 没有打开它（退出状态 %2）。")
+                                              .arg(program)
+                                              .arg(code));
+                    }
+                    opener->deleteLater();
+                });
+        opener->start(program, arguments);
     };
 
     BuildControls();
     BuildMenu();
     BuildTrayIcon();
+    DescribeForScreenReaders();
+    SetTabOrder();
     ConnectHandlers();
     DrawFromWindowPalette(*this);
     PublishSettings();
+    ShowGrade();
     FormCreate(commandLine);
 }
 
@@ -155,7 +185,9 @@ void TfrmMain::BuildControls() {
     E_pwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // '*'
     // A widget with a style sheet takes the application's palette, not the window's.
     E_pwd->setPalette(WindowPalette());
-    E_pwd->setValidator(new PasswordValidator(E_pwd));
+    passwordValidator_ = new PasswordValidator(E_pwd);
+    E_pwd->setValidator(passwordValidator_);
+    E_pwd->setToolTip(QStringLiteral("最多 20 字节（GBK 编码，一个汉字占 2 字节）"));
 
     PB_single = Named(new PartsProgressBar(RzGroupBox1), "PB_single");
     PB_single->setGeometry(208, 65, 201, 16);
@@ -168,6 +200,8 @@ void TfrmMain::BuildControls() {
     L_filelist->setRootIsDecorated(false);
     L_filelist->setUniformRowHeights(true);
     L_filelist->setAllColumnsShowFocus(true);
+    // Files deep in one folder differ at their ends: keep both ends of a path in view.
+    L_filelist->setTextElideMode(Qt::ElideMiddle);
     L_filelist->setHeaderLabels(
         {QStringLiteral("文件名"), QStringLiteral("操作"), QStringLiteral("摘要")});
     L_filelist->header()->setStretchLastSection(false);
@@ -185,6 +219,11 @@ void TfrmMain::BuildControls() {
     b_start->setGeometry(280, 234, kButtonWidth, kButtonHeight);
     b_exit = Named(new QPushButton(QStringLiteral("离开"), client), "b_exit");
     b_exit->setGeometry(352, 234, kButtonWidth, kButtonHeight);
+    // Enter presses a focused button as Space does; outside a dialog only an
+    // auto-default button takes it.
+    for (QPushButton* button : {b_chose, b_start, b_exit}) {
+        button->setAutoDefault(true);
+    }
 
     OpenDlg = Named(new QFileDialog(this), "OpenDlg");
     OpenDlg->setFileMode(QFileDialog::ExistingFiles);
@@ -223,6 +262,32 @@ void TfrmMain::BuildTrayIcon() {
     }
 }
 
+// Names for what has no caption of its own, and a word more where the caption says little.
+void TfrmMain::DescribeForScreenReaders() {
+    B_lock->setAccessibleDescription(QStringLiteral("之后加入列表的文件将被加密"));
+    b_unlock->setAccessibleDescription(QStringLiteral("之后加入列表的文件将被解密"));
+    b_grade->setAccessibleName(QStringLiteral("加密等级"));
+    b_grade->setAccessibleDescription(QStringLiteral("1（低）到 20（高）"));
+    b_pwd->setAccessibleDescription(QStringLiteral("使用密码"));
+    E_pwd->setAccessibleName(QStringLiteral("密码"));
+    E_pwd->setAccessibleDescription(E_pwd->toolTip());
+    PB_single->setAccessibleName(QStringLiteral("当前文件"));
+    PB_total->setAccessibleName(QStringLiteral("全部文件"));
+    L_filelist->setAccessibleName(QStringLiteral("文件列表"));
+    b_start->setAccessibleDescription(QStringLiteral("依次处理列表中的所有文件"));
+    b_exit->setAccessibleDescription(QStringLiteral("关闭窗口，退出程序"));
+}
+
+// As the controls are laid out: the left column of options, the right one, the
+// list, then the bottom row from left to right.
+void TfrmMain::SetTabOrder() {
+    QWidget* const order[] = {B_lock,     b_unlock,  b_grade, b_pwd,   E_pwd,
+                              L_filelist, b_replace, b_chose, b_start, b_exit};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        setTabOrder(order[i - 1], order[i]);
+    }
+}
+
 void TfrmMain::ConnectHandlers() {
     connect(b_chose, &QPushButton::clicked, this, &TfrmMain::b_choseClick);
     connect(b_start, &QPushButton::clicked, this, &TfrmMain::b_startClick);
@@ -233,6 +298,9 @@ void TfrmMain::ConnectHandlers() {
     connect(N9, &QAction::triggered, this, &TfrmMain::N9Click);
 
     connect(b_grade, &QSlider::valueChanged, this, &TfrmMain::PublishSettings);
+    connect(b_grade, &QSlider::valueChanged, this, &TfrmMain::ShowGrade);
+    connect(b_grade, &QSlider::sliderPressed, this, &TfrmMain::ShowGrade);
+    connect(E_pwd, &QLineEdit::inputRejected, this, &TfrmMain::ShowPasswordRefusal);
     connect(b_replace, &QCheckBox::toggled, this, &TfrmMain::PublishSettings);
     connect(b_pwd, &QCheckBox::toggled, this, &TfrmMain::PublishSettings);
     connect(E_pwd, &QLineEdit::textChanged, this, &TfrmMain::PublishSettings);
@@ -290,6 +358,7 @@ void TfrmMain::AddItem(const std::string& path, const char* operation) {
                                          QString::fromUtf8(STATUS_WAITING)});
     item->setData(kPathColumn, kPathRole, QByteArray::fromStdString(path));
     item->setToolTip(kPathColumn, item->text(kPathColumn));
+    item->setToolTip(kStatusColumn, item->text(kStatusColumn));
 }
 
 void TfrmMain::PublishSettings() {
@@ -302,6 +371,12 @@ void TfrmMain::PublishSettings() {
 }
 
 void TfrmMain::b_startClick() {
+    // Disabling the focused button would pass the focus on to 离开, where the next
+    // Space would quit: the list holds it during the batch, and 开始 gets it back.
+    returnFocusToStart_ = focusWidget() == b_start || focusWidget() == b_chose;
+    if (returnFocusToStart_) {
+        L_filelist->setFocus();
+    }
     b_chose->setEnabled(false);
     b_start->setEnabled(false);
 
@@ -312,11 +387,7 @@ void TfrmMain::b_startClick() {
                          item->text(kOperationColumn).toStdString()});
     }
     worker_ = std::make_unique<TFileOpera>(std::move(items), settings_);
-    connect(worker_.get(), &TFileOpera::ItemStatus, this, [this](int index, const QString& text) {
-        if (QTreeWidgetItem* item = L_filelist->topLevelItem(index)) {
-            item->setText(kStatusColumn, text);
-        }
-    });
+    connect(worker_.get(), &TFileOpera::ItemStatus, this, &TfrmMain::ShowItemStatus);
     connect(worker_.get(), &TFileOpera::BatchProgress, this, [this](qint64 done, qint64 total) {
         PB_total->SetTotalParts(total);
         PB_total->SetPartsComplete(done);
@@ -326,10 +397,23 @@ void TfrmMain::b_startClick() {
     worker_->start();
 }
 
+// The item in progress stays in view, and its whole text in its tooltip.
+void TfrmMain::ShowItemStatus(int index, const QString& text) {
+    if (QTreeWidgetItem* item = L_filelist->topLevelItem(index)) {
+        item->setText(kStatusColumn, text);
+        item->setToolTip(kStatusColumn, text);
+        L_filelist->scrollToItem(item);
+    }
+}
+
 void TfrmMain::BatchEnded() {
     worker_.reset();
     b_chose->setEnabled(true);
     b_start->setEnabled(true);
+    // Unless the user has moved the focus elsewhere meanwhile.
+    if (returnFocusToStart_ && focusWidget() == L_filelist) {
+        b_start->setFocus();
+    }
     if (closeAfterBatch_) {
         close();
     }
@@ -352,8 +436,52 @@ void TfrmMain::b_pwdClick() {
 
 void TfrmMain::N2Click() {
     const QString directory = QString::fromStdString(platform::own_executable_directory());
-    Launch(QStringLiteral("xdg-open"), {QDir(directory).filePath(QString::fromLatin1(kHelpFile))},
-           directory);
+    const QString help = QDir(directory).filePath(QString::fromLatin1(kHelpFile));
+    Launch(QStringLiteral("xdg-open"), {help}, directory, [this, help](const QString& failure) {
+        if (!failure.isEmpty()) {
+            ShowHelpFailure(help, failure);
+        }
+    });
+}
+
+// Not modal: the window stays usable, and a batch goes on.
+void TfrmMain::ShowHelpFailure(const QString& path, const QString& failure) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Quorvel"),
+                                QStringLiteral("无法打开帮助文件：\n%1\n\n%2").arg(path, failure),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("helpFailure"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}
+
+// Said at the field the moment a key is refused; the beep tells those who cannot see it.
+void TfrmMain::ShowPasswordRefusal() {
+    QString reason;
+    switch (passwordValidator_->LastRefusal()) {
+        case PasswordFault::TooLong:
+            reason =
+                QStringLiteral("密码最多 20 字节（GBK 编码，一个汉字占 2 字节），不能再输入。");
+            break;
+        case PasswordFault::NotCp936:
+            reason = QStringLiteral("这个字符不在 GBK 字符集中，不能用在密码里。");
+            break;
+        case PasswordFault::None:
+        case PasswordFault::Empty:
+            return;
+    }
+    QApplication::beep();
+    QToolTip::showText(E_pwd->mapToGlobal(QPoint(0, E_pwd->height())), reason, E_pwd);
+}
+
+// The grade in the slider's tooltip, and beside its handle while it moves.
+void TfrmMain::ShowGrade() {
+    const QString grade = QStringLiteral("加密等级 %1").arg(b_grade->value());
+    b_grade->setToolTip(grade);
+    if (b_grade->isSliderDown() || b_grade->hasFocus()) {
+        const int handle = QStyle::sliderPositionFromValue(b_grade->minimum(), b_grade->maximum(),
+                                                           b_grade->value(), b_grade->width());
+        QToolTip::showText(b_grade->mapToGlobal(QPoint(handle, b_grade->height())), grade, b_grade);
+    }
 }
 
 void TfrmMain::SetAboutWindow(TfrmAbout* about) {

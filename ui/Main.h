@@ -24,6 +24,7 @@ class QSystemTrayIcon;
 class QTreeWidget;
 class LiveSettings;
 class PartsProgressBar;
+class PasswordValidator;
 class TFileOpera;
 class TfrmAbout;
 
@@ -37,9 +38,12 @@ class TfrmMain : public QMainWindow {
 
     // Shows OpenDlg; an empty list means the user cancelled. Tests replace it.
     std::function<QStringList()> ChooseFiles;
-    // Starts a program detached. Tests replace it.
+    // How a launched program went: an empty text when it started and ended well,
+    // otherwise why not, in words for the user.
+    using LaunchEnded = std::function<void(const QString& failure)>;
+    // Starts a program and reports its end. Tests replace it.
     std::function<void(const QString& program, const QStringList& arguments,
-                       const QString& workingDirectory)>
+                       const QString& workingDirectory, LaunchEnded ended)>
         Launch;
     // The about window, created by start-up right after this one.
     void SetAboutWindow(TfrmAbout* about);
@@ -57,6 +61,8 @@ class TfrmMain : public QMainWindow {
     void BuildControls();
     void BuildMenu();
     void BuildTrayIcon();
+    void DescribeForScreenReaders();
+    void SetTabOrder();
     void ConnectHandlers();
 
     void FormCreate(const std::vector<std::string>& commandLine);
@@ -72,7 +78,11 @@ class TfrmMain : public QMainWindow {
     void CleanList();
     void AddItem(const std::string& path, const char* operation);
     void PublishSettings();
+    void ShowItemStatus(int index, const QString& text);
     void BatchEnded();
+    void ShowPasswordRefusal();
+    void ShowGrade();
+    void ShowHelpFailure(const QString& path, const QString& failure);
 
     QGroupBox* RzGroupBox1 = nullptr;
     QGroupBox* RzGroupBox2 = nullptr;
@@ -83,6 +93,7 @@ class TfrmMain : public QMainWindow {
     QSlider* b_grade = nullptr;
     QCheckBox* b_pwd = nullptr;
     QLineEdit* E_pwd = nullptr;
+    PasswordValidator* passwordValidator_ = nullptr;
     PartsProgressBar* PB_single = nullptr;
     PartsProgressBar* PB_total = nullptr;
     QTreeWidget* L_filelist = nullptr;
@@ -102,4 +113,6 @@ class TfrmMain : public QMainWindow {
     // Exists from the start of a batch until its end reaches this thread.
     std::unique_ptr<TFileOpera> worker_;
     bool closeAfterBatch_ = false;
+    // The batch was started from the keyboard focus on 开始 or 选择文件.
+    bool returnFocusToStart_ = false;
 };

@@ -2,11 +2,10 @@
 
 #include <string>
 
-#include "engine/Encrypt_file.h"
-
 QValidator::State PasswordValidator::validate(QString& input, int& /*position*/) const {
     std::string bytes;
-    switch (HeaderPassword(input.toStdString(), bytes)) {
+    const PasswordFault fault = HeaderPassword(input.toStdString(), bytes);
+    switch (fault) {
         case PasswordFault::None:
             return Acceptable;
         // The field may be cleared while typing; a batch refuses an empty password.
@@ -16,5 +15,6 @@ QValidator::State PasswordValidator::validate(QString& input, int& /*position*/)
         case PasswordFault::TooLong:
             break;
     }
+    lastRefusal_ = fault;
     return Invalid;
 }

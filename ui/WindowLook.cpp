@@ -59,6 +59,9 @@ void DrawFromWindowPalette(QWidget& window) {
     }
     window.setStyle(fusion);
     for (QWidget* control : window.findChildren<QWidget*>()) {
-        control->setStyle(fusion);
+        // Dialogs it owns keep the desktop's look, with the desktop's palette.
+        if (control->window() == &window) {
+            control->setStyle(fusion);
+        }
     }
 }
