@@ -3,7 +3,7 @@
 #   screenshot.sh BIN_DIR GRAB_SCREEN OUT_DIR
 # writes OUT_DIR/main-window.png (started with a two-file command line),
 # OUT_DIR/about-window.png (opened through the menu) and OUT_DIR/main-window-dark.png
-# (the main window under the dark Adwaita style of adwaita-qt6).
+# (the main window with its menu open under the dark Adwaita style of adwaita-qt6).
 set -euo pipefail
 bin=$(realpath "$1")
 grab=$(realpath "$2")
@@ -60,4 +60,9 @@ kill "${pids[-1]}"
 wait "${pids[-1]}" 2>/dev/null || true
 unset 'pids[-1]'
 start_main_window QT_STYLE_OVERRIDE=Adwaita-Dark
+# With its menu open: the menu takes the dark style's colours, the window keeps its own.
+main=$(xdotool search --sync --onlyvisible --name '^Quorvel$' | head -n 1)
+sleep 1
+xdotool mousemove --window "$main" 30 10 click 1
+sleep 0.5
 grab_window Quorvel "$out/main-window-dark.png"
