@@ -100,6 +100,22 @@ class AboutWindowTest : public QObject {
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join('\n')));
     }
 
+    void enterAndSpacePressTheFocusedButton_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << static_cast<int>(Qt::Key_Return);
+        QTest::newRow("Enter") << static_cast<int>(Qt::Key_Enter);
+        QTest::newRow("Space") << static_cast<int>(Qt::Key_Space);
+    }
+    void enterAndSpacePressTheFocusedButton() {
+        QFETCH(int, key);
+        TfrmAbout frmAbout(AboutPictureJpeg());
+        frmAbout.show();
+        auto* ok = frmAbout.findChild<QPushButton*>("B_ok");
+        ok->setFocus();
+        QTest::keyClick(ok, static_cast<Qt::Key>(key));
+        QVERIFY(!frmAbout.isVisible());
+    }
+
     void damagedPictureLeavesTheWindowWithoutIt_data() {
         QTest::addColumn<QByteArray>("jpeg");
         const auto picture = AboutPictureJpeg();
