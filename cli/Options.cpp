@@ -16,13 +16,11 @@ struct OptionInfo {
 };
 
 constexpr OptionInfo kOptions[] = {
-    {'g', "grade", Takes::Value},
-    {'r', "replace", Takes::Nothing},
-    {'p', "ask-password", Takes::Nothing},
-    {0, "password-file", Takes::Value},
-    {0, "log", Takes::Value},
-    {'q', "quiet", Takes::Nothing},
-    {'h', "help", Takes::Nothing},
+    {'g', "grade", Takes::Value},       {'r', "replace", Takes::Nothing},
+    {'R', "recursive", Takes::Nothing}, {0, "files-from", Takes::Value},
+    {'0', "null", Takes::Nothing},      {'p', "ask-password", Takes::Nothing},
+    {0, "password-file", Takes::Value}, {0, "log", Takes::Value},
+    {'q', "quiet", Takes::Nothing},     {'h', "help", Takes::Nothing},
     {0, "version", Takes::Nothing},
 };
 
@@ -60,6 +58,15 @@ std::optional<std::string> Apply(const OptionInfo& option, const std::string& va
         options.grade = *grade;
     } else if (name == "replace") {
         options.replace = true;
+    } else if (name == "recursive") {
+        options.recursive = true;
+    } else if (name == "files-from") {
+        if (value.empty()) {
+            return "option '--files-from' needs a file name";
+        }
+        options.filesFrom = value;
+    } else if (name == "null") {
+        options.nullSeparated = true;
     } else if (name == "ask-password") {
         options.askPassword = true;
     } else if (name == "password-file") {
@@ -182,8 +189,14 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string>& a
                           " (expected 'encrypt' or 'decrypt')"};
     }
     options.files.assign(operands.begin() + 1, operands.end());
-    if (options.files.empty()) {
+    if (options.files.empty() && !options.filesFrom) {
         return UsageError{"no files given"};
+    }
+    if (options.nullSeparated && !options.filesFrom) {
+        return UsageError{"option '-0' is for the list of '--files-from'"};
+    }
+    if (options.filesFrom == "-" && options.passwordFile == "-") {
+        return UsageError{"the file list and the password cannot both come from standard input"};
     }
     if (options.askPassword && options.passwordFile) {
         return UsageError{"use either '--ask-password' or '--password-file', not both"};

@@ -16,6 +16,12 @@ struct Options {
     Operation operation = Operation::Encrypt;
     int grade = 9;
     bool replace = false;
+    // A FILE that is a folder stands for the regular files under it.
+    bool recursive = false;
+    // More FILEs, one a line, read from this file ("-": standard input).
+    std::optional<std::string> filesFrom;
+    // The list's names end in NUL bytes instead of line ends.
+    bool nullSeparated = false;
     bool askPassword = false;
     // "-" reads standard input.
     std::optional<std::string> passwordFile;

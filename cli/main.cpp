@@ -7,10 +7,12 @@
 #include <clocale>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/CliBatch.h"
+#include "cli/FileList.h"
 #include "cli/Options.h"
 #include "cli/PasswordInput.h"
 #include "cli/Printable.h"
@@ -21,6 +23,7 @@
 #include "platform/File.h"
 #include "platform/VersionInfo.h"
 #include "worker/F_oper.h"
+#include "worker/FolderWalk.h"
 
 namespace {
 
@@ -44,6 +47,13 @@ Options:
   -g, --grade N          grade 1..20 used for encryption (default 9); decryption
                          reads the grade from the file
   -r, --replace          put the result in place of the source
+  -R, --recursive        a FILE that is a folder stands for the regular files
+                         under it, sorted by name; links inside it are not
+                         followed (without -R a folder is refused)
+      --files-from F     more FILEs, one a line, from file F ("-": standard
+                         input), for lists too long for a command line
+  -0, --null             the names in F each end in a NUL byte instead, as
+                         find -print0 writes them
   -p, --ask-password     ask for the password on the terminal, without echo
                          (twice when encrypting)
       --password-file F  the password is the first line of file F ("-": standard
@@ -86,6 +96,8 @@ when signal N left a file stopped or files not started.
 
 Examples:
   quorvel-cli encrypt -g 12 -p notes.txt photo.jpg
+  quorvel-cli encrypt -R --replace -p Documents/
+  find . -name '*_加密*' -print0 | quorvel-cli decrypt -p -0 --files-from -
   printf '%s\n' 'my secret' | quorvel-cli decrypt --password-file - notes_加密.txt
 )";
 
@@ -123,17 +135,42 @@ int FinishOutput(int code, int earlierError = 0) {
 }
 
 // A chosen log that is one of the files would be written into while it is encrypted.
-bool LogIsAnInput(const cli::Options& options) {
-    const auto log = platform::IdentityOf(options.logPath);
+bool LogIsAnInput(const std::string& logPath, const std::vector<std::string>& files) {
+    const auto log = platform::IdentityOf(logPath);
     if (!log) {
         return false;
     }
-    for (const auto& file : options.files) {
+    for (const auto& file : files) {
         if (platform::IdentityOf(file) == log) {
             return true;
         }
     }
     return false;
+}
+
+// The FILEs, then those of --files-from, with -R's folders standing for the files
+// under them. Folders that cannot be read are reported here and counted.
+std::optional<cli::UsageError> CollectFiles(cli::Options& options, std::vector<std::string>& files,
+                                            std::size_t& unreadableFolders) {
+    files = std::move(options.files);
+    if (options.filesFrom) {
+        const char separator = options.nullSeparated ? '\0' : '\n';
+        if (auto error = cli::ReadNameList(*options.filesFrom, separator, files)) {
+            return cli::UsageError{*error, false};
+        }
+    }
+    unreadableFolders = 0;
+    if (options.recursive) {
+        auto expanded = ExpandFolders(std::move(files));
+        files = std::move(expanded.Files);
+        for (const auto& folder : expanded.Unreadable) {
+            std::fprintf(stderr, "quorvel-cli: can't read the folder %s: %s\n",
+                         cli::Quoted(folder.Path).c_str(),
+                         platform::ErrorText(folder.Error).c_str());
+        }
+        unreadableFolders = expanded.Unreadable.size();
+    }
+    return std::nullopt;
 }
 
 std::vector<std::int64_t> SizesOf(const std::vector<std::string>& files) {
@@ -151,11 +188,11 @@ std::vector<std::int64_t> SizesOf(const std::vector<std::string>& files) {
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
 
-    const auto parsed = cli::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    auto parsed = cli::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
         return UsageFailure(*error);
     }
-    const auto& options = std::get<cli::Options>(parsed);
+    auto& options = std::get<cli::Options>(parsed);
     if (options.action == cli::Action::Help) {
         std::fputs(kHelp, stdout);
         return FinishOutput(kExitDone);
@@ -166,8 +203,17 @@ int main(int argc, char** argv) {
         std::printf("quorvel-cli %s\n", info.StringValue("FileVersion").c_str());
         return FinishOutput(kExitDone);
     }
+    std::vector<std::string> files;
+    std::size_t unreadableFolders = 0;
+    if (const auto error = CollectFiles(options, files, unreadableFolders)) {
+        return UsageFailure(*error);
+    }
+    if (files.empty()) {
+        std::fputs("quorvel-cli: no files to process\n", stderr);
+        return FinishOutput(unreadableFolders == 0 ? kExitDone : kExitFailed);
+    }
     // The default log among the files is refused by the job itself, as that one file.
-    if (options.logChosen && LogIsAnInput(options)) {
+    if (options.logChosen && LogIsAnInput(options.logPath, files)) {
         return UsageFailure(
             {"the log file " + cli::Quoted(options.logPath) + " is one of the FILEs", false});
     }
@@ -204,15 +250,15 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<cli::ProgressDisplay> progress;
     if (!options.quiet && ::isatty(STDERR_FILENO)) {
-        progress = std::make_unique<cli::ProgressDisplay>(STDERR_FILENO, options.files,
-                                                          SizesOf(options.files), !encrypting);
+        progress = std::make_unique<cli::ProgressDisplay>(STDERR_FILENO, files, SizesOf(files),
+                                                          !encrypting);
     }
-    cli::CliBatch batch(options.files, encrypting ? OPERATION_ENCRYPT : OPERATION_DECRYPT,
+    const std::size_t total = files.size();
+    cli::CliBatch batch(std::move(files), encrypting ? OPERATION_ENCRYPT : OPERATION_DECRYPT,
                         std::move(settings), stdout, progress.get());
     RunBatch(batch, cli::StopFlag());
     progress.reset();
 
-    const std::size_t total = options.files.size();
     const std::size_t notStarted = total - batch.FinishedCount();
     // A signal that came after the last file's commit point left nothing undone.
     if (cli::ReceivedSignal() != 0 && (notStarted > 0 || batch.StoppedCount() > 0)) {
@@ -224,6 +270,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvel-cli: %zu of %zu files not done%s%s%s\n",
                      total - batch.DoneCount(), total, logOpen ? "; the trace log '" : "",
                      logOpen ? options.logPath.c_str() : "", logOpen ? "' has the details" : "");
+        return FinishOutput(kExitFailed, batch.OutputError());
+    }
+    if (unreadableFolders > 0) {
+        std::fprintf(stderr,
+                     "quorvel-cli: %zu folders could not be read; their files were left out\n",
+                     unreadableFolders);
         return FinishOutput(kExitFailed, batch.OutputError());
     }
     return FinishOutput(kExitDone, batch.OutputError());

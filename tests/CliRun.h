@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/FolderTree.h"
 #include "tests/TestSupport.h"
 
 namespace testing_support {
@@ -134,7 +135,8 @@ class CliTest : public ScratchDirTest {
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (::setsid() < 0 || ::chdir(work_.c_str()) != 0 || ::dup2(in, 0) < 0 ||
-                ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
+                ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+                (heldToFilePermissions_ && !HoldChildToFilePermissions())) {
                 ::_exit(127);
             }
             ::execv(argv[0], argv.data());
@@ -169,6 +171,8 @@ class CliTest : public ScratchDirTest {
     }
 
     std::string work_;
+    // The program may read only what file permissions allow, even as root.
+    bool heldToFilePermissions_ = false;
     // Where standard output goes instead of the scratch file (such as /dev/full);
     // it is then not read back.
     std::string outPath_;

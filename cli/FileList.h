@@ -1,0 +1,30 @@
+// The names of --files-from: one a line, or each ended by a NUL byte (-0).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cli {
+
+// Cuts names out of a list as its bytes arrive, in pieces of any size. Each name
+// ends at the separator; an unfinished last name counts too; empty names (blank
+// lines) are skipped. Names are kept byte for byte otherwise.
+class NameSplitter {
+  public:
+    explicit NameSplitter(char separator) : separator_(separator) {}
+    void Feed(std::string_view bytes, std::vector<std::string>& names);
+    void Finish(std::vector<std::string>& names);
+
+  private:
+    char separator_;
+    std::string pending_;
+};
+
+// Appends the names listed in file `path` ("-": standard input) to `names`;
+// returns the message for the user when the list cannot be read.
+std::optional<std::string> ReadNameList(const std::string& path, char separator,
+                                        std::vector<std::string>& names);
+
+}  // namespace cli

@@ -1,0 +1,75 @@
+#include "platform/Folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+namespace {
+
+EntryKind KindOf(mode_t mode) {
+    return S_ISREG(mode)   ? EntryKind::Regular
+           : S_ISDIR(mode) ? EntryKind::Folder
+                           : EntryKind::Other;
+}
+
+// The kind the folder listing gave, or the entry's own when it gave none.
+EntryKind KindOf(int folder, const dirent& entry) {
+    switch (entry.d_type) {
+        case DT_REG:
+            return EntryKind::Regular;
+        case DT_DIR:
+            return EntryKind::Folder;
+        case DT_UNKNOWN: {
+            struct stat info {};
+            return ::fstatat(folder, entry.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+                       ? KindOf(info.st_mode)
+                       : EntryKind::Other;
+        }
+        default:
+            return EntryKind::Other;
+    }
+}
+
+}  // namespace
+
+bool is_folder(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int read_folder(const std::string& path, bool followLink, std::vector<FolderEntry>& entries) {
+    entries.clear();
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    const int fd = ::open(path.c_str(), flags);
+    if (fd < 0) {
+        return errno;
+    }
+    DIR* folder = ::fdopendir(fd);
+    if (folder == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        return error;
+    }
+    int error = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder);
+        if (entry == nullptr) {
+            error = errno;
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            entries.push_back({name, KindOf(fd, *entry)});
+        }
+    }
+    ::closedir(folder);
+    return error;
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+// Reading folders, links left as they are.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+enum class EntryKind { Regular, Folder, Other };
+
+struct FolderEntry {
+    std::string Name;
+    // A symbolic link is Other, whatever it leads to.
+    EntryKind Kind = EntryKind::Other;
+};
+
+// True when `path` leads to a folder, links followed.
+bool is_folder(const std::string& path);
+
+// The entries of the folder `path` without "." and "..", in no particular order.
+// `followLink` false refuses a `path` that is itself a link (ELOOP), so a folder
+// swapped for a link after it was listed is not entered. Returns 0 or an errno value.
+int read_folder(const std::string& path, bool followLink, std::vector<FolderEntry>& entries);
+
+}  // namespace platform

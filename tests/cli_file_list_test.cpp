@@ -1,0 +1,185 @@
+// quorvel-cli's ways to name many files: folders with -R, and lists with
+// --files-from, one name a line or NUL-separated with -0.
+#include <string>
+#include <vector>
+
+#include "cli/FileList.h"
+#include "tests/CliRun.h"
+#include "tests/FolderTree.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+using testing_support::CliTest;
+using testing_support::FilesOfFolderTree;
+using testing_support::PathExists;
+using testing_support::ResultLines;
+using testing_support::RunResult;
+using testing_support::WriteFileBytes;
+
+TEST(NameSplitterTest, NamesComeOutWholeHoweverTheBytesArrive) {
+    struct Case {
+        const char* name;
+        std::string list;
+        char separator;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {"lines", "one\ntwo\n", '\n', {"one", "two"}},
+        {"no line end after the last", "one\ntwo", '\n', {"one", "two"}},
+        {"blank lines are skipped", "\none\n\n\ntwo\n", '\n', {"one", "two"}},
+        {"blanks and tabs belong to names", " one \tx\n", '\n', {" one \tx"}},
+        {"NUL-separated names may hold line ends",
+         std::string("line\nbreak\0two\0", 15),
+         '\0',
+         {"line\nbreak", "two"}},
+        {"an empty list has no names", "", '\n', {}},
+    };
+    for (const auto& test : cases) {
+        // Every piece size, down to single bytes.
+        for (std::size_t piece = 1; piece <= test.list.size() + 1; ++piece) {
+            SCOPED_TRACE(std::string(test.name) + ", pieces of " + std::to_string(piece));
+            cli::NameSplitter splitter(test.separator);
+            std::vector<std::string> names;
+            for (std::size_t at = 0; at < test.list.size(); at += piece) {
+                splitter.Feed(std::string_view(test.list).substr(at, piece), names);
+            }
+            splitter.Finish(names);
+            EXPECT_EQ(names, test.names);
+        }
+    }
+}
+
+class CliFolderTest : public CliTest {
+  protected:
+    void TearDown() override {
+        for (const char* root : {"with-R", "without-R"}) {
+            testing_support::UnlockFolderTree(Work(root));
+        }
+        CliTest::TearDown();
+    }
+};
+
+TEST_F(CliFolderTest, RecursiveFolderStandsForItsFilesAndPlainFolderIsRefused) {
+    heldToFilePermissions_ = true;
+    struct Case {
+        const char* root;
+        std::vector<std::string> options;
+        std::vector<std::string> processed;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"with-R",
+         {"-R"},
+         FilesOfFolderTree("with-R"),
+         "quorvel-cli: can't read the folder 'with-R/locked': Permission denied\n"
+         "quorvel-cli: 1 folders could not be read; their files were left out\n"},
+        {"without-R", {}, {}, "quorvel-cli: 1 of 1 files not done; the trace log"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.root);
+        testing_support::MakeFolderTree(Work(test.root));
+        std::vector<std::string> args = {"encrypt", "-q"};
+        args.insert(args.end(), test.options.begin(), test.options.end());
+        args.push_back(test.root);
+        const RunResult run = Cli(args);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err.substr(0, test.err.size()), test.err);
+        const auto lines = ResultLines(run.out);
+        if (test.processed.empty()) {
+            ASSERT_EQ(lines.size(), 1U);
+            EXPECT_TRUE(lines[0].starts_with(std::string(test.root) + ": "));
+            EXPECT_NE(lines[0], std::string(test.root) + ": 完成");
+        } else {
+            std::vector<std::string> expected;
+            for (const auto& file : test.processed) {
+                expected.push_back(file + ": 完成");
+                EXPECT_TRUE(PathExists(Work(file + "_加密"))) << file;
+            }
+            EXPECT_EQ(lines, expected);
+        }
+        // Nothing was made beside the links' targets or the FIFO.
+        EXPECT_FALSE(PathExists(Work(std::string(test.root) + "-outside/o_加密")));
+        EXPECT_FALSE(PathExists(Work(std::string(test.root) + "/fifo_加密")));
+    }
+}
+
+TEST_F(CliTest, FilesFromReadsLineAndNulLists) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string list;  // into "names.list", or standard input for "-"
+        std::vector<std::string> files;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"a list file after the FILEs",
+         {"first", "--files-from", "names.list"},
+         "second\n\nthird",
+         {"first", "second", "third"},
+         {"first: 完成", "second: 完成", "third: 完成"}},
+        {"standard input",
+         {"--files-from", "-"},
+         "fourth\nfifth\n",
+         {"fourth", "fifth"},
+         {"fourth: 完成", "fifth: 完成"}},
+        {"NUL-separated, a name with a line end",
+         {"-0", "--files-from=-"},
+         std::string("line\nend\0sixth\0", 15),
+         {"line\nend", "sixth"},
+         {"line\\nend: 完成", "sixth: 完成"}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        for (const auto& file : test.files) {
+            WriteFileBytes(Work(file), "bytes of " + file);
+        }
+        std::vector<std::string> args = {"encrypt", "-q"};
+        args.insert(args.end(), test.args.begin(), test.args.end());
+        const bool fromStandardInput =
+            test.args.back() == "-" || test.args.back() == "--files-from=-";
+        if (!fromStandardInput) {
+            WriteFileBytes(Work("names.list"), test.list);
+        }
+        const RunResult run = Cli(args, fromStandardInput ? test.list : "");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ResultLines(run.out), test.lines);
+        for (const auto& file : test.files) {
+            EXPECT_TRUE(PathExists(Work(file + "_加密"))) << file;
+        }
+    }
+}
+
+TEST_F(CliTest, FileListProblemsTouchNoFile) {
+    WriteFileBytes(Work("kept"), "kept bytes");
+    struct Case {
+        std::vector<std::string> args;
+        std::string input;
+        int exitCode;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"--files-from", "missing.list"},
+         "",
+         2,
+         "quorvel-cli: can't read the file list 'missing.list': No such file or directory\n"},
+        {{"-0", "kept"}, "", 2, "quorvel-cli: option '-0' is for the list of '--files-from'\n"},
+        {{"--files-from", "-", "--password-file", "-"},
+         "kept\n",
+         2,
+         "quorvel-cli: the file list and the password cannot both come from standard input\n"},
+        {{"--files-from", "-"}, "\n\n", 0, "quorvel-cli: no files to process\n"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.err);
+        std::vector<std::string> args = {"encrypt"};
+        args.insert(args.end(), test.args.begin(), test.args.end());
+        const RunResult run = Cli(args, test.input);
+        EXPECT_EQ(run.exitCode, test.exitCode);
+        EXPECT_EQ(run.err.substr(0, test.err.size()), test.err);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(WorkListing(), std::vector<std::string>{"kept"});
+    }
+}
+
+}  // namespace

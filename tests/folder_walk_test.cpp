@@ -1,0 +1,68 @@
+// The folder walk shared by the window and the command-line tool.
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "tests/FolderTree.h"
+#include "tests/TestSupport.h"
+#include "worker/FolderWalk.h"
+
+namespace {
+
+using testing_support::FilePermissionsApply;
+using testing_support::FilesOfFolderTree;
+using testing_support::MakeFolderTree;
+
+class FolderWalkTest : public testing_support::ScratchDirTest {
+  protected:
+    void TearDown() override {
+        testing_support::UnlockFolderTree(Path("tree"));
+        ScratchDirTest::TearDown();
+    }
+};
+
+TEST_F(FolderWalkTest, FoldersStandForTheRegularFilesUnderThem) {
+    const std::string root = Path("tree");
+    MakeFolderTree(root);
+    const auto treeFiles = FilesOfFolderTree(root);
+    const std::vector<UnreadableFolder> locked = {{root + "/locked", EACCES}};
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> paths;
+        std::vector<std::string> files;
+        std::vector<UnreadableFolder> unreadable;
+    };
+    const std::vector<Case> cases = {
+        {"the tree: sorted, hidden files in, links and the FIFO out", {root}, treeFiles, locked},
+        {"a trailing slash adds none", {root + "/"}, treeFiles, locked},
+        {"an empty folder adds nothing", {root + "/empty"}, {}, {}},
+        {"a link to a folder named here is followed",
+         {root + "/link-to-folder"},
+         {root + "/link-to-folder/o"},
+         {}},
+        {"files, missing names and links to files stay for the job",
+         {root + "/a", root + "/missing", root + "/link-to-file", root + "/fifo"},
+         {root + "/a", root + "/missing", root + "/link-to-file", root + "/fifo"},
+         {}},
+        {"the paths keep their order",
+         {root + "/b", root + "/a"},
+         {root + "/b/c/y", root + "/b/x", root + "/a"},
+         {}},
+        {"a folder that cannot be read is reported", {root + "/locked"}, {}, locked},
+    };
+
+    const FilePermissionsApply asAnyUser;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const ExpandedFiles result = ExpandFolders(test.paths);
+        EXPECT_EQ(result.Files, test.files);
+        ASSERT_EQ(result.Unreadable.size(), test.unreadable.size());
+        for (std::size_t i = 0; i < test.unreadable.size(); ++i) {
+            EXPECT_EQ(result.Unreadable[i].Path, test.unreadable[i].Path);
+            EXPECT_EQ(result.Unreadable[i].Error, test.unreadable[i].Error);
+        }
+    }
+}
+
+}  // namespace
