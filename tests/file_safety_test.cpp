@@ -292,30 +292,42 @@ TEST_F(FileSafetyTest, OnlyRegularFilesAreProcessed) {
     EXPECT_TRUE(Listing().empty());
 }
 
-// Raises the job's stop flag when the progress of block number `raiseAt` arrives.
-class StopOnProgress {
+// Hands the job's progress messages to `onProgress(message, bytes)` while it lives.
+class ProgressHook {
   public:
-    explicit StopOnProgress(int raiseAt) : handle_(platform::new_window_handle()) {
+    explicit ProgressHook(std::function<void(unsigned, std::int64_t)> onProgress)
+        : handle_(platform::new_window_handle()) {
         platform::register_receiver(
-            handle_, [this, raiseAt](unsigned message, std::int64_t, std::int64_t) {
-                if (message == WM_FILE_PROGRESS && ++progressCount == raiseAt) {
-                    stop = true;
-                }
-            });
+            handle_, [act = std::move(onProgress)](unsigned message, std::int64_t bytes,
+                                                   std::int64_t) { act(message, bytes); });
         MainWindowHandle = handle_;
     }
-    StopOnProgress(const StopOnProgress&) = delete;
-    StopOnProgress& operator=(const StopOnProgress&) = delete;
-    ~StopOnProgress() {
+    ProgressHook(const ProgressHook&) = delete;
+    ProgressHook& operator=(const ProgressHook&) = delete;
+    ~ProgressHook() {
         MainWindowHandle = 0;
         platform::unregister_receiver(handle_);
     }
+
+  private:
+    platform::WindowHandle handle_;
+};
+
+// Raises the job's stop flag when the progress of block number `raiseAt` arrives.
+class StopOnProgress {
+  public:
+    explicit StopOnProgress(int raiseAt)
+        : hook_([this, raiseAt](unsigned message, std::int64_t) {
+              if (message == WM_FILE_PROGRESS && ++progressCount == raiseAt) {
+                  stop = true;
+              }
+          }) {}
 
     std::atomic<bool> stop{false};
     std::atomic<int> progressCount{0};
 
   private:
-    platform::WindowHandle handle_;
+    ProgressHook hook_;
 };
 
 TEST_F(FileSafetyTest, StopRequestEndsTheJobWithoutTrace) {
@@ -375,31 +387,6 @@ TEST_F(FileSafetyTest, StopRequestEndsTheJobWithoutTrace) {
     }
 }
 
-// Calls `onLastBlock` when the progress message of the body's last block arrives.
-class OnLastBlock {
-  public:
-    OnLastBlock(std::int64_t bodySize, std::function<void()> onLastBlock)
-        : handle_(platform::new_window_handle()) {
-        platform::register_receiver(
-            handle_, [bodySize, act = std::move(onLastBlock)](unsigned message, std::int64_t done,
-                                                              std::int64_t) {
-                if (message == WM_FILE_PROGRESS && done == bodySize) {
-                    act();
-                }
-            });
-        MainWindowHandle = handle_;
-    }
-    OnLastBlock(const OnLastBlock&) = delete;
-    OnLastBlock& operator=(const OnLastBlock&) = delete;
-    ~OnLastBlock() {
-        MainWindowHandle = 0;
-        platform::unregister_receiver(handle_);
-    }
-
-  private:
-    platform::WindowHandle handle_;
-};
-
 TEST_F(FileSafetyTest, FailedRenameKeepsTheWholeResultInTheTemp) {
     struct RenameCase {
         const char* name;
@@ -421,9 +408,11 @@ TEST_F(FileSafetyTest, FailedRenameKeepsTheWholeResultInTheTemp) {
 
         // A non-empty directory that appears under the final name once the checks are
         // past cannot be replaced by a rename.
-        const OnLastBlock receiver(static_cast<std::int64_t>(plain.size()), [&] {
-            fs::create_directory(Path(c.finalName));
-            WriteFileBytes(Path(c.finalName + "/keep"), "kept");
+        const ProgressHook hook([&](unsigned message, std::int64_t done) {
+            if (message == WM_FILE_PROGRESS && done == static_cast<std::int64_t>(plain.size())) {
+                fs::create_directory(Path(c.finalName));
+                WriteFileBytes(Path(c.finalName + "/keep"), "kept");
+            }
         });
         auto job = MakeJob(path, c.operation, 9);
         EXPECT_FALSE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
