@@ -5,6 +5,7 @@ TSAN_DIR     := build-tsan
 PACKAGE_DIR  := build-package
 FUZZ_DIR     := build-fuzz
 NOGUI_DIR    := build-nogui
+WINDOWS_DIR  := build-windows
 # help2man writes the manual pages; the rest check the desktop files and file type.
 BUILD_DEPS   := cmake ninja-build g++ make pkgconf libgtest-dev libbenchmark-dev qt6-base-dev libjpeg-dev fonts-wqy-microhei fp-utils \
                 help2man desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin
@@ -21,9 +22,11 @@ FUZZ_DEPS    := clang libclang-rt-14-dev
 FUZZ_TARGETS := file_head cli_options password_file
 # Seconds per fuzz target; make test runs a short round.
 FUZZ_SECONDS := 300
+# The Windows build of the core and quorvel-cli, and Wine to test it.
+WINDOWS_DEPS := cmake ninja-build make g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 googletest
 CONFIGURE    := cmake -G Ninja -S .
 
-.PHONY: all deps build test check-format nogui sanitize fuzz run screenshot bench package format tidy clean
+.PHONY: all deps build test check-format nogui sanitize fuzz windows windows-build cp936-table run screenshot bench package format tidy clean
 
 all: build
 
@@ -38,12 +41,13 @@ build: deps
 # under AddressSanitizer with UndefinedBehaviorSanitizer and under ThreadSanitizer
 # (the slow large-file test runs once, in the plain build; the window tests skip
 # ThreadSanitizer, which cannot see Qt's own uninstrumented locks), then a short
-# round of every fuzz target.
+# round of every fuzz target, then the Windows build under Wine.
 test: build check-format
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
 	@$(MAKE) --no-print-directory nogui
 	@$(MAKE) --no-print-directory sanitize
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=20
+	@$(MAKE) --no-print-directory windows
 
 check-format:
 	@scripts/install-deps.sh $(LINT_DEPS)
@@ -82,6 +86,29 @@ fuzz: deps
 			|| { tail -n 60 $(FUZZ_DIR)/$$name.log; exit 1; }; \
 		grep '^Done' $(FUZZ_DIR)/$$name.log; \
 	done
+
+# The core and quorvel-cli cross-built for 64-bit Windows, their tests run under
+# Wine (in its own prefix, $(WINDOWS_DIR)/wine-prefix), and the byte-identity test
+# against the Linux quorvel-cli.
+windows: windows-build
+	ctest --test-dir $(WINDOWS_DIR) --output-on-failure --no-tests=error --parallel 2
+
+windows-build: deps
+	@scripts/install-deps.sh $(WINDOWS_DEPS)
+	@$(CONFIGURE) -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD_DIR) --target quorvel-cli
+	@$(CONFIGURE) -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+		-DCMAKE_BUILD_TYPE=Release -DQUORVEL_LINUX_CLI=$(CURDIR)/$(BUILD_DIR)/bin/quorvel-cli >/dev/null
+	@cmake --build $(WINDOWS_DIR)
+
+# Windows' own code page 936, dumped under Wine, as the checked-in table
+# platform/cp936/windows-cp936.tar.xz.
+cp936-table: windows-build
+	@mkdir -p $(WINDOWS_DIR)/cp936-dump
+	cmake/wine-run.sh $(CURDIR)/$(WINDOWS_DIR)/wine-prefix $(WINDOWS_DIR)/tools/dump_cp936.exe \
+		>$(WINDOWS_DIR)/cp936-dump/windows-cp936.txt
+	tar -C $(WINDOWS_DIR)/cp936-dump --sort=name --owner=0 --group=0 --numeric-owner --mtime=@0 \
+		-cJf platform/cp936/windows-cp936.tar.xz windows-cp936.txt
 
 # Opens the window; ARGS passes a command line, e.g. ARGS="ENCRYPT a.txt b.txt".
 run: build
@@ -125,10 +152,12 @@ package: deps
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
-# The checks of .clang-tidy over the core and the CLI, with the plain build's compile commands.
+# The checks of .clang-tidy over the core and the CLI, with the plain build's compile
+# commands (so without the Windows twins and the Windows-only table dumper).
 tidy: build
 	@scripts/install-deps.sh $(LINT_DEPS)
-	clang-tidy -p $(BUILD_DIR) --quiet $$(git ls-files 'platform/*.cpp' 'log/*.cpp' 'engine/*.cpp' 'worker/*.cpp' 'cli/*.cpp')
+	clang-tidy -p $(BUILD_DIR) --quiet $$(git ls-files 'platform/*.cpp' 'log/*.cpp' 'engine/*.cpp' \
+		'worker/*.cpp' 'cli/*.cpp' ':!:*/windows/*' ':!:platform/cp936/*')
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(PACKAGE_DIR) $(FUZZ_DIR) $(NOGUI_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(PACKAGE_DIR) $(FUZZ_DIR) $(NOGUI_DIR) $(WINDOWS_DIR)

@@ -9,6 +9,7 @@
 #include "log/Log.h"
 #include "platform/Encoding.h"
 #include "platform/File.h"
+#include "platform/Path.h"
 
 std::atomic<platform::WindowHandle> MainWindowHandle{0};
 
@@ -366,10 +367,8 @@ std::string GUARD_FILE::FinalName() const {
     }
     const std::string suffix = Operation == OP_ENCRYPT ? "_加密" : "_解密";
     // A leading dot belongs to a hidden file's name: ".bashrc" has no extension.
-    const auto slash = FileName.rfind('/');
-    const auto nameStart = slash == std::string::npos ? 0 : slash + 1;
     const auto dot = FileName.rfind('.');
-    if (dot == std::string::npos || dot <= nameStart) {
+    if (dot == std::string::npos || dot <= platform::BaseNameStart(FileName)) {
         return FileName + suffix;
     }
     return FileName.substr(0, dot) + suffix + FileName.substr(dot);

@@ -42,7 +42,7 @@ KALD_LOG::~KALD_LOG() {
 }
 
 bool KALD_LOG::Open(const std::string& fileName, std::string& error) {
-    std::FILE* file = std::fopen(fileName.c_str(), "ae");
+    std::FILE* file = platform::OpenForAppending(fileName);
     if (file == nullptr) {
         const int reason = errno;
         error = "error to create log file " + fileName + ": " + platform::ErrorText(reason);

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// Absolute path of the running executable (from /proc/self/exe); empty if unknown.
+// Absolute path of the running executable; empty if unknown.
 std::string own_executable_path();
 
 // Directory of that executable; empty if unknown.

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/Path.h"
+
 namespace platform {
 
 namespace {
@@ -183,14 +185,6 @@ int File::Close() {
     return CloseDescriptor(std::exchange(fd_, -1));
 }
 
-std::string DirectoryOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 int InspectName(const std::string& path, NameKind& kind, FileId& id) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
@@ -237,6 +231,10 @@ std::string ErrorText(int error) {
     char text[256] = {};
     // GNU strerror_r may return a static string instead of filling the buffer.
     return ::strerror_r(error, text, sizeof text);
+}
+
+std::FILE* OpenForAppending(const std::string& path) {
+    return std::fopen(path.c_str(), "ae");
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// POSIX file handles for the file job: regular files only, every call checked.
+// File handles for the file job: regular files only, every call checked.
 #pragma once
 
 #include <sys/types.h>
@@ -6,6 +6,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -26,7 +27,8 @@ struct FileStatus {
     std::uint32_t group = 0;
 };
 
-// An owned file descriptor, closed on destruction.
+// An owned file descriptor (on Windows, one the C runtime made for a handle of
+// CreateFileW), closed on destruction.
 class File {
   public:
     File() = default;
@@ -72,9 +74,6 @@ class File {
 // interrupted writes. Returns 0 or an errno value.
 int write_all(int fd, const void* buffer, std::size_t size);
 
-// The directory part of `path` ("." when it has none, "/" for the root).
-std::string DirectoryOf(const std::string& path);
-
 // What a name stands for in its directory; a final symbolic link is not followed.
 enum class NameKind { Missing, Regular, Directory, Other };
 // Returns 0 (also for Missing) or an errno value such as ENAMETOOLONG; `id` is
@@ -87,12 +86,17 @@ std::optional<FileId> IdentityOf(const std::string& path);
 // Atomically gives `from` the name `to`, replacing a file of that name.
 int RenameReplacing(const std::string& from, const std::string& to);
 int RemoveFile(const std::string& path);
-// True when `path` itself is a symbolic link (whatever it points to).
+// True when `path` itself is a symbolic link (whatever it points to); on Windows,
+// any reparse point.
 bool IsSymbolicLink(const std::string& path);
-// Makes a finished rename durable; best effort, as not every file system can sync a directory.
+// Makes a finished rename durable; best effort, as not every file system can sync a
+// directory. On Windows the rename itself is written through, so nothing is left to do.
 void SyncDirectoryOf(const std::string& path);
 
 // The system's text for an errno value.
 std::string ErrorText(int error);
+
+// Opens `path` for appending, creating it when missing; null with errno set on failure.
+std::FILE* OpenForAppending(const std::string& path);
 
 }  // namespace platform

@@ -2,8 +2,10 @@
 // platform::VersionInfo. The values come from the project's one version.
 #include "platform/VersionInfo.h"
 
-#ifndef QUORVEL_VERSION
-#error "QUORVEL_VERSION must be defined by the build"
+#if !defined(QUORVEL_VERSION) || !defined(QUORVEL_PRODUCT_NAME) ||          \
+    !defined(QUORVEL_FILE_DESCRIPTION) || !defined(QUORVEL_COMPANY_NAME) || \
+    !defined(QUORVEL_COPYRIGHT)
+#error "The version record's values must be defined by the build"
 #endif
 
 #ifdef __has_attribute
@@ -21,13 +23,16 @@ namespace {
 // The section's name lets the reader find it; "used" keeps the unreferenced array
 // from being dropped by the compiler.
 __attribute__((section(QUORVEL_VERSION_SECTION), used)) QUORVEL_RETAIN const char kVersionRecord[] =
-    "ProductName\0Quorvel\0"
+    "ProductName\0" QUORVEL_PRODUCT_NAME
+    "\0"
     "ProductVersion\0" QUORVEL_VERSION
     "\0"
     "FileVersion\0" QUORVEL_VERSION
     "\0"
-    "FileDescription\0Quorvel file encryption tool\0"
-    "CompanyName\0The Quorvel developers\0"
-    "LegalCopyright\0Copyright (C) 2026 The Quorvel developers\0";
+    "FileDescription\0" QUORVEL_FILE_DESCRIPTION
+    "\0"
+    "CompanyName\0" QUORVEL_COMPANY_NAME
+    "\0"
+    "LegalCopyright\0" QUORVEL_COPYRIGHT "\0";
 
 }  // namespace

@@ -1,11 +1,10 @@
 #include "tests/TestSupport.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include "engine/Encrypt_file.h"
 #include "log/Log.h"
@@ -14,20 +13,30 @@ namespace fs = std::filesystem;
 
 namespace testing_support {
 
+fs::path FsPath(const std::string& path) {
+    const auto* text = reinterpret_cast<const char8_t*>(path.data());
+    return fs::path(std::u8string(text, text + path.size()));
+}
+
+std::string Utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
 std::string ReadFileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(FsPath(path), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(FsPath(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << path;
 }
 
 bool PathExists(const std::string& path) {
     std::error_code error;
-    return fs::exists(fs::symlink_status(path, error));
+    return fs::exists(fs::symlink_status(FsPath(path), error));
 }
 
 std::string PatternBytes(std::size_t size) {
@@ -39,7 +48,7 @@ std::string PatternBytes(std::size_t size) {
 }
 
 std::vector<std::string> LogMessages(const std::string& logPath) {
-    std::ifstream in(logPath);
+    std::ifstream in(FsPath(logPath));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
@@ -52,9 +61,15 @@ std::vector<std::string> LogMessages(const std::string& logPath) {
 }
 
 void ScratchDirTest::SetUp() {
-    std::string pattern = (fs::temp_directory_path() / "quorvel-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    // A name nobody else holds: create_directory fails on an existing one.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    fs::path dir;
+    do {
+        dir = fs::temp_directory_path() / ("quorvel-test-" + std::to_string(random()));
+    } while (!fs::create_directory(dir));
+    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
+    dir_ = Utf8(dir);
     std::string error;
     ASSERT_TRUE(TraceLog.Open(Path("trace.log"), error)) << error;
 }
@@ -62,16 +77,16 @@ void ScratchDirTest::SetUp() {
 void ScratchDirTest::TearDown() {
     std::string error;
     // Later tests must not write into a removed directory.
-    TraceLog.Open("/dev/null", error);
+    TraceLog.Open(kOnWindows ? "NUL" : "/dev/null", error);
     std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(dir_, ignored);
+    fs::permissions(FsPath(dir_), fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(FsPath(dir_), ignored);
 }
 
 std::vector<std::string> ScratchDirTest::Listing() const {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-        const std::string name = entry.path().filename().string();
+    for (const auto& entry : fs::directory_iterator(FsPath(dir_))) {
+        const std::string name = Utf8(entry.path().filename());
         if (name != "trace.log") {
             names.push_back(name);
         }

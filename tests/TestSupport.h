@@ -3,12 +3,25 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "tests/MessageRecorder.h"
 
 namespace testing_support {
+
+// Tests that mean something else on Windows say so with this.
+#ifdef _WIN32
+inline constexpr bool kOnWindows = true;
+#else
+inline constexpr bool kOnWindows = false;
+#endif
+
+// The program's UTF-8 path text as a path of the file system (on Windows, UTF-16).
+std::filesystem::path FsPath(const std::string& path);
+// A file system path as the program's UTF-8 text.
+std::string Utf8(const std::filesystem::path& path);
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);

@@ -103,7 +103,7 @@ TEST_F(FileHeadTest, HeaderFromACp936SystemOpensWithTheUtf8Password) {
         EXPECT_EQ(job.DecryptFile(), c.opens) << job.Summary;
         if (c.opens) {
             EXPECT_EQ(ReadFileBytes(Path("gbk_解密.bin")), source);
-            std::filesystem::remove(Path("gbk_解密.bin"));
+            std::filesystem::remove(testing_support::FsPath(Path("gbk_解密.bin")));
         } else {
             EXPECT_EQ(job.Summary, "密码不正确,无法解密文件");
             EXPECT_FALSE(testing_support::PathExists(Path("gbk_解密.bin")));

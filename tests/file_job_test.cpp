@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -15,7 +14,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FsPath;
 using testing_support::HeadText;
+using testing_support::kOnWindows;
 using testing_support::MakeJob;
 using testing_support::PathExists;
 using testing_support::PatternBytes;
@@ -417,7 +418,7 @@ TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
         SCOPED_TRACE(c.name);
         // Each case in a directory of its own, so the log of earlier cases stays apart.
         const std::string dir = Path("case" + std::to_string(i));
-        fs::create_directory(dir);
+        fs::create_directory(FsPath(dir));
         const std::string path = dir + "/f.txt";
         std::string before;
         switch (c.source) {
@@ -467,8 +468,8 @@ TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
                                            log.end()),
                   expectedLog);
         std::vector<std::string> files;
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            files.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(FsPath(dir))) {
+            files.push_back(testing_support::Utf8(entry.path().filename()));
         }
         std::sort(files.begin(), files.end());
         EXPECT_EQ(files, c.files);
@@ -518,7 +519,7 @@ TEST_F(FileJobTest, RoundTripGivesBackEveryByte) {
             EXPECT_EQ(Listing(),
                       (std::vector<std::string>{"r.dat", "r_加密.dat", "r_加密_解密.dat"}));
             for (const auto& name : Listing()) {
-                fs::remove(Path(name));
+                fs::remove(FsPath(Path(name)));
             }
         }
     }
@@ -563,7 +564,7 @@ TEST_F(FileJobProgressTest, BeginWithTheSizeOnDiskThenOneProgressPerBlock) {
         ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
         EXPECT_EQ(recorder_.Messages(), c.decrypt);
         for (const auto& name : Listing()) {
-            fs::remove(Path(name));
+            fs::remove(FsPath(Path(name)));
         }
     }
 }
@@ -593,6 +594,15 @@ TEST_F(FileJobProgressTest, RefusalsPostNothing) {
     }
 }
 
+// A name as the directory lists it: Win32 strips trailing dots, so on Windows
+// "name." is the file "name" and its result "name_加密".
+std::string AsListed(std::string name) {
+    while (kOnWindows && !name.empty() && name.back() == '.') {
+        name.pop_back();
+    }
+    return name;
+}
+
 TEST_F(FileJobTest, ResultNameGetsTheSuffixBeforeTheExtension) {
     struct NameCase {
         std::string dir;
@@ -615,7 +625,7 @@ TEST_F(FileJobTest, ResultNameGetsTheSuffixBeforeTheExtension) {
     const std::string plain = PatternBytes(100);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dir + "/" + c.name);
-        fs::create_directory(Path(c.dir));
+        fs::create_directory(FsPath(Path(c.dir)));
         const std::string source = Path(c.dir + "/" + c.name);
         WriteFileBytes(source, c.operation == OP_ENCRYPT
                                    ? plain
@@ -625,11 +635,11 @@ TEST_F(FileJobTest, ResultNameGetsTheSuffixBeforeTheExtension) {
             << job.Summary;
         EXPECT_EQ(job.TempName, source + ".tmp");
         std::vector<std::string> files;
-        for (const auto& entry : fs::directory_iterator(Path(c.dir))) {
-            files.push_back(entry.path().filename().string());
+        for (const auto& entry : fs::directory_iterator(FsPath(Path(c.dir)))) {
+            files.push_back(testing_support::Utf8(entry.path().filename()));
         }
         std::sort(files.begin(), files.end());
-        std::vector<std::string> expected = {c.name, c.finalName};
+        std::vector<std::string> expected = {AsListed(c.name), AsListed(c.finalName)};
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(files, expected);
     }
@@ -650,48 +660,58 @@ TEST_F(FileJobTest, OlderResultUnderTheFinalNameIsReplaced) {
     EXPECT_EQ(Listing(), (std::vector<std::string>{"f.txt", "f_加密.txt", "f_加密_解密.txt"}));
 }
 
-mode_t ModeOf(const std::string& path) {
-    struct stat info {};
-    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
-    return info.st_mode & 07777;
+unsigned ModeOf(const std::string& path) {
+    return static_cast<unsigned>(fs::status(FsPath(path)).permissions());
+}
+
+void SetMode(const std::string& path, unsigned mode) {
+    fs::permissions(FsPath(path), static_cast<fs::perms>(mode));
+}
+
+// A result keeps the read, write and execute bits. Windows has no permission bits:
+// a result there is an ordinary file, which the C runtime reports as 0666, whatever
+// the source's read-only attribute was.
+unsigned ResultMode(unsigned sourceMode) {
+    return kOnWindows ? 0666 : sourceMode & 0777;
 }
 
 TEST_F(FileJobTest, ReplacePutsTheResultInPlaceOfTheSource) {
-    for (const mode_t mode : {0600u, 0640u, 0444u, 0755u}) {
+    for (const unsigned mode : {0600u, 0640u, 0444u, 0755u}) {
         SCOPED_TRACE(std::to_string(mode));
         const std::string plain = PatternBytes(BLOCK_SIZE + 5);
         WriteFileBytes(Path("r.doc"), plain);
-        ASSERT_EQ(::chmod(Path("r.doc").c_str(), mode), 0);
+        SetMode(Path("r.doc"), mode);
 
         auto encrypt = MakeJob(Path("r.doc"), OP_ENCRYPT, 11, 1, "key", true);
         ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
         EXPECT_EQ(Listing(), std::vector<std::string>{"r.doc"});
         EXPECT_EQ(ReadFileBytes(Path("r.doc")),
                   ProtectedBytes(HeadText("11", '1', "key"), plain, 11));
-        EXPECT_EQ(ModeOf(Path("r.doc")), mode);
+        EXPECT_EQ(ModeOf(Path("r.doc")), ResultMode(mode));
 
         auto decrypt = MakeJob(Path("r.doc"), OP_DECRYPT, 9, 1, "key", true);
         ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
         EXPECT_EQ(Listing(), std::vector<std::string>{"r.doc"});
         EXPECT_EQ(ReadFileBytes(Path("r.doc")), plain);
-        EXPECT_EQ(ModeOf(Path("r.doc")), mode);
-        fs::remove(Path("r.doc"));
+        EXPECT_EQ(ModeOf(Path("r.doc")), ResultMode(mode));
+        fs::remove(FsPath(Path("r.doc")));
     }
 }
 
 TEST_F(FileJobTest, ResultKeepsTheSourcePermissionBitsButNoSpecialOnes) {
-    for (const mode_t mode : {0600u, 0640u, 0444u, 0705u, 04755u, 02750u, 01777u, 07711u}) {
+    for (const unsigned mode : {0600u, 0640u, 0444u, 0705u, 04755u, 02750u, 01777u, 07711u}) {
         SCOPED_TRACE(std::to_string(mode));
         WriteFileBytes(Path("p"), PatternBytes(10));
-        ASSERT_EQ(::chmod(Path("p").c_str(), mode), 0);
+        SetMode(Path("p"), mode);
         auto encrypt = MakeJob(Path("p"), OP_ENCRYPT);
         ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
-        EXPECT_EQ(ModeOf(Path("p_加密")), mode & 0777);
+        EXPECT_EQ(ModeOf(Path("p_加密")), ResultMode(mode));
         auto decrypt = MakeJob(Path("p_加密"), OP_DECRYPT);
         ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
-        EXPECT_EQ(ModeOf(Path("p_加密_解密")), mode & 0777);
+        EXPECT_EQ(ModeOf(Path("p_加密_解密")), ResultMode(mode));
         for (const auto& name : Listing()) {
-            fs::remove(Path(name));
+            SetMode(Path(name), 0600);
+            fs::remove(FsPath(Path(name)));
         }
     }
 }

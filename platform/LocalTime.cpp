@@ -1,0 +1,16 @@
+#include <ctime>
+
+#include "platform/Clock.h"
+
+namespace platform {
+
+std::string local_date_time_text() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[128] = {};
+    const std::size_t length = std::strftime(text, sizeof text, "%x %X", &local);
+    return std::string(text, length);
+}
+
+}  // namespace platform

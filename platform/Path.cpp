@@ -1,0 +1,45 @@
+#include "platform/Path.h"
+
+namespace platform {
+
+namespace {
+
+// Position of the last separator at or after `from`, or npos.
+std::size_t LastSeparator(const std::string& path, std::size_t from, std::size_t end) {
+    for (std::size_t i = end; i > from; --i) {
+        if (IsPathSeparator(path[i - 1])) {
+            return i - 1;
+        }
+    }
+    return std::string::npos;
+}
+
+}  // namespace
+
+std::size_t BaseNameStart(const std::string& path) {
+    const std::size_t root = RootLength(path);
+    const std::size_t separator = LastSeparator(path, root, path.size());
+    return separator == std::string::npos ? root : separator + 1;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    const std::size_t root = RootLength(path);
+    const std::size_t separator = LastSeparator(path, root, path.size());
+    if (separator == std::string::npos) {
+        return root > 0 ? path.substr(0, root) : ".";
+    }
+    return path.substr(0, separator > root ? separator : root);
+}
+
+std::string BaseNameOf(const std::string& path) {
+    const std::size_t root = RootLength(path);
+    std::size_t end = path.size();
+    while (end > root && IsPathSeparator(path[end - 1])) {
+        --end;
+    }
+    const std::size_t separator = LastSeparator(path, root, end);
+    const std::size_t start = separator == std::string::npos ? root : separator + 1;
+    return path.substr(start, end - start);
+}
+
+}  // namespace platform

@@ -1,0 +1,25 @@
+// Path syntax: where a path's root, directory and base name are. On Windows "\"
+// and "/" both separate and a drive ("C:", "C:\") or share ("\\host\share\") is a
+// root; on Linux only "/" separates and a backslash is an ordinary character.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+bool IsPathSeparator(char c);
+
+// Length of the root at the start of `path` ("/", "C:\", ...); 0 for a relative path.
+std::size_t RootLength(const std::string& path);
+
+// Where the base name (the part after the last separator and the root) starts.
+std::size_t BaseNameStart(const std::string& path);
+
+// The directory part of `path`: "." when it has none, the root itself for a file in the root.
+std::string DirectoryOf(const std::string& path);
+
+// The last name in `path`, trailing separators ignored.
+std::string BaseNameOf(const std::string& path);
+
+}  // namespace platform

@@ -1,0 +1,60 @@
+#include "platform/Folder.h"
+
+#include <windows.h>
+
+#include <cerrno>
+
+#include "platform/windows/ErrorCode.h"
+#include "platform/windows/Utf16.h"
+
+namespace platform {
+
+namespace {
+
+// A reparse point stands where Linux has a symbolic link: never a file or folder here.
+EntryKind KindOf(DWORD attributes) {
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return EntryKind::Other;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryKind::Folder : EntryKind::Regular;
+}
+
+}  // namespace
+
+bool is_folder(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+int read_folder(const std::string& path, bool followLink, std::vector<FolderEntry>& entries) {
+    entries.clear();
+    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return LastErrorAsErrno();
+    }
+    if (!followLink && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return ELOOP;
+    }
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return ENOTDIR;
+    }
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(Widen(path + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return LastErrorAsErrno();
+    }
+    int error = 0;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") {
+            entries.push_back(FolderEntry{Narrow(name), KindOf(found.dwFileAttributes)});
+        }
+    } while (FindNextFileW(search, &found));
+    if (GetLastError() != ERROR_NO_MORE_FILES) {
+        error = LastErrorAsErrno();
+    }
+    FindClose(search);
+    return error;
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+#include "platform/Path.h"
+
+namespace platform {
+
+bool IsPathSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+namespace {
+
+bool IsDriveLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// End of the name that starts at `from`, separator excluded.
+std::size_t NameEnd(const std::string& path, std::size_t from) {
+    while (from < path.size() && !IsPathSeparator(path[from])) {
+        ++from;
+    }
+    return from;
+}
+
+}  // namespace
+
+std::size_t RootLength(const std::string& path) {
+    if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == ':') {
+        return path.size() >= 3 && IsPathSeparator(path[2]) ? 3 : 2;
+    }
+    if (path.size() >= 2 && IsPathSeparator(path[0]) && IsPathSeparator(path[1])) {
+        // \\host\share\ (also \\?\C:\ and \\.\device\): host and share belong to the root.
+        const std::size_t host = NameEnd(path, 2);
+        if (host >= path.size()) {
+            return path.size();
+        }
+        const std::size_t share = NameEnd(path, host + 1);
+        return share < path.size() ? share + 1 : path.size();
+    }
+    return !path.empty() && IsPathSeparator(path[0]) ? 1 : 0;
+}
+
+}  // namespace platform
