@@ -1,6 +1,5 @@
 #include "cli/FileList.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,26 +39,31 @@ std::optional<std::string> ReadNameList(const std::string& path, char separator,
                                         std::vector<std::string>& names) {
     const bool standardInput = path == "-";
     const std::string name = standardInput ? "standard input" : Quoted(path);
-    const int fd = standardInput ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return "can't read the file list " + name + ": " + platform::ErrorText(errno);
+    platform::File file;
+    if (!standardInput) {
+        if (const int error = file.OpenForReading(path); error != 0) {
+            return "can't read the file list " + name + ": " + platform::ErrorText(error);
+        }
     }
     NameSplitter splitter(separator);
     std::string chunk(kChunk, '\0');
     int error = 0;
     for (;;) {
-        const ssize_t count = ::read(fd, chunk.data(), chunk.size());
-        if (count < 0 && errno == EINTR) {
-            continue;
+        std::size_t count = 0;
+        if (standardInput) {
+            const auto got = ::read(STDIN_FILENO, chunk.data(), kChunk);
+            if (got < 0 && errno == EINTR) {
+                continue;
+            }
+            error = got < 0 ? errno : 0;
+            count = got > 0 ? static_cast<std::size_t>(got) : 0;
+        } else {
+            error = file.ReadFull(chunk.data(), chunk.size(), count);
         }
-        if (count <= 0) {
-            error = count < 0 ? errno : 0;
+        if (error != 0 || count == 0) {
             break;
         }
-        splitter.Feed(std::string_view(chunk.data(), static_cast<std::size_t>(count)), names);
-    }
-    if (!standardInput) {
-        ::close(fd);
+        splitter.Feed(std::string_view(chunk.data(), count), names);
     }
     if (error != 0) {
         return "can't read the file list " + name + ": " + platform::ErrorText(error);

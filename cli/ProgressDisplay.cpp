@@ -1,14 +1,13 @@
 #include "cli/ProgressDisplay.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 
+#include "cli/Terminal.h"
 #include "cli/TextLayout.h"
 #include "engine/Encrypt_file.h"
 #include "platform/Clock.h"
 #include "platform/File.h"
+#include "platform/Path.h"
 
 namespace cli {
 
@@ -20,14 +19,6 @@ constexpr double kMinRateSeconds = 0.25;
 
 // Erase the bottom bar, move up, erase the top bar: the cursor ends where they began.
 constexpr char kEraseBars[] = "\r\033[K\033[1A\r\033[K";
-
-int TerminalWidth(int fd) {
-    winsize size{};
-    if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {
-        return size.ws_col;
-    }
-    return 80;
-}
 
 }  // namespace
 
@@ -87,7 +78,7 @@ void ProgressDisplay::OnMessage(unsigned message, std::int64_t wparam) {
 std::string ProgressDisplay::FileLine(double now, int width) const {
     const double seconds = now - fileStart_;
     const double rate = seconds >= kMinRateSeconds ? static_cast<double>(fileDone_) / seconds : 0.0;
-    const std::string label = inFile_ ? BaseName(paths_[current_]) : std::string();
+    const std::string label = inFile_ ? platform::BaseNameOf(paths_[current_]) : std::string();
     return ProgressLine(label, Stats(fileDone_, fileTotal_, rate), width);
 }
 

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <csignal>
 
+#include "cli/TerminalRestore.h"
+
 namespace cli {
 
 namespace {

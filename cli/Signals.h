@@ -1,8 +1,7 @@
-// SIGINT / SIGTERM / SIGHUP stop the batch at the next block boundary instead of
-// killing the process in the middle of a file.
+// SIGINT / SIGTERM / SIGHUP (on Windows: Ctrl+C, Ctrl+Break and closing the console)
+// stop the batch at the next block boundary instead of killing the process in the
+// middle of a file.
 #pragma once
-
-#include <termios.h>
 
 #include <atomic>
 
@@ -17,11 +16,9 @@ int ReceivedSignal();
 // For a prompt, a blocking read returns EINTR on a stop signal, SIGQUIT stops too
 // and SIGTSTP is ignored, so the terminal is never left without echo; otherwise
 // interrupted calls restart and SIGQUIT / SIGTSTP act as they did at start.
+// On Windows the console's control events are handled alike: Ctrl+C counts as
+// SIGINT, Ctrl+Break as SIGBREAK, closing the console, logging off and shutting
+// down as SIGTERM.
 void InstallStopHandlers(bool forPrompt);
-
-// While armed, a stop signal also puts these terminal settings back on `fd`,
-// so a prompt interrupted with echo off never leaves the terminal silent.
-void ArmTerminalRestore(int fd, const termios& settings);
-void DisarmTerminalRestore();
 
 }  // namespace cli

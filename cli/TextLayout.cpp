@@ -131,16 +131,6 @@ std::string FitColumns(const std::string& text, int width) {
     return out;
 }
 
-std::string BaseName(const std::string& path) {
-    const auto slash = path.find_last_not_of('/');
-    if (slash == std::string::npos) {
-        return path;
-    }
-    const std::string trimmed = path.substr(0, slash + 1);
-    const auto start = trimmed.rfind('/');
-    return start == std::string::npos ? trimmed : trimmed.substr(start + 1);
-}
-
 std::string ProgressLine(const std::string& label, const std::string& stats, int width) {
     const int statsWidth = std::max(static_cast<int>(stats.size()), kStatsWidth);
     const int labelWidth = std::max(width - 1 - statsWidth, 8);

@@ -21,9 +21,6 @@ std::string Stats(std::int64_t done, std::int64_t total, double bytesPerSecond);
 // cannot move the cursor. A cut ends in '~'.
 std::string FitColumns(const std::string& text, int width);
 
-// The last component of `path`, trailing slashes ignored.
-std::string BaseName(const std::string& path);
-
 // `label` then `stats`, one column short of `width` so the terminal never wraps it.
 std::string ProgressLine(const std::string& label, const std::string& stats, int width);
 

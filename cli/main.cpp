@@ -1,6 +1,5 @@
 // quorvel-cli: encrypts or decrypts files from the command line with the same
 // batch loop, file job and trace log as the window.
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,11 +12,13 @@
 
 #include "cli/CliBatch.h"
 #include "cli/FileList.h"
+#include "cli/Main.h"
 #include "cli/Options.h"
 #include "cli/PasswordInput.h"
 #include "cli/Printable.h"
 #include "cli/ProgressDisplay.h"
 #include "cli/Signals.h"
+#include "cli/Terminal.h"
 #include "log/Log.h"
 #include "platform/Executable.h"
 #include "platform/File.h"
@@ -173,22 +174,24 @@ std::optional<cli::UsageError> CollectFiles(cli::Options& options, std::vector<s
     return std::nullopt;
 }
 
+// 0 for what is not a regular file that can be read.
 std::vector<std::int64_t> SizesOf(const std::vector<std::string>& files) {
     std::vector<std::int64_t> sizes;
-    for (const auto& file : files) {
-        struct stat info {};
-        sizes.push_back(::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? info.st_size
-                                                                                  : 0);
+    for (const auto& path : files) {
+        platform::File file;
+        platform::FileStatus status;
+        const bool known = file.OpenForReading(path) == 0 && file.Status(status) == 0;
+        sizes.push_back(known ? status.size : 0);
     }
     return sizes;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int cli::Main(const std::vector<std::string>& args) {
     std::setlocale(LC_ALL, "");
 
-    auto parsed = cli::ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    auto parsed = cli::ParseOptions(args);
     if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
         return UsageFailure(*error);
     }
@@ -249,7 +252,7 @@ int main(int argc, char** argv) {
     }
 
     std::unique_ptr<cli::ProgressDisplay> progress;
-    if (!options.quiet && ::isatty(STDERR_FILENO)) {
+    if (!options.quiet && cli::PrepareProgressTerminal(STDERR_FILENO)) {
         progress = std::make_unique<cli::ProgressDisplay>(STDERR_FILENO, files, SizesOf(files),
                                                           !encrypting);
     }

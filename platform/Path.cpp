@@ -39,7 +39,8 @@ std::string BaseNameOf(const std::string& path) {
     }
     const std::size_t separator = LastSeparator(path, root, end);
     const std::size_t start = separator == std::string::npos ? root : separator + 1;
-    return path.substr(start, end - start);
+    // A path that is all root names the root itself.
+    return start == end ? path.substr(0, root) : path.substr(start, end - start);
 }
 
 }  // namespace platform

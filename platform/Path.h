@@ -19,7 +19,7 @@ std::size_t BaseNameStart(const std::string& path);
 // The directory part of `path`: "." when it has none, the root itself for a file in the root.
 std::string DirectoryOf(const std::string& path);
 
-// The last name in `path`, trailing separators ignored.
+// The last name in `path`, trailing separators ignored; the root for a root.
 std::string BaseNameOf(const std::string& path);
 
 }  // namespace platform

@@ -1,0 +1,13 @@
+// quorvel-cli's work, after the system's entry point has turned the arguments
+// into UTF-8.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// `args` excludes the program name; returns the exit status.
+int Main(const std::vector<std::string>& args);
+
+}  // namespace cli

@@ -1,0 +1,36 @@
+// Reading one password line, for the password file and the prompts.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "cli/PasswordInput.h"
+
+namespace cli {
+
+// Empty: the stream ended before its first byte.
+enum class LineEnd { Newline, EndOfFile, Empty, Error, Interrupted };
+
+// Reads one byte into `c`: 1, 0 at the end, or -1 with `error` set (EINTR is retried).
+using ByteReader = std::function<long(char& c, int& error)>;
+
+// A reader of descriptor `fd`, one byte per call, so nothing after the line is consumed.
+ByteReader DescriptorReader(int fd);
+
+// Reads up to the first line end, which is removed ("\n" or "\r\n"); with
+// `stopOnSignal`, a stop signal ends the read as Interrupted.
+LineEnd ReadLine(const ByteReader& read, std::string& line, int& error, bool stopOnSignal);
+
+// Clears a secret so it does not linger in memory.
+void Wipe(std::string& text);
+
+PasswordResult Failure(std::string error);
+
+// Shows `prompt` and reads one entry with echo off; `error` is set for Error.
+using PromptReader = std::function<LineEnd(const char* prompt, std::string& entry, int& error)>;
+
+// Asks through `ask` once or, when `confirm`, twice, and the entries must match;
+// a stop signal meanwhile ends the asking as interrupted.
+PasswordResult AskWith(bool confirm, const PromptReader& ask);
+
+}  // namespace cli

@@ -1,0 +1,88 @@
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "cli/PasswordInput.h"
+#include "cli/PasswordLine.h"
+#include "cli/TerminalRestore.h"
+#include "platform/File.h"
+
+namespace cli {
+
+namespace {
+
+class Terminal {
+  public:
+    Terminal() : fd_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC)), error_(errno) {}
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+    ~Terminal() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    int fd() const { return fd_; }
+    int error() const { return error_; }
+
+  private:
+    int fd_;
+    int error_;
+};
+
+// Echo off for its lifetime; the signal handlers restore the settings too.
+class NoEcho {
+  public:
+    explicit NoEcho(int fd) : fd_(fd) {
+        if (::tcgetattr(fd_, &saved_) != 0) {
+            return;
+        }
+        termios quiet = saved_;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHOE | ECHOK | ECHONL);
+        ArmTerminalRestore(fd_, saved_);
+        active_ = ::tcsetattr(fd_, TCSAFLUSH, &quiet) == 0;
+        if (!active_) {
+            DisarmTerminalRestore();
+        }
+    }
+    NoEcho(const NoEcho&) = delete;
+    NoEcho& operator=(const NoEcho&) = delete;
+    ~NoEcho() {
+        if (active_) {
+            ::tcsetattr(fd_, TCSANOW, &saved_);
+            DisarmTerminalRestore();
+        }
+    }
+
+  private:
+    int fd_;
+    termios saved_{};
+    bool active_ = false;
+};
+
+void WriteText(int fd, const char* text) {
+    // A prompt that cannot be shown still lets the user type.
+    platform::write_all(fd, text, std::strlen(text));
+}
+
+}  // namespace
+
+PasswordResult AskPassword(bool confirm) {
+    Terminal terminal;
+    if (terminal.fd() < 0) {
+        return Failure("--ask-password needs a terminal to ask on (" +
+                       platform::ErrorText(terminal.error()) + "); use --password-file instead");
+    }
+    return AskWith(confirm, [&terminal](const char* prompt, std::string& entry, int& error) {
+        const NoEcho noEcho(terminal.fd());
+        WriteText(terminal.fd(), prompt);
+        const LineEnd end = ReadLine(DescriptorReader(terminal.fd()), entry, error, true);
+        // The Enter the user typed was not echoed.
+        WriteText(terminal.fd(), "\n");
+        return end;
+    });
+}
+
+}  // namespace cli
