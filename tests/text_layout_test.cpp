@@ -37,11 +37,11 @@ TEST(TextLayout, FormatsAndFitsAsDesigned) {
         {"duration, beyond",        Duration(360001),                     "--:--"},
         {"duration, negative",      Duration(-1),                         "--:--"},
         {"stats, nothing known",    Stats(0, 0, 0),
-         " [------------]   0%" + Spaces(13) + "0/0 B" + Spaces(5) + "-- MiB/s   --:-- left"},
+         std::string(" [------------]   0%") + Spaces(13) + "0/0 B" + Spaces(5) + "-- MiB/s   --:-- left"},
         {"stats, half at 1 MiB/s",  Stats(kMiB, 2 * kMiB, kMiB),
-         " [######------]  50%" + Spaces(7) + "1.0/2.0 MiB    1.0 MiB/s    0:01 left"},
+         std::string(" [######------]  50%") + Spaces(7) + "1.0/2.0 MiB    1.0 MiB/s    0:01 left"},
         {"stats, past the end",     Stats(3, 2, 0),
-         " [############] 100%" + Spaces(13) + "3/2 B" + Spaces(5) + "-- MiB/s   --:-- left"},
+         std::string(" [############] 100%") + Spaces(13) + "3/2 B" + Spaces(5) + "-- MiB/s   --:-- left"},
         {"fit, padded",             FitColumns("abc", 5),                 "abc  "},
         {"fit, cut",                FitColumns("abcdef", 4),              "abc~"},
         {"fit, nothing",            FitColumns("abc", 0),                 ""},
@@ -52,9 +52,9 @@ TEST(TextLayout, FormatsAndFitsAsDesigned) {
         {"fit, bad lead bytes",     FitColumns("\xff\xfeok", 4),          "??ok"},
         {"fit, cut-off sequence",   FitColumns("x\xe6\x8a", 3),           "x??"},
         {"line, wide terminal",     ProgressLine("f", "stats", 80),
-         "f" + Spaces(14) + "stats" + Spaces(59)},
+         std::string("f") + Spaces(14) + "stats" + Spaces(59)},
         {"line, narrow terminal",   ProgressLine("报告很长的名字.doc", "0123456789", 40),
-         "报告很~ 0123456789" + Spaces(20) + "~"},
+         std::string("报告很~ 0123456789") + Spaces(20) + "~"},
     };
     // clang-format on
     for (const Row& row : rows) {
