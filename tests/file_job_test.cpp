@@ -449,7 +449,7 @@ TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
                 WriteFileBytes(resultPath, olderResult);
                 break;
             case InTheWay::Directory:
-                fs::create_directory(resultPath);
+                fs::create_directory(FsPath(resultPath));
                 break;
         }
         const auto logBefore = LogMessages().size();
@@ -480,7 +480,7 @@ TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
             EXPECT_EQ(ReadFileBytes(resultPath), "the user's own file");
         }
         if (!ok && c.inTheWay == InTheWay::Directory) {
-            EXPECT_TRUE(fs::is_empty(resultPath));
+            EXPECT_TRUE(fs::is_empty(FsPath(resultPath)));
         }
         if (ok && c.callDecrypt) {
             EXPECT_EQ(ReadFileBytes(dir + "/f_解密.txt"), plain);

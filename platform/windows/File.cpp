@@ -39,6 +39,20 @@ mode_t PermissionsOf(DWORD attributes) {
     return (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 0444 : 0666;
 }
 
+// The volume and the file's index on it name one file, whatever name leads there.
+FileId IdOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    return FileId{info.dwVolumeSerialNumber,
+                  std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
+}
+
+// A handle that reads only attributes, so it opens whatever others hold open;
+// `flags` may add FILE_FLAG_OPEN_REPARSE_POINT so a final link is not followed.
+HANDLE OpenForAttributes(const std::string& path, DWORD flags) {
+    return CreateFileW(Widen(path).c_str(), FILE_READ_ATTRIBUTES,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+}
+
 }  // namespace
 
 File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
@@ -150,15 +164,25 @@ int File::WriteAll(const void* buffer, std::size_t size) {
     return write_all(fd_, buffer, size);
 }
 
-int File::Status(std::int64_t& size, mode_t& permissions) const {
+int File::Status(FileStatus& status) const {
     const HANDLE handle = HandleOf(fd_);
     BY_HANDLE_FILE_INFORMATION info{};
     LARGE_INTEGER length{};
     if (!GetFileInformationByHandle(handle, &info) || !GetFileSizeEx(handle, &length)) {
         return LastErrorAsErrno();
     }
-    size = length.QuadPart;
-    permissions = PermissionsOf(info.dwFileAttributes);
+    status.id = IdOf(info);
+    status.size = length.QuadPart;
+    status.permissions = PermissionsOf(info.dwFileAttributes);
+    // Windows files have no POSIX owner and group; see SetOwner.
+    status.owner = 0;
+    status.group = 0;
+    return 0;
+}
+
+int File::SetOwner(std::uint32_t, std::uint32_t) {
+    // Nothing to carry over: a new file belongs to the user who made it and takes
+    // its access rules from its folder, as every file written there does.
     return 0;
 }
 
@@ -189,6 +213,42 @@ int write_all(int fd, const void* buffer, std::size_t size) {
         written += put;
     }
     return 0;
+}
+
+int InspectName(const std::string& path, NameKind& kind, FileId& id) {
+    const HANDLE handle = OpenForAttributes(path, FILE_FLAG_OPEN_REPARSE_POINT);
+    if (handle == INVALID_HANDLE_VALUE) {
+        kind = NameKind::Missing;
+        const int error = LastErrorAsErrno();
+        return error == ENOENT ? 0 : error;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    const int error = known ? 0 : LastErrorAsErrno();
+    const DWORD type = GetFileType(handle);
+    CloseHandle(handle);
+    if (!known) {
+        return error;
+    }
+    id = IdOf(info);
+    // A reparse point stands where Linux has a symbolic link: neither file nor folder.
+    const DWORD attributes = info.dwFileAttributes;
+    kind = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? NameKind::Other
+           : (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0   ? NameKind::Directory
+           : type == FILE_TYPE_DISK                         ? NameKind::Regular
+                                                            : NameKind::Other;
+    return 0;
+}
+
+std::optional<FileId> IdentityOf(const std::string& path) {
+    const HANDLE handle = OpenForAttributes(path, 0);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    return known ? std::optional<FileId>(IdOf(info)) : std::nullopt;
 }
 
 int RenameReplacing(const std::string& from, const std::string& to) {
