@@ -28,6 +28,7 @@ set(wanted
   ${PREFIX}/${DATADIR}/mime/packages/quorvel.xml
   ${PREFIX}/${DOCDIR}/copyright
   ${PREFIX}/${DOCDIR}/changelog.gz
+  ${PREFIX}/${MANDIR}/man1/quorvel.1.gz
   ${PREFIX}/${MANDIR}/man1/quorvel-cli.1.gz
 )
 string(REPLACE "," ";" sizes "${ICON_SIZES}")

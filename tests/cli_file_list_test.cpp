@@ -78,7 +78,7 @@ TEST_F(CliFolderTest, RecursiveFolderStandsForItsFilesAndPlainFolderIsRefused) {
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.root);
-        testing_support::MakeFolderTree(Work(test.root));
+        ASSERT_TRUE(testing_support::MakeFolderTree(Work(test.root)));
         std::vector<std::string> args = {"encrypt", "-q"};
         args.insert(args.end(), test.options.begin(), test.options.end());
         args.push_back(test.root);

@@ -23,7 +23,7 @@ class FolderWalkTest : public testing_support::ScratchDirTest {
 
 TEST_F(FolderWalkTest, FoldersStandForTheRegularFilesUnderThem) {
     const std::string root = Path("tree");
-    MakeFolderTree(root);
+    ASSERT_TRUE(MakeFolderTree(root));
     const auto treeFiles = FilesOfFolderTree(root);
     const std::vector<UnreadableFolder> locked = {{root + "/locked", EACCES}};
 
@@ -53,6 +53,7 @@ TEST_F(FolderWalkTest, FoldersStandForTheRegularFilesUnderThem) {
     };
 
     const FilePermissionsApply asAnyUser;
+    ASSERT_TRUE(asAnyUser.Held());
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
         const ExpandedFiles result = ExpandFolders(test.paths);

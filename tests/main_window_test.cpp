@@ -30,6 +30,7 @@
 #include "log/Log.h"
 #include "platform/File.h"
 #include "platform/Message.h"
+#include "tests/FolderTree.h"
 #include "tests/ProtectedFile.h"
 #include "tests/TestSupport.h"
 #include "tests/WindowChecks.h"
@@ -109,6 +110,7 @@ class MainWindowTest : public QObject {
     }
     void cleanup() {
         window_.reset();
+        testing_support::UnlockFolderTree(Path("tree"));
         dir_.reset();
     }
 
@@ -213,6 +215,84 @@ class MainWindowTest : public QObject {
             << QStringList{"-qwindowgeometry", "10x10", "-reverse"};
         QTest::newRow("a double dash is a file")
             << QStringList{"ENCRYPT", "--", "-x"} << "加密" << QStringList{"--", "-x"};
+        QTest::newRow("--help after the word is a file")
+            << QStringList{"DECRYPT", "--help", "--version"} << "解密"
+            << QStringList{"--help", "--version"};
+    }
+
+    void helpAndVersionOnlyInTheWordsPlace_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("action");
+        QTest::newRow("--help") << QStringList{"--help"} << int(WindowAction::Help);
+        QTest::newRow("-h, files after it")
+            << QStringList{"-h", "a.txt"} << int(WindowAction::Help);
+        QTest::newRow("--version") << QStringList{"--version"} << int(WindowAction::Version);
+        QTest::newRow("a file named --help")
+            << QStringList{"ENCRYPT", "--help"} << int(WindowAction::Open);
+        QTest::newRow("nothing") << QStringList{} << int(WindowAction::Open);
+        QTest::newRow("--HELP is a word") << QStringList{"--HELP"} << int(WindowAction::Open);
+    }
+    void helpAndVersionOnlyInTheWordsPlace() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, action);
+        std::vector<std::string> commandLine;
+        for (const QString& argument : arguments) {
+            commandLine.push_back(argument.toStdString());
+        }
+        QCOMPARE(int(ActionOf(commandLine)), action);
+    }
+
+    // The same walk as the command-line tool's: the tree's regular files in order,
+    // the folder nobody may read named in a warning.
+    void foldersAddTheRegularFilesUnderThem_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("command line") << "command line";
+        QTest::newRow("chooser") << "chooser";
+        QTest::newRow("drop") << "drop";
+    }
+    void foldersAddTheRegularFilesUnderThem() {
+        QFETCH(QString, how);
+        const std::string root = Path("tree");
+        QVERIFY(testing_support::MakeFolderTree(root));
+        WriteFileBytes(Path("single.txt"), "one file");
+        const testing_support::FilePermissionsApply asAnyUser;
+        QVERIFY(asAnyUser.Held());
+        const QStringList chosen = {QString::fromStdString(root),
+                                    QString::fromStdString(Path("single.txt"))};
+        if (how == "command line") {
+            Open({"DECRYPT", root, Path("single.txt")});
+        } else {
+            TfrmMain& window = Open({"ENCRYPT", "/d/done.txt"});
+            List()->topLevelItem(0)->setText(2, QStringLiteral("完成 ---耗时 0.016 秒"));
+            Control<QRadioButton>("b_unlock")->setChecked(true);
+            if (how == "chooser") {
+                window.ChooseFiles = [&] { return chosen; };
+                Control<QPushButton>("b_chose")->click();
+            } else {
+                QMimeData data;
+                data.setUrls({QUrl::fromLocalFile(chosen[0]), QUrl::fromLocalFile(chosen[1])});
+                QWidget* target = List()->viewport();
+                const QPoint point = target->rect().center();
+                QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(target, &enter);
+                QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(target, &drop);
+            }
+        }
+        std::vector<std::string> expected = testing_support::FilesOfFolderTree(root);
+        expected.push_back(Path("single.txt"));
+        const auto rows = Rows();
+        QCOMPARE(rows.size(), expected.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].path, QString::fromStdString(expected[i]));
+            QCOMPARE(rows[i].operation, QStringLiteral("解密"));
+            QCOMPARE(rows[i].status, QStringLiteral("等待"));
+        }
+        auto* box = window_->findChild<QMessageBox*>(QStringLiteral("unreadableFolders"));
+        QVERIFY(box != nullptr);
+        QVERIFY(box->isVisible());
+        QVERIFY2(box->text().contains(QString::fromStdString(root + "/locked")),
+                 qPrintable(box->text()));
     }
     void commandLineFillsTheList() {
         QFETCH(QStringList, arguments);

@@ -30,12 +30,14 @@
 
 #include "engine/Encrypt_file.h"
 #include "platform/Executable.h"
+#include "platform/File.h"
 #include "ui/About.h"
 #include "ui/PartsProgressBar.h"
 #include "ui/PasswordValidator.h"
 #include "ui/WindowLook.h"
 #include "worker/F_oper.h"
 #include "worker/FileOpera.h"
+#include "worker/FolderWalk.h"
 
 namespace {
 
@@ -319,9 +321,7 @@ void TfrmMain::FormCreate(const std::vector<std::string>& commandLine) {
         return;
     }
     const char* operation = commandLine[0] == "ENCRYPT" ? OPERATION_ENCRYPT : OPERATION_DECRYPT;
-    for (std::size_t i = 1; i < commandLine.size(); ++i) {
-        AddItem(commandLine[i], operation);
-    }
+    AddFiles({commandLine.begin() + 1, commandLine.end()}, operation);
 }
 
 bool TfrmMain::BatchRunning() const {
@@ -336,11 +336,40 @@ void TfrmMain::b_choseClick() {
 }
 
 void TfrmMain::AddChosenFiles(const QStringList& files) {
-    CleanList();
-    const char* operation = B_lock->isChecked() ? OPERATION_ENCRYPT : OPERATION_DECRYPT;
+    std::vector<std::string> paths;
     for (const QString& file : files) {
-        AddItem(QFile::encodeName(file).toStdString(), operation);
+        paths.push_back(QFile::encodeName(file).toStdString());
     }
+    AddFiles(std::move(paths), B_lock->isChecked() ? OPERATION_ENCRYPT : OPERATION_DECRYPT);
+}
+
+// Folders stand for the regular files under them, from the command line, the
+// chooser and a drop alike.
+void TfrmMain::AddFiles(std::vector<std::string> paths, const char* operation) {
+    CleanList();
+    const ExpandedFiles expanded = ExpandFolders(std::move(paths));
+    for (const std::string& file : expanded.Files) {
+        AddItem(file, operation);
+    }
+    QStringList unreadable;
+    for (const UnreadableFolder& folder : expanded.Unreadable) {
+        unreadable << QStringLiteral("%1：%2").arg(
+            QString::fromStdString(folder.Path),
+            QString::fromStdString(platform::ErrorText(folder.Error)));
+    }
+    if (!unreadable.isEmpty()) {
+        ShowUnreadableFolders(unreadable);
+    }
+}
+
+void TfrmMain::ShowUnreadableFolders(const QStringList& lines) {
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, QStringLiteral("Quorvel"),
+        QStringLiteral("以下文件夹无法读取，其中的文件没有加入列表：\n%1").arg(lines.join('\n')),
+        QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("unreadableFolders"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 // Only items still waiting stay, in their order.

@@ -75,6 +75,8 @@ class TfrmMain : public QMainWindow {
     void N9Click();
 
     void AddChosenFiles(const QStringList& files);
+    void AddFiles(std::vector<std::string> paths, const char* operation);
+    void ShowUnreadableFolders(const QStringList& lines);
     void CleanList();
     void AddItem(const std::string& path, const char* operation);
     void PublishSettings();

@@ -13,6 +13,13 @@
 // command line: its settings come from its environment variables.
 std::vector<std::string> WindowCommandLine(int argc, const char* const* argv);
 
+// --help or --version in the operation word's place asks for text, not the window;
+// after the operation word every argument is a file, one named --help too.
+enum class WindowAction { Open, Help, Version };
+WindowAction ActionOf(const std::vector<std::string>& commandLine);
+// What `quorvel --help` prints.
+extern const char kWindowHelp[];
+
 // The value of an environment variable, empty when it is not set.
 using Environment = std::function<std::string(const char* name)>;
 std::string ProcessEnvironment(const char* name);

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "log/Log.h"
+#include "platform/Executable.h"
+#include "platform/VersionInfo.h"
 #include "resources/AboutPicture.h"
 #include "ui/About.h"
 #include "ui/Main.h"
@@ -84,6 +86,19 @@ QIcon ProgramIcon() {
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     const std::vector<std::string> commandLine = WindowCommandLine(argc, argv);
+    switch (ActionOf(commandLine)) {
+        case WindowAction::Help:
+            std::fputs(kWindowHelp, stdout);
+            return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+        case WindowAction::Version: {
+            // Read from the executable's own version record, as the about window does.
+            const platform::VersionInfo info{platform::own_executable_path()};
+            std::printf("quorvel %s\n", info.StringValue("FileVersion").c_str());
+            return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+        }
+        case WindowAction::Open:
+            break;
+    }
     if (const std::optional<std::string> missing = MissingDisplay(ProcessEnvironment)) {
         std::fprintf(stderr, "%s\n", missing->c_str());
         return EXIT_FAILURE;
