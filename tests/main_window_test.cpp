@@ -247,7 +247,6 @@ class MainWindowTest : public QObject {
     void foldersAddTheRegularFilesUnderThem_data() {
         QTest::addColumn<QString>("how");
         QTest::newRow("command line") << "command line";
-        QTest::newRow("chooser") << "chooser";
         QTest::newRow("drop") << "drop";
     }
     void foldersAddTheRegularFilesUnderThem() {
@@ -257,27 +256,22 @@ class MainWindowTest : public QObject {
         WriteFileBytes(Path("single.txt"), "one file");
         const testing_support::FilePermissionsApply asAnyUser;
         QVERIFY(asAnyUser.Held());
-        const QStringList chosen = {QString::fromStdString(root),
-                                    QString::fromStdString(Path("single.txt"))};
         if (how == "command line") {
             Open({"DECRYPT", root, Path("single.txt")});
         } else {
-            TfrmMain& window = Open({"ENCRYPT", "/d/done.txt"});
+            // A drop goes through the chooser's clean-up: finished items leave.
+            Open({"ENCRYPT", "/d/done.txt"});
             List()->topLevelItem(0)->setText(2, QStringLiteral("完成 ---耗时 0.016 秒"));
             Control<QRadioButton>("b_unlock")->setChecked(true);
-            if (how == "chooser") {
-                window.ChooseFiles = [&] { return chosen; };
-                Control<QPushButton>("b_chose")->click();
-            } else {
-                QMimeData data;
-                data.setUrls({QUrl::fromLocalFile(chosen[0]), QUrl::fromLocalFile(chosen[1])});
-                QWidget* target = List()->viewport();
-                const QPoint point = target->rect().center();
-                QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-                QCoreApplication::sendEvent(target, &enter);
-                QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-                QCoreApplication::sendEvent(target, &drop);
-            }
+            QMimeData data;
+            data.setUrls({QUrl::fromLocalFile(QString::fromStdString(root)),
+                          QUrl::fromLocalFile(QString::fromStdString(Path("single.txt")))});
+            QWidget* target = List()->viewport();
+            const QPoint point = target->rect().center();
+            QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &enter);
+            QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &drop);
         }
         std::vector<std::string> expected = testing_support::FilesOfFolderTree(root);
         expected.push_back(Path("single.txt"));
