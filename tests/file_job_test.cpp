@@ -645,6 +645,17 @@ TEST_F(FileJobTest, ResultNameGetsTheSuffixBeforeTheExtension) {
     }
 }
 
+TEST_F(FileJobTest, BackslashSeparatesOnlyOnWindows) {
+    // On Windows "a.b\notes" is the file "notes" in the folder "a.b", whose dot starts
+    // no extension; on Linux it is one name, whose extension starts at that dot.
+    fs::create_directory(FsPath(Path("a.b")));
+    const std::string source = Path("a.b\\notes");
+    WriteFileBytes(source, PatternBytes(100));
+    auto job = MakeJob(source, OP_ENCRYPT);
+    ASSERT_TRUE(job.EncryptFile()) << job.Summary;
+    EXPECT_TRUE(PathExists(kOnWindows ? Path("a.b\\notes_加密") : Path("a_加密.b\\notes")));
+}
+
 TEST_F(FileJobTest, OlderResultUnderTheFinalNameIsReplaced) {
     const std::string plain = PatternBytes(5000);
     WriteFileBytes(Path("f.txt"), plain);

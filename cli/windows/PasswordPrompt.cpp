@@ -87,8 +87,25 @@ bool StopArrives() {
     return StopFlag().load();
 }
 
+// The wide copy of an entry is cleared when it goes, like the entry itself.
+class WipedOnExit {
+  public:
+    explicit WipedOnExit(std::wstring& text) : text_(text) {}
+    WipedOnExit(const WipedOnExit&) = delete;
+    WipedOnExit& operator=(const WipedOnExit&) = delete;
+    // Up to the capacity: the line end and what followed it were cut off, not cleared.
+    ~WipedOnExit() {
+        text_.resize(text_.capacity());
+        SecureZeroMemory(text_.data(), text_.size() * sizeof(wchar_t));
+    }
+
+  private:
+    std::wstring& text_;
+};
+
 LineEnd ReadConsoleLine(HANDLE in, std::string& entry, int& error) {
     std::wstring line;
+    const WipedOnExit wiped(line);
     for (;;) {
         wchar_t chunk[256];
         DWORD count = 0;
