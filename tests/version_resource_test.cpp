@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "platform/Executable.h"
@@ -22,6 +23,11 @@ struct Entry {
     const char* key;
     const char* value;
 };
+
+// Names the case in the test's name and messages.
+void PrintTo(const Entry& entry, std::ostream* out) {
+    *out << '"' << entry.key << '"';
+}
 
 class CliResourceTest : public ::testing::TestWithParam<Entry> {};
 
