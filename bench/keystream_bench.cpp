@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Encrypt_file.h"
+#include "engine/FileFormat.h"
 #include "engine/Keystream.h"
 #include "tests/ReferenceKeystream.h"
 

@@ -1,7 +1,7 @@
 #include "cli/Options.h"
 
 #include "cli/Printable.h"
-#include "engine/Encrypt_file.h"
+#include "engine/FileFormat.h"
 
 namespace cli {
 

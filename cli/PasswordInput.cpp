@@ -7,7 +7,7 @@
 #include "cli/PasswordLine.h"
 #include "cli/Printable.h"
 #include "cli/Signals.h"
-#include "engine/Encrypt_file.h"
+#include "engine/FileFormat.h"
 #include "platform/File.h"
 
 namespace cli {

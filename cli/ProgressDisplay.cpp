@@ -4,7 +4,8 @@
 
 #include "cli/Terminal.h"
 #include "cli/TextLayout.h"
-#include "engine/Encrypt_file.h"
+#include "engine/FileFormat.h"
+#include "engine/ProgressMessages.h"
 #include "platform/Clock.h"
 #include "platform/File.h"
 #include "platform/Path.h"

@@ -6,12 +6,11 @@
 #include <vector>
 
 #include "engine/Keystream.h"
+#include "engine/ProgressMessages.h"
 #include "log/Log.h"
 #include "platform/Encoding.h"
 #include "platform/File.h"
 #include "platform/Path.h"
-
-std::atomic<platform::WindowHandle> MainWindowHandle{0};
 
 namespace {
 
@@ -34,19 +33,18 @@ int GradeField(const unsigned char* bytes) {
     return grade >= MIN_GRADE && grade <= MAX_GRADE ? grade : -1;
 }
 
-// Reads the first 34 bytes of `path` and unscrambles them from `position`. A
-// protected file has all 34, the signature, a grade field of 01..20 and a password
-// flag of 0 or 1; `head` is filled for one, and holds only the mark otherwise.
-bool ReadHeader(const std::string& path, FILEHEAD& head, std::int32_t& position) {
+// Reads the first 34 bytes of `file` (none when it is not open) and unscrambles
+// them from `position`. A protected file has all 34, the signature, a grade field
+// of 01..20 and a password flag of 0 or 1; `head` is filled for one, and holds
+// only the mark otherwise.
+bool ReadHeader(platform::File& file, FILEHEAD& head, std::int32_t& position) {
     head = FILEHEAD{};
     unsigned char area[HEAD_SIZE] = {};
-    platform::File file;
     std::size_t count = 0;
-    if (file.OpenForReading(path) == 0 && file.ReadFull(area, HEAD_SIZE, count) != 0) {
+    if (file.IsOpen() && file.ReadFull(area, HEAD_SIZE, count) != 0) {
         count = 0;
         std::memset(area, 0, sizeof area);
     }
-    file.Close();
     KeystreamDecode(area, HEAD_SIZE, HEAD_GRADE, position);
     head.Mark = CutAtZero(area, HEAD_SIGNATURE_SIZE);
     const int grade = GradeField(area + kGradeOffset);
@@ -61,8 +59,10 @@ bool ReadHeader(const std::string& path, FILEHEAD& head, std::int32_t& position)
     return true;
 }
 
-void PostProgress(unsigned message, std::int64_t bytes) {
-    platform::post_message(MainWindowHandle.load(std::memory_order_relaxed), message, bytes, 0);
+bool ReadHeader(const std::string& path, FILEHEAD& head, std::int32_t& position) {
+    platform::File file;
+    file.OpenForReading(path);  // a file that cannot be opened has no header
+    return ReadHeader(file, head, position);
 }
 
 std::string WithReason(const std::string& text, int error) {
@@ -71,26 +71,10 @@ std::string WithReason(const std::string& text, int error) {
 
 }  // namespace
 
-std::string NormalizePassword(const std::string& password) {
-    std::string normal = password.substr(0, password.find('\0'));
-    while (!normal.empty() &&
-           (static_cast<unsigned char>(normal.back()) <= ' ' || normal.back() == '\x7f')) {
-        normal.pop_back();
-    }
-    return normal;
-}
-
-PasswordFault HeaderPassword(const std::string& typed, std::string& bytes) {
-    auto converted = platform::utf8_to_cp936(typed);
-    if (!converted) {
-        bytes.clear();
-        return PasswordFault::NotCp936;
-    }
-    bytes = std::move(*converted);
-    if (NormalizePassword(bytes).empty()) {
-        return PasswordFault::Empty;
-    }
-    return bytes.size() > PASSWORD_SIZE ? PasswordFault::TooLong : PasswordFault::None;
+void GUARD_FILE::PostProgress(unsigned message, std::int64_t bytes) const {
+    const platform::WindowHandle window =
+        ProgressWindow ? *ProgressWindow : MainWindowHandle.load(std::memory_order_relaxed);
+    platform::post_message(window, message, bytes, 0);
 }
 
 bool GUARD_FILE::Refuse(const std::string& logEntry, const std::string& summary) {
@@ -128,7 +112,15 @@ bool GUARD_FILE::CheckEncryptSettings(std::string& passwordBytes) {
 }
 
 bool GUARD_FILE::OpenSource(platform::File& source, platform::FileStatus& status) {
-    if (source.OpenForReading(FileName) != 0 || source.Status(status) != 0) {
+    if (source.OpenForReading(FileName) != 0) {
+        return Refuse(FileName + " can't be opened!", "无法打开文件");
+    }
+    return CheckSource(source, status);
+}
+
+// What every source must pass once it is open, before anything is written.
+bool GUARD_FILE::CheckSource(platform::File& source, platform::FileStatus& status) {
+    if (source.Status(status) != 0) {
         return Refuse(FileName + " can't be opened!", "无法打开文件");
     }
     if (TraceLog.IsLogFile(status.id)) {
@@ -196,6 +188,7 @@ bool GUARD_FILE::StopRaised() const {
 }
 
 bool GUARD_FILE::EncryptFile() {
+    End = JobEnd::NotDone;
     if (Operation != OP_ENCRYPT) {
         return Refuse("The action was stopped, because the status was not encrypt!",
                       "操作类型不正确");
@@ -228,6 +221,7 @@ bool GUARD_FILE::EncryptFile() {
 }
 
 bool GUARD_FILE::DecryptFile() {
+    End = JobEnd::NotDone;
     if (Operation != OP_DECRYPT) {
         return Refuse("The action was stopped, because the status was not decrypt!",
                       "操作类型不正确!");
@@ -236,7 +230,10 @@ bool GUARD_FILE::DecryptFile() {
         UsePassword == 1 && HeaderPassword(Password, bytes) == PasswordFault::Empty) {
         return RefuseEmptyPassword();
     }
-    if (!ReadFileHead()) {
+    // Opened once: the header read here is the one the body follows.
+    platform::File source;
+    source.OpenForReading(FileName);  // a file that cannot be opened has no header
+    if (!ProbeHead(source)) {
         return Refuse("The action was stopped, because the file was not encrypt!",
                       "文件不是加密文件,无法进行解密操作!");
     }
@@ -244,26 +241,28 @@ bool GUARD_FILE::DecryptFile() {
         // A password CP936 cannot express can match no stored password.
         const auto typed = platform::utf8_to_cp936(Password);
         if (!typed || NormalizePassword(*typed) != Head.Password) {
-            return Refuse(FileName + " 密码不正确,无法解密文件!", SUMMARY_WRONG_PASSWORD);
+            Refuse(FileName + " 密码不正确,无法解密文件!", SUMMARY_WRONG_PASSWORD);
+            End = JobEnd::WrongPassword;
+            return false;
         }
     }
-    platform::File source;
     platform::FileStatus status;
-    if (!OpenSource(source, status)) {
+    if (!CheckSource(source, status)) {
         return false;
-    }
-    unsigned char head[HEAD_SIZE];
-    std::size_t count = 0;
-    if (const int error = source.ReadFull(head, HEAD_SIZE, count); error != 0) {
-        return Refuse(WithReason(FileName + " read error", error),
-                      WithReason("读取文件出错", error));
     }
     return WriteResult(source, status, nullptr, 0, Head.Grade, false);
 }
 
 bool GUARD_FILE::ReadFileHead() {
+    platform::File file;
+    file.OpenForReading(FileName);  // a file that cannot be opened has no header
+    return ProbeHead(file);
+}
+
+// Reads the header from the start of `file`, which is left just after it.
+bool GUARD_FILE::ProbeHead(platform::File& file) {
     Position = 0;
-    if (!ReadHeader(FileName, Head, Position)) {
+    if (!ReadHeader(file, Head, Position)) {
         TraceLog.WriteLog(0, "The file message is error!");
         Summary = "The file message is error ";
         return false;
@@ -284,6 +283,12 @@ bool GUARD_FILE::DiscardTemp(platform::File& temp, const std::string& logEntry,
     temp.Close();
     platform::RemoveFile(TempName);
     return Refuse(logEntry, summary);
+}
+
+bool GUARD_FILE::Stopped(platform::File& temp) {
+    DiscardTemp(temp, FileName + " was interrupted!", SUMMARY_STOPPED);
+    End = JobEnd::Stopped;
+    return false;
 }
 
 bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus& status,
@@ -319,7 +324,7 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
     std::int64_t done = 0;
     for (;;) {
         if (StopRaised()) {
-            return DiscardTemp(temp, FileName + " was interrupted!", SUMMARY_STOPPED);
+            return Stopped(temp);
         }
         std::size_t count = 0;
         if (const int error = source.ReadFull(block.data(), block.size(), count); error != 0) {
@@ -351,13 +356,14 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
 
     // The commit point: a stop raised from here on finds the file done.
     if (StopRaised()) {
-        return DiscardTemp(temp, FileName + " was interrupted!", SUMMARY_STOPPED);
+        return Stopped(temp);
     }
     if (!FinishFile()) {
         Summary = "无法改名为目标文件,结果保留在临时文件 " + TempName + " 中";
         return false;
     }
     Summary = SUMMARY_DONE;
+    End = JobEnd::Done;
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "cli/Options.h"
-#include "engine/Encrypt_file.h"
+#include "engine/FileFormat.h"
 #include "fuzz/FuzzScratch.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/Encrypt_file.h"
+#include "engine/FileFormat.h"
 #include "engine/Keystream.h"
 
 namespace {

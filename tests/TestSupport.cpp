@@ -6,7 +6,6 @@
 #include <iterator>
 #include <random>
 
-#include "engine/Encrypt_file.h"
 #include "log/Log.h"
 
 namespace fs = std::filesystem;
@@ -93,16 +92,6 @@ std::vector<std::string> ScratchDirTest::Listing() const {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-void ProgressRecordingTest::SetUp() {
-    ScratchDirTest::SetUp();
-    MainWindowHandle = recorder_.Handle();
-}
-
-void ProgressRecordingTest::TearDown() {
-    MainWindowHandle = 0;
-    ScratchDirTest::TearDown();
 }
 
 std::vector<std::string> ScratchDirTest::LogMessages() const {

@@ -47,12 +47,10 @@ class ScratchDirTest : public ::testing::Test {
     std::string dir_;
 };
 
-// A scratch directory with the job's progress messages recorded.
+// A scratch directory and a recorder for the progress messages of the jobs
+// whose ProgressWindow is recorder_.Handle().
 class ProgressRecordingTest : public ScratchDirTest {
   protected:
-    void SetUp() override;
-    void TearDown() override;
-
     MessageRecorder recorder_;
 };
 

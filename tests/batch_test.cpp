@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Encrypt_file.h"
+#include "engine/FileFormat.h"
 #include "tests/ProtectedFile.h"
 #include "tests/TestSupport.h"
 

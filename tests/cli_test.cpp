@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Encrypt_file.h"
+#include "engine/FileFormat.h"
 #include "platform/File.h"
 #include "tests/CliRun.h"
 #include "tests/TestSupport.h"

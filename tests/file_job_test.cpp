@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Encrypt_file.h"
+#include "engine/ProgressMessages.h"
 #include "tests/MessageRecorder.h"
 #include "tests/ProtectedFile.h"
 #include "tests/TestSupport.h"
@@ -556,11 +557,13 @@ TEST_F(FileJobProgressTest, BeginWithTheSizeOnDiskThenOneProgressPerBlock) {
         WriteFileBytes(Path("m"), PatternBytes(static_cast<std::size_t>(c.size)));
         recorder_.Clear();
         auto encrypt = MakeJob(Path("m"), OP_ENCRYPT, 9);
+        encrypt.ProgressWindow = recorder_.Handle();
         ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
         EXPECT_EQ(recorder_.Messages(), c.encrypt);
 
         recorder_.Clear();
         auto decrypt = MakeJob(Path("m_加密"), OP_DECRYPT);
+        decrypt.ProgressWindow = recorder_.Handle();
         ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
         EXPECT_EQ(recorder_.Messages(), c.decrypt);
         for (const auto& name : Listing()) {
@@ -589,6 +592,7 @@ TEST_F(FileJobProgressTest, RefusalsPostNothing) {
     for (auto& job : jobs) {
         SCOPED_TRACE(job.FileName + " operation " + std::to_string(job.Operation));
         recorder_.Clear();
+        job.ProgressWindow = recorder_.Handle();
         EXPECT_FALSE(job.Operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
         EXPECT_TRUE(recorder_.Messages().empty());
     }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/Encrypt_file.h"
+#include "engine/ProgressMessages.h"
 #include "platform/File.h"
 #include "platform/Message.h"
 #include "tests/ProtectedFile.h"
@@ -300,14 +301,13 @@ class ProgressHook {
         platform::register_receiver(
             handle_, [act = std::move(onProgress)](unsigned message, std::int64_t bytes,
                                                    std::int64_t) { act(message, bytes); });
-        MainWindowHandle = handle_;
     }
     ProgressHook(const ProgressHook&) = delete;
     ProgressHook& operator=(const ProgressHook&) = delete;
-    ~ProgressHook() {
-        MainWindowHandle = 0;
-        platform::unregister_receiver(handle_);
-    }
+    ~ProgressHook() { platform::unregister_receiver(handle_); }
+
+    // For the job's ProgressWindow.
+    platform::WindowHandle Handle() const { return handle_; }
 
   private:
     platform::WindowHandle handle_;
@@ -322,6 +322,8 @@ class StopOnProgress {
                   stop = true;
               }
           }) {}
+
+    platform::WindowHandle Handle() const { return hook_.Handle(); }
 
     std::atomic<bool> stop{false};
     std::atomic<int> progressCount{0};
@@ -362,9 +364,11 @@ TEST_F(FileSafetyTest, StopRequestEndsTheJobWithoutTrace) {
         receiver.stop = c.raisedBefore;
         auto job = MakeJob(path, c.operation, 8, 1, "pw", c.replace);
         job.StopRequest = &receiver.stop;
+        job.ProgressWindow = receiver.Handle();
         EXPECT_FALSE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
 
         EXPECT_EQ(job.Summary, "已中断,原文件未改变");
+        EXPECT_EQ(job.End, JobEnd::Stopped);
         std::vector<std::string> expectedLog;
         if (c.operation == OP_ENCRYPT) {
             expectedLog.push_back(kProbeMiss);
@@ -381,6 +385,7 @@ TEST_F(FileSafetyTest, StopRequestEndsTheJobWithoutTrace) {
         job.StopRequest = &lowered;
         EXPECT_TRUE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile())
             << job.Summary;
+        EXPECT_EQ(job.End, JobEnd::Done);
         for (const auto& name : Listing()) {
             fs::remove(Path(name));
         }
@@ -415,6 +420,7 @@ TEST_F(FileSafetyTest, FailedRenameKeepsTheWholeResultInTheTemp) {
             }
         });
         auto job = MakeJob(path, c.operation, 9);
+        job.ProgressWindow = hook.Handle();
         EXPECT_FALSE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
 
         EXPECT_EQ(job.Summary, "无法改名为目标文件,结果保留在临时文件 " + path + ".tmp 中");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Encrypt_file.h"
+#include "engine/ProgressMessages.h"
 #include "tests/MessageRecorder.h"
 #include "tests/ProtectedFile.h"
 #include "tests/TestSupport.h"
@@ -80,6 +81,7 @@ TEST_F(LargeFileTest, FileBeyondTwoGiBRoundTripsWithFullSizes) {
     }
 
     auto encrypt = MakeJob(source, OP_ENCRYPT, 1);
+    encrypt.ProgressWindow = recorder_.Handle();
     ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
     ExpectProgress(recorder_.Messages(), kSize);
     const std::string stored = Path("big_加密");
@@ -94,6 +96,7 @@ TEST_F(LargeFileTest, FileBeyondTwoGiBRoundTripsWithFullSizes) {
 
     recorder_.Clear();
     auto decrypt = MakeJob(stored, OP_DECRYPT);
+    decrypt.ProgressWindow = recorder_.Handle();
     ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
     ExpectProgress(recorder_.Messages(), kSize + static_cast<std::int64_t>(HEAD_SIZE));
     const std::string result = Path("big_加密_解密");

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "engine/Encrypt_file.h"
+#include "engine/ProgressMessages.h"
 #include "log/Log.h"
 #include "platform/File.h"
 #include "platform/Message.h"

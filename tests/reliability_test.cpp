@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Encrypt_file.h"
+#include "engine/FileFormat.h"
 #include "platform/File.h"
 #include "tests/CliRun.h"
 #include "tests/ProtectedFile.h"

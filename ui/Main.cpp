@@ -28,7 +28,8 @@
 #include <QUrl>
 #include <iterator>
 
-#include "engine/Encrypt_file.h"
+#include "engine/FileFormat.h"
+#include "engine/ProgressMessages.h"
 #include "platform/Executable.h"
 #include "platform/File.h"
 #include "ui/About.h"

@@ -4,7 +4,7 @@
 
 #include <QValidator>
 
-#include "engine/Encrypt_file.h"
+#include "engine/FileFormat.h"
 
 class PasswordValidator : public QValidator {
     Q_OBJECT

@@ -1,0 +1,3 @@
+#include "engine/ProgressMessages.h"
+
+std::atomic<platform::WindowHandle> MainWindowHandle{0};
