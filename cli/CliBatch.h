@@ -15,14 +15,15 @@ class ProgressDisplay;
 class CliBatch : public BatchHost {
   public:
     // `progress` may be null (no terminal, or --quiet).
-    CliBatch(std::vector<std::string> files, const char* operation, BatchSettings settings,
+    CliBatch(std::vector<std::string> files, BatchOperation operation, BatchSettings settings,
              std::FILE* out, ProgressDisplay* progress);
 
     std::size_t ItemCount() override { return files_.size(); }
     std::string ItemPath(std::size_t index) override { return files_[index]; }
-    std::string ItemOperation(std::size_t) override { return operation_; }
+    BatchOperation ItemOperation(std::size_t) override { return operation_; }
     BatchSettings Settings() override { return settings_; }
-    void SetItemStatus(std::size_t index, const std::string& text) override;
+    void ItemStarted(std::size_t index) override;
+    void ItemFinished(std::size_t index, const ItemResult& result) override;
     void SetBatchProgress(std::size_t, std::size_t) override {}
 
     std::size_t FinishedCount() const { return finished_; }
@@ -34,11 +35,10 @@ class CliBatch : public BatchHost {
 
   private:
     std::vector<std::string> files_;
-    std::string operation_;
+    BatchOperation operation_;
     BatchSettings settings_;
     std::FILE* out_;
     ProgressDisplay* progress_;
-    std::vector<bool> started_;
     std::size_t finished_ = 0;
     std::size_t done_ = 0;
     std::size_t stopped_ = 0;
@@ -48,8 +48,5 @@ class CliBatch : public BatchHost {
 // "PATH: TEXT" with control characters and backslashes shown as escapes, so every
 // file takes exactly one line whatever its name or summary holds.
 std::string ResultLine(const std::string& path, const std::string& status);
-
-// The job's summary inside a status text made by ResultText.
-std::string SummaryOf(const std::string& status);
 
 }  // namespace cli

@@ -257,7 +257,8 @@ int cli::Main(const std::vector<std::string>& args) {
                                                           !encrypting);
     }
     const std::size_t total = files.size();
-    cli::CliBatch batch(std::move(files), encrypting ? OPERATION_ENCRYPT : OPERATION_DECRYPT,
+    cli::CliBatch batch(std::move(files),
+                        encrypting ? BatchOperation::Encrypt : BatchOperation::Decrypt,
                         std::move(settings), stdout, progress.get());
     RunBatch(batch, cli::StopFlag());
     progress.reset();

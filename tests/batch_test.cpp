@@ -21,12 +21,17 @@ using testing_support::PlainHeadOf;
 using testing_support::ReadFileBytes;
 using testing_support::WriteFileBytes;
 
+// What the host records for an item's start.
+constexpr char kStarted[] = "(started)";
+
 // A list in memory that records everything the loop tells it.
 class RecordingHost : public BatchHost {
   public:
-    std::vector<std::pair<std::string, std::string>> items;  // path, operation
+    std::vector<std::pair<std::string, BatchOperation>> items;  // path, operation
     BatchSettings settings;
+    // Per item: kStarted, then the text a window shows for the result.
     std::vector<std::vector<std::string>> statuses;
+    std::vector<ItemResult> results;
     std::vector<std::pair<std::size_t, std::size_t>> progress;
     int settingsReads = 0;
     int afterFileCalls = 0;
@@ -34,22 +39,30 @@ class RecordingHost : public BatchHost {
 
     std::size_t ItemCount() override { return items.size(); }
     std::string ItemPath(std::size_t index) override { return items[index].first; }
-    std::string ItemOperation(std::size_t index) override { return items[index].second; }
+    BatchOperation ItemOperation(std::size_t index) override { return items[index].second; }
     BatchSettings Settings() override {
         ++settingsReads;
         return settings;
     }
-    void SetItemStatus(std::size_t index, const std::string& text) override {
+    void ItemStarted(std::size_t index) override { Record(index, kStarted); }
+    void ItemFinished(std::size_t index, const ItemResult& result) override {
+        results.resize(items.size());
+        results[index] = result;
+        Record(index, ResultText(result.Summary, result.Seconds));
+    }
+    void SetBatchProgress(std::size_t done, std::size_t total) override {
+        progress.emplace_back(done, total);
+    }
+    void AfterFile() override { ++afterFileCalls; }
+
+  private:
+    void Record(std::size_t index, const std::string& text) {
         statuses.resize(items.size());
         statuses[index].push_back(text);
         if (onStatus) {
             onStatus(index, text);
         }
     }
-    void SetBatchProgress(std::size_t done, std::size_t total) override {
-        progress.emplace_back(done, total);
-    }
-    void AfterFile() override { ++afterFileCalls; }
 };
 
 bool IsResult(const std::string& text, const std::string& summary) {
@@ -75,20 +88,23 @@ TEST_F(BatchTest, EachItemIsStartedThenGetsItsSummaryAndTime) {
     WriteFileBytes(Path("plain.txt"), "hello");
     WriteFileBytes(Path("other.txt"), "world");
     RecordingHost host;
-    host.items = {{Path("plain.txt"), OPERATION_ENCRYPT},
-                  {Path("other.txt"), OPERATION_DECRYPT},
-                  {Path("plain_加密.txt"), OPERATION_ENCRYPT},
-                  // Only the exact encrypt text encrypts; anything else decrypts.
-                  {Path("plain_加密.txt"), "encrypt"}};
+    host.items = {{Path("plain.txt"), BatchOperation::Encrypt},
+                  {Path("other.txt"), BatchOperation::Decrypt},
+                  {Path("plain_加密.txt"), BatchOperation::Encrypt},
+                  {Path("plain_加密.txt"), BatchOperation::Decrypt}};
     RunBatch(host, stop);
 
     ASSERT_EQ(host.statuses.size(), 4u);
     const char* summaries[] = {"完成", "文件不是加密文件,无法进行解密操作!",
                                "文件已经加密,不需要重新进行加密!", "完成"};
+    const JobEnd ends[] = {JobEnd::Done, JobEnd::NotDone, JobEnd::NotDone, JobEnd::Done};
     for (std::size_t i = 0; i < 4; ++i) {
         ASSERT_EQ(host.statuses[i].size(), 2u) << i;
-        EXPECT_EQ(host.statuses[i][0], STATUS_STARTED);
+        EXPECT_EQ(host.statuses[i][0], kStarted);
         EXPECT_TRUE(IsResult(host.statuses[i][1], summaries[i])) << host.statuses[i][1];
+        EXPECT_EQ(host.results[i].Summary, summaries[i]);
+        EXPECT_EQ(host.results[i].End, ends[i]) << i;
+        EXPECT_EQ(host.results[i].Done(), ends[i] == JobEnd::Done) << i;
     }
     EXPECT_EQ(host.progress, (std::vector<std::pair<std::size_t, std::size_t>>{
                                  {0, 4}, {1, 4}, {2, 4}, {3, 4}, {4, 4}}));
@@ -100,11 +116,11 @@ TEST_F(BatchTest, SettingsAreReadAfreshForEveryFile) {
     WriteFileBytes(Path("a"), "first");
     WriteFileBytes(Path("b"), "second");
     RecordingHost host;
-    host.items = {{Path("a"), OPERATION_ENCRYPT}, {Path("b"), OPERATION_ENCRYPT}};
+    host.items = {{Path("a"), BatchOperation::Encrypt}, {Path("b"), BatchOperation::Encrypt}};
     host.settings = {3, false, false, "typed but not enabled"};
     // The user moves the slider and enables the password while the first file runs.
     host.onStatus = [&host](std::size_t index, const std::string& text) {
-        if (index == 0 && text != STATUS_STARTED) {
+        if (index == 0 && text != kStarted) {
             host.settings = {17, false, true, "pw"};
         }
     };
@@ -120,10 +136,10 @@ TEST_F(BatchTest, ItemsAddedDuringTheBatchAreProcessed) {
     WriteFileBytes(Path("a"), "1");
     WriteFileBytes(Path("b"), "2");
     RecordingHost host;
-    host.items = {{Path("a"), OPERATION_ENCRYPT}};
+    host.items = {{Path("a"), BatchOperation::Encrypt}};
     host.onStatus = [&host, this](std::size_t index, const std::string& text) {
-        if (index == 0 && text == STATUS_STARTED) {
-            host.items.emplace_back(Path("b"), OPERATION_ENCRYPT);
+        if (index == 0 && text == kStarted) {
+            host.items.emplace_back(Path("b"), BatchOperation::Encrypt);
         }
     };
     RunBatch(host, stop);
@@ -139,12 +155,12 @@ TEST_F(BatchTest, StopRequestedOnAnotherThreadEndsTheBatchAndLeavesTheRestUntouc
     for (int i = 0; i < kFiles; ++i) {
         const std::string name = Path("f") + std::to_string(i);
         WriteFileBytes(name, body);
-        host.items.emplace_back(name, OPERATION_ENCRYPT);
+        host.items.emplace_back(name, BatchOperation::Encrypt);
     }
     std::atomic<bool> firstDone{false};
     // The worker holds after the first file until the window thread has asked it to stop.
     host.onStatus = [&firstDone, this](std::size_t index, const std::string& text) {
-        if (index == 0 && text != STATUS_STARTED) {
+        if (index == 0 && text != kStarted) {
             firstDone = true;
             while (!stop) {
                 std::this_thread::yield();
@@ -173,20 +189,20 @@ TEST_F(BatchTest, StopRequestedOnAnotherThreadEndsTheBatchAndLeavesTheRestUntouc
 TEST_F(BatchTest, NoResultReplacesAFileOfTheSameBatch) {
     struct CollisionCase {
         const char* name;
-        std::vector<std::pair<std::string, std::string>> items;  // name, operation
+        std::vector<std::pair<std::string, BatchOperation>> items;  // name, operation
         std::vector<std::string> summaries;
     };
     const std::string notProtected = "文件不是加密文件,无法进行解密操作!";
     const std::vector<CollisionCase> cases = {
         // The second item is the first one's result name: later in the list, then earlier.
         {"decrypt, result name later in the list",
-         {{"x_加密.txt", OPERATION_DECRYPT}, {"x_加密_解密.txt", OPERATION_DECRYPT}},
+         {{"x_加密.txt", BatchOperation::Decrypt}, {"x_加密_解密.txt", BatchOperation::Decrypt}},
          {"目标文件 {dir}/x_加密_解密.txt 是本批要处理的文件,未做任何改动", notProtected}},
         {"decrypt, result name earlier in the list",
-         {{"x_加密_解密.txt", OPERATION_DECRYPT}, {"x_加密.txt", OPERATION_DECRYPT}},
+         {{"x_加密_解密.txt", BatchOperation::Decrypt}, {"x_加密.txt", BatchOperation::Decrypt}},
          {notProtected, "目标文件 {dir}/x_加密_解密.txt 是本批要处理的文件,未做任何改动"}},
         {"encrypt onto a plain item",
-         {{"x.txt", OPERATION_ENCRYPT}, {"x_加密.txt", OPERATION_ENCRYPT}},
+         {{"x.txt", BatchOperation::Encrypt}, {"x_加密.txt", BatchOperation::Encrypt}},
          {"目标文件 {dir}/x_加密.txt 已存在且不是加密文件,未做任何改动", "完成"}},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -197,7 +213,7 @@ TEST_F(BatchTest, NoResultReplacesAFileOfTheSameBatch) {
         RecordingHost host;
         std::vector<std::string> contents;
         for (const auto& [name, operation] : c.items) {
-            const bool protectedItem = operation == OPERATION_DECRYPT && name == "x_加密.txt";
+            const bool protectedItem = operation == BatchOperation::Decrypt && name == "x_加密.txt";
             contents.push_back(protectedItem
                                    ? testing_support::ProtectedBytes(
                                          testing_support::HeadText("05", '0', ""), "secret", 5)

@@ -86,6 +86,12 @@ class MainWindowTest : public QObject {
         }
         return rows;
     }
+    // What a batch leaves on an item it has finished.
+    void Finish(int index, const QString& resultText) const {
+        QTreeWidgetItem* item = List()->topLevelItem(index);
+        item->setText(2, resultText);
+        item->setData(2, kItemStateRole, static_cast<int>(ItemState::Finished));
+    }
     void StartBatchAndWait() {
         Control<QPushButton>("b_start")->click();
         QVERIFY(!Control<QPushButton>("b_start")->isEnabled());
@@ -390,8 +396,8 @@ class MainWindowTest : public QObject {
 
     void choosingFilesDropsFinishedItemsAndAddsTheChosenInOrder() {
         TfrmMain& window = Open({"ENCRYPT", "/d/done.txt", "/d/waiting.txt", "/d/refused.txt"});
-        List()->topLevelItem(0)->setText(2, QStringLiteral("完成 ---耗时 0.016 秒"));
-        List()->topLevelItem(2)->setText(2, QStringLiteral("无法打开文件 ---耗时 0.001 秒"));
+        Finish(0, QStringLiteral("完成 ---耗时 0.016 秒"));
+        Finish(2, QStringLiteral("无法打开文件 ---耗时 0.001 秒"));
 
         window.ChooseFiles = [] { return QStringList(); };  // cancelled
         Control<QPushButton>("b_chose")->click();
@@ -415,7 +421,7 @@ class MainWindowTest : public QObject {
 
     void droppedFilesAreAddedLikeChosenOnes() {
         Open({"ENCRYPT", "/d/done.txt"});
-        List()->topLevelItem(0)->setText(2, QStringLiteral("完成 ---耗时 0.016 秒"));
+        Finish(0, QStringLiteral("完成 ---耗时 0.016 秒"));
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile("/e/dropped.txt")});
         QWidget* target = List()->viewport();

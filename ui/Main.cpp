@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -49,6 +50,9 @@ constexpr int kButtonWidth = 75;
 enum Column { kPathColumn = 0, kOperationColumn = 1, kStatusColumn = 2 };
 // The exact bytes of an item's file name, which its caption may not show faithfully.
 constexpr int kPathRole = Qt::UserRole;
+// An item's BatchOperation, kept beside the text that shows it.
+constexpr int kOperationRole = Qt::UserRole + 1;
+static_assert(kOperationRole != kItemStateRole && kPathRole != kItemStateRole);
 
 // A progress message from the file job, carried to the user-interface thread.
 class FileMessageEvent : public QEvent {
@@ -321,7 +325,9 @@ void TfrmMain::FormCreate(const std::vector<std::string>& commandLine) {
     if (commandLine.size() < 2) {
         return;
     }
-    const char* operation = commandLine[0] == "ENCRYPT" ? OPERATION_ENCRYPT : OPERATION_DECRYPT;
+    // Any first word other than ENCRYPT means decrypt.
+    const BatchOperation operation =
+        commandLine[0] == "ENCRYPT" ? BatchOperation::Encrypt : BatchOperation::Decrypt;
     AddFiles({commandLine.begin() + 1, commandLine.end()}, operation);
 }
 
@@ -341,12 +347,13 @@ void TfrmMain::AddChosenFiles(const QStringList& files) {
     for (const QString& file : files) {
         paths.push_back(QFile::encodeName(file).toStdString());
     }
-    AddFiles(std::move(paths), B_lock->isChecked() ? OPERATION_ENCRYPT : OPERATION_DECRYPT);
+    AddFiles(std::move(paths),
+             B_lock->isChecked() ? BatchOperation::Encrypt : BatchOperation::Decrypt);
 }
 
 // Folders stand for the regular files under them, from the command line, the
 // chooser and a drop alike.
-void TfrmMain::AddFiles(std::vector<std::string> paths, const char* operation) {
+void TfrmMain::AddFiles(std::vector<std::string> paths, BatchOperation operation) {
     CleanList();
     const ExpandedFiles expanded = ExpandFolders(std::move(paths));
     for (const std::string& file : expanded.Files) {
@@ -376,19 +383,31 @@ void TfrmMain::ShowUnreadableFolders(const QStringList& lines) {
 // Only items still waiting stay, in their order.
 void TfrmMain::CleanList() {
     for (int i = L_filelist->topLevelItemCount() - 1; i >= 0; --i) {
-        if (L_filelist->topLevelItem(i)->text(kStatusColumn) != QString::fromUtf8(STATUS_WAITING)) {
+        const QTreeWidgetItem* item = L_filelist->topLevelItem(i);
+        if (item->data(kStatusColumn, kItemStateRole).toInt() !=
+            static_cast<int>(ItemState::Waiting)) {
             delete L_filelist->takeTopLevelItem(i);
         }
     }
 }
 
-void TfrmMain::AddItem(const std::string& path, const char* operation) {
-    auto* item =
-        new QTreeWidgetItem(L_filelist, {QString::fromStdString(path), QString::fromUtf8(operation),
-                                         QString::fromUtf8(STATUS_WAITING)});
+void TfrmMain::AddItem(const std::string& path, BatchOperation operation) {
+    const char* operationText =
+        operation == BatchOperation::Encrypt ? OPERATION_ENCRYPT : OPERATION_DECRYPT;
+    auto* item = new QTreeWidgetItem(
+        L_filelist, {QString::fromStdString(path), QString::fromUtf8(operationText),
+                     QString::fromUtf8(STATUS_WAITING)});
     item->setData(kPathColumn, kPathRole, QByteArray::fromStdString(path));
+    item->setData(kOperationColumn, kOperationRole, static_cast<int>(operation));
+    SetItemState(item, ItemState::Waiting);
     item->setToolTip(kPathColumn, item->text(kPathColumn));
     item->setToolTip(kStatusColumn, item->text(kStatusColumn));
+}
+
+void TfrmMain::SetItemState(QTreeWidgetItem* item, ItemState state) {
+    // Bookkeeping beside the status text: nothing a watcher of the list needs to hear.
+    const QSignalBlocker quiet(L_filelist);
+    item->setData(kStatusColumn, kItemStateRole, static_cast<int>(state));
 }
 
 void TfrmMain::PublishSettings() {
@@ -413,11 +432,18 @@ void TfrmMain::b_startClick() {
     std::vector<BatchItem> items;
     for (int i = 0; i < L_filelist->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = L_filelist->topLevelItem(i);
-        items.push_back({item->data(kPathColumn, kPathRole).toByteArray().toStdString(),
-                         item->text(kOperationColumn).toStdString()});
+        items.push_back(
+            {item->data(kPathColumn, kPathRole).toByteArray().toStdString(),
+             static_cast<BatchOperation>(item->data(kOperationColumn, kOperationRole).toInt())});
     }
     worker_ = std::make_unique<TFileOpera>(std::move(items), settings_);
-    connect(worker_.get(), &TFileOpera::ItemStatus, this, &TfrmMain::ShowItemStatus);
+    connect(worker_.get(), &TFileOpera::ItemStarted, this, [this](int index) {
+        ShowItemStatus(index, QString::fromUtf8(STATUS_STARTED), ItemState::Started);
+    });
+    connect(worker_.get(), &TFileOpera::ItemFinished, this,
+            [this](int index, const QString& resultText) {
+                ShowItemStatus(index, resultText, ItemState::Finished);
+            });
     connect(worker_.get(), &TFileOpera::BatchProgress, this, [this](qint64 done, qint64 total) {
         PB_total->SetTotalParts(total);
         PB_total->SetPartsComplete(done);
@@ -428,10 +454,11 @@ void TfrmMain::b_startClick() {
 }
 
 // The item in progress stays in view, and its whole text in its tooltip.
-void TfrmMain::ShowItemStatus(int index, const QString& text) {
+void TfrmMain::ShowItemStatus(int index, const QString& text, ItemState state) {
     if (QTreeWidgetItem* item = L_filelist->topLevelItem(index)) {
         item->setText(kStatusColumn, text);
         item->setToolTip(kStatusColumn, text);
+        SetItemState(item, state);
         L_filelist->scrollToItem(item);
     }
 }

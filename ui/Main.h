@@ -22,11 +22,18 @@ class QRadioButton;
 class QSlider;
 class QSystemTrayIcon;
 class QTreeWidget;
+class QTreeWidgetItem;
 class LiveSettings;
 class PartsProgressBar;
 class PasswordValidator;
 class TFileOpera;
+enum class BatchOperation;
 class TfrmAbout;
+
+// Where a list item is in the batch, kept as data of its status column under
+// kItemStateRole; the window decides from it, never from the status text.
+enum class ItemState { Waiting, Started, Finished };
+inline constexpr int kItemStateRole = Qt::UserRole + 2;
 
 class TfrmMain : public QMainWindow {
     Q_OBJECT
@@ -75,12 +82,13 @@ class TfrmMain : public QMainWindow {
     void N9Click();
 
     void AddChosenFiles(const QStringList& files);
-    void AddFiles(std::vector<std::string> paths, const char* operation);
+    void AddFiles(std::vector<std::string> paths, BatchOperation operation);
     void ShowUnreadableFolders(const QStringList& lines);
     void CleanList();
-    void AddItem(const std::string& path, const char* operation);
+    void AddItem(const std::string& path, BatchOperation operation);
+    void SetItemState(QTreeWidgetItem* item, ItemState state);
     void PublishSettings();
-    void ShowItemStatus(int index, const QString& text);
+    void ShowItemStatus(int index, const QString& text, ItemState state);
     void BatchEnded();
     void ShowPasswordRefusal();
     void ShowGrade();

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <set>
 
-#include "engine/Encrypt_file.h"
 #include "platform/Clock.h"
 #include "platform/File.h"
 
@@ -30,7 +29,7 @@ void RunBatch(BatchHost& host, const std::atomic<bool>& stop) {
                 batchFiles.insert(*id);
             }
         }
-        host.SetItemStatus(i, STATUS_STARTED);
+        host.ItemStarted(i);
         job.FileName = host.ItemPath(i);
         const BatchSettings settings = host.Settings();
         job.Grade = settings.Grade;
@@ -39,7 +38,7 @@ void RunBatch(BatchHost& host, const std::atomic<bool>& stop) {
         job.Password = settings.UsePassword ? settings.Password : std::string();
 
         const double start = platform::monotonic_seconds();
-        if (host.ItemOperation(i) == OPERATION_ENCRYPT) {
+        if (host.ItemOperation(i) == BatchOperation::Encrypt) {
             job.Operation = OP_ENCRYPT;
             job.EncryptFile();
         } else {
@@ -49,7 +48,7 @@ void RunBatch(BatchHost& host, const std::atomic<bool>& stop) {
         const double end = platform::monotonic_seconds();
 
         host.SetBatchProgress(++done, total);
-        host.SetItemStatus(i, ResultText(job.Summary, end - start));
+        host.ItemFinished(i, ItemResult{job.End, job.Summary, end - start});
         host.AfterFile();
     }
 }

@@ -6,11 +6,9 @@
 #include <cstddef>
 #include <string>
 
-// List texts.
-inline constexpr char OPERATION_ENCRYPT[] = "加密";
-inline constexpr char OPERATION_DECRYPT[] = "解密";
-inline constexpr char STATUS_WAITING[] = "等待";
-inline constexpr char STATUS_STARTED[] = "开始...";
+#include "engine/Encrypt_file.h"
+
+enum class BatchOperation { Encrypt, Decrypt };
 
 // The settings a file is processed with, read afresh for every file.
 struct BatchSettings {
@@ -20,6 +18,16 @@ struct BatchSettings {
     std::string Password;
 };
 
+// What became of one item.
+struct ItemResult {
+    JobEnd End = JobEnd::NotDone;
+    // The job's summary, in words for the user.
+    std::string Summary;
+    double Seconds = 0;
+
+    bool Done() const { return End == JobEnd::Done; }
+};
+
 // What the loop needs from whoever shows the batch.
 class BatchHost {
   public:
@@ -27,9 +35,10 @@ class BatchHost {
     // Read before every file, so items added during a batch are processed too.
     virtual std::size_t ItemCount() = 0;
     virtual std::string ItemPath(std::size_t index) = 0;
-    virtual std::string ItemOperation(std::size_t index) = 0;
+    virtual BatchOperation ItemOperation(std::size_t index) = 0;
     virtual BatchSettings Settings() = 0;
-    virtual void SetItemStatus(std::size_t index, const std::string& text) = 0;
+    virtual void ItemStarted(std::size_t index) = 0;
+    virtual void ItemFinished(std::size_t index, const ItemResult& result) = 0;
     virtual void SetBatchProgress(std::size_t done, std::size_t total) = 0;
     // Called after each file; a window waits here so the eye can follow.
     virtual void AfterFile() {}

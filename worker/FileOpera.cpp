@@ -19,12 +19,16 @@ class TFileOpera::Host : public BatchHost {
 
     std::size_t ItemCount() override { return worker_.items_.size(); }
     std::string ItemPath(std::size_t index) override { return worker_.items_[index].Path; }
-    std::string ItemOperation(std::size_t index) override {
+    BatchOperation ItemOperation(std::size_t index) override {
         return worker_.items_[index].Operation;
     }
     BatchSettings Settings() override { return worker_.settings_->Get(); }
-    void SetItemStatus(std::size_t index, const std::string& text) override {
-        emit worker_.ItemStatus(static_cast<int>(index), QString::fromStdString(text));
+    void ItemStarted(std::size_t index) override {
+        emit worker_.ItemStarted(static_cast<int>(index));
+    }
+    void ItemFinished(std::size_t index, const ItemResult& result) override {
+        emit worker_.ItemFinished(static_cast<int>(index), QString::fromStdString(ResultText(
+                                                               result.Summary, result.Seconds)));
     }
     void SetBatchProgress(std::size_t done, std::size_t total) override {
         emit worker_.BatchProgress(static_cast<qint64>(done), static_cast<qint64>(total));

@@ -14,6 +14,12 @@
 
 #include "worker/F_oper.h"
 
+// The window's list texts.
+inline constexpr char OPERATION_ENCRYPT[] = "加密";
+inline constexpr char OPERATION_DECRYPT[] = "解密";
+inline constexpr char STATUS_WAITING[] = "等待";
+inline constexpr char STATUS_STARTED[] = "开始...";
+
 // The window's settings as last set on the user-interface thread, readable from any thread.
 class LiveSettings {
   public:
@@ -27,7 +33,7 @@ class LiveSettings {
 
 struct BatchItem {
     std::string Path;  // exact bytes of the file name
-    std::string Operation;
+    BatchOperation Operation;
 };
 
 class TFileOpera : public QThread {
@@ -47,7 +53,9 @@ class TFileOpera : public QThread {
     void RequestStop();
 
   signals:
-    void ItemStatus(int index, const QString& text);
+    void ItemStarted(int index);
+    // `resultText` is the item's status text: ResultText of its summary and time.
+    void ItemFinished(int index, const QString& resultText);
     void BatchProgress(qint64 done, qint64 total);
 
   protected:
