@@ -268,7 +268,7 @@ class MainWindowTest : public QObject {
         } else {
             // A drop goes through the chooser's clean-up: finished items leave.
             Open({"ENCRYPT", "/d/done.txt"});
-            List()->topLevelItem(0)->setText(2, QStringLiteral("完成 ---耗时 0.016 秒"));
+            Finish(0, QStringLiteral("完成 ---耗时 0.016 秒"));
             Control<QRadioButton>("b_unlock")->setChecked(true);
             QMimeData data;
             data.setUrls({QUrl::fromLocalFile(QString::fromStdString(root)),
