@@ -162,12 +162,7 @@ class CliTest : public ScratchDirTest {
 
     // Names in `dir` (the work directory by default), sorted.
     std::vector<std::string> WorkListing(const std::string& dir = "") const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.empty() ? work_ : dir)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
+        return NamesIn(dir.empty() ? work_ : dir);
     }
 
     std::string work_;

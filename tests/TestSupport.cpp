@@ -82,16 +82,26 @@ void ScratchDirTest::TearDown() {
     fs::remove_all(FsPath(dir_), ignored);
 }
 
-std::vector<std::string> ScratchDirTest::Listing() const {
+std::vector<std::string> NamesIn(const std::string& dir) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(FsPath(dir_))) {
-        const std::string name = Utf8(entry.path().filename());
-        if (name != "trace.log") {
-            names.push_back(name);
-        }
+    for (const auto& entry : fs::directory_iterator(FsPath(dir))) {
+        names.push_back(Utf8(entry.path().filename()));
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+std::vector<std::string> ScratchDirTest::Listing() const {
+    std::vector<std::string> names = NamesIn(dir_);
+    std::erase(names, "trace.log");
+    return names;
+}
+
+std::vector<std::string> ScratchDirTest::NewLog() {
+    const auto log = LogMessages();
+    std::vector<std::string> fresh(log.begin() + static_cast<std::ptrdiff_t>(logSeen_), log.end());
+    logSeen_ = log.size();
+    return fresh;
 }
 
 std::vector<std::string> ScratchDirTest::LogMessages() const {

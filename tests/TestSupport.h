@@ -32,6 +32,12 @@ std::string PatternBytes(std::size_t size);
 // The message lines (the middle line of each three-line entry) of a trace log.
 std::vector<std::string> LogMessages(const std::string& logPath);
 
+// What the header probe logs for a file that is not a protected file.
+inline constexpr char kProbeMiss[] = "The file message is error!";
+
+// File names in `dir`, sorted.
+std::vector<std::string> NamesIn(const std::string& dir);
+
 // A fresh directory per test, removed afterwards, with TraceLog writing to
 // "trace.log" inside it.
 class ScratchDirTest : public ::testing::Test {
@@ -43,8 +49,11 @@ class ScratchDirTest : public ::testing::Test {
     // File names in the directory, sorted, the trace log left out.
     std::vector<std::string> Listing() const;
     std::vector<std::string> LogMessages() const;
+    // The log's messages written since the last call, or since the test began.
+    std::vector<std::string> NewLog();
 
     std::string dir_;
+    std::size_t logSeen_ = 0;
 };
 
 // A scratch directory and a recorder for the progress messages of the jobs

@@ -184,15 +184,13 @@ TEST_F(FileHeadTest, ReadFileHeadTellsProtectedFilesFromOthers) {
         if (c.content) {
             WriteFileBytes(path, *c.content);
         }
-        const auto logBefore = LogMessages().size();
+        NewLog();
 
         auto job = MakeJob(path, OP_DECRYPT);
         job.Position = 5;
         EXPECT_EQ(job.ReadFileHead(), c.valid);
         EXPECT_EQ(job.Head.Mark, c.mark);
-        const auto log = LogMessages();
-        const std::vector<std::string> newLog(log.begin() + static_cast<std::ptrdiff_t>(logBefore),
-                                              log.end());
+        const std::vector<std::string> newLog = NewLog();
         if (c.valid) {
             EXPECT_EQ(job.Head.Grade, c.grade);
             EXPECT_EQ(job.Head.UsePassword, c.usePassword);
@@ -202,7 +200,7 @@ TEST_F(FileHeadTest, ReadFileHeadTellsProtectedFilesFromOthers) {
             EXPECT_TRUE(newLog.empty());
         } else {
             EXPECT_EQ(job.Summary, "The file message is error ");
-            EXPECT_EQ(newLog, std::vector<std::string>{"The file message is error!"});
+            EXPECT_EQ(newLog, std::vector<std::string>{testing_support::kProbeMiss});
         }
         // A probe only reads.
         EXPECT_EQ(testing_support::PathExists(path), c.content.has_value());
@@ -294,17 +292,14 @@ TEST_F(FileHeadTest, DamagedHeaderIsNotDecryptedButEncryptsLikeAnyFile) {
         const std::string stored =
             Scramble(c.plainHead, HEAD_GRADE, true) + (c.plainHead.size() == HEAD_SIZE ? body : "");
         WriteFileBytes(dir + "/odd", stored);
-        const auto logBefore = LogMessages().size();
+        NewLog();
 
         auto decrypt = MakeJob(dir + "/odd", OP_DECRYPT, 9, 1, "pw", true);
         EXPECT_FALSE(decrypt.DecryptFile());
         EXPECT_EQ(decrypt.Summary, "文件不是加密文件,无法进行解密操作!");
-        const auto log = LogMessages();
-        EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(logBefore),
-                                           log.end()),
-                  (std::vector<std::string>{
-                      "The file message is error!",
-                      "The action was stopped, because the file was not encrypt!"}));
+        EXPECT_EQ(NewLog(), (std::vector<std::string>{
+                                testing_support::kProbeMiss,
+                                "The action was stopped, because the file was not encrypt!"}));
         EXPECT_TRUE(ReadFileBytes(dir + "/odd") == stored) << "the file was changed";
 
         auto encrypt = MakeJob(dir + "/odd", OP_ENCRYPT, 6);

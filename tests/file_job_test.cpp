@@ -64,7 +64,7 @@ struct OutcomeCase {
 TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
     using S = Source;
     const std::string notProtected = "文件不是加密文件,无法进行解密操作!";
-    const std::string probeMiss = "The file message is error!";
+    const std::string probeMiss = testing_support::kProbeMiss;
     const std::string notEncrypted = "The action was stopped, because the file was not encrypt!";
     const std::string wrongPassword = "{path} 密码不正确,无法解密文件!";
     const std::vector<std::string> plainOnly = {"f.txt"};
@@ -453,27 +453,19 @@ TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
                 fs::create_directory(FsPath(resultPath));
                 break;
         }
-        const auto logBefore = LogMessages().size();
+        NewLog();
 
         auto job = MakeJob(path, c.operation, c.grade, c.usePassword, c.password);
         const bool ok = c.callDecrypt ? job.DecryptFile() : job.EncryptFile();
 
         EXPECT_EQ(ok, c.ok);
         EXPECT_EQ(job.Summary, Expand(c.summary, path));
-        const auto log = LogMessages();
         std::vector<std::string> expectedLog;
         for (const auto& entry : c.log) {
             expectedLog.push_back(Expand(entry, path));
         }
-        EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(logBefore),
-                                           log.end()),
-                  expectedLog);
-        std::vector<std::string> files;
-        for (const auto& entry : fs::directory_iterator(FsPath(dir))) {
-            files.push_back(testing_support::Utf8(entry.path().filename()));
-        }
-        std::sort(files.begin(), files.end());
-        EXPECT_EQ(files, c.files);
+        EXPECT_EQ(NewLog(), expectedLog);
+        EXPECT_EQ(testing_support::NamesIn(dir), c.files);
         if (c.source != S::Missing) {
             EXPECT_EQ(ReadFileBytes(path), before) << "the source was changed";
         }
@@ -638,14 +630,9 @@ TEST_F(FileJobTest, ResultNameGetsTheSuffixBeforeTheExtension) {
         ASSERT_TRUE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile())
             << job.Summary;
         EXPECT_EQ(job.TempName, source + ".tmp");
-        std::vector<std::string> files;
-        for (const auto& entry : fs::directory_iterator(FsPath(Path(c.dir)))) {
-            files.push_back(testing_support::Utf8(entry.path().filename()));
-        }
-        std::sort(files.begin(), files.end());
         std::vector<std::string> expected = {AsListed(c.name), AsListed(c.finalName)};
         std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(files, expected);
+        EXPECT_EQ(testing_support::NamesIn(Path(c.dir)), expected);
     }
 }
 

@@ -34,19 +34,11 @@ using testing_support::ProtectedBytes;
 using testing_support::ReadFileBytes;
 using testing_support::WriteFileBytes;
 
-const std::string kProbeMiss = "The file message is error!";
+using testing_support::kProbeMiss;
+using testing_support::NamesIn;
 
 class FileSafetyTest : public testing_support::ScratchDirTest {
   protected:
-    // Log entries written since the last call.
-    std::vector<std::string> NewLog() {
-        const auto log = LogMessages();
-        std::vector<std::string> fresh(log.begin() + static_cast<std::ptrdiff_t>(seen_), log.end());
-        seen_ = log.size();
-        return fresh;
-    }
-
-    std::size_t seen_ = 0;
 };
 
 struct ChildOutcome {
@@ -199,11 +191,7 @@ TEST_F(FileSafetyTest, ExistingTempFileIsNeitherUsedNorRemoved) {
         }
         expectedLog.push_back(tmp + " already exists!");
         EXPECT_EQ(NewLog(), expectedLog);
-        std::vector<std::string> files;
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            files.push_back(entry.path().filename().string());
-        }
-        std::sort(files.begin(), files.end());
+        const std::vector<std::string> files = NamesIn(dir);
         EXPECT_EQ(files, expectedFiles);
         EXPECT_EQ(ReadFileBytes(path), before);
         switch (c.tmp) {
@@ -566,11 +554,7 @@ TEST_F(FileSafetyTest, OwnerThatCannotBeKeptRefusesTheReplace) {
         });
 
         const std::string reason = platform::ErrorText(EPERM);
-        std::vector<std::string> files;
-        for (const auto& entry : fs::directory_iterator(dir)) {
-            files.push_back(entry.path().filename().string());
-        }
-        std::sort(files.begin(), files.end());
+        const std::vector<std::string> files = NamesIn(dir);
         if (replace) {
             EXPECT_FALSE(outcome.ok);
             EXPECT_EQ(outcome.summary, "无法保留原文件的所有者和组: " + reason);
@@ -610,11 +594,7 @@ TEST_F(FileSafetyTest, UnwritableDirectoryRefusesTheTemp) {
     EXPECT_EQ(job.Summary, "无法创建临时文件: " + reason);
     EXPECT_EQ(NewLog(),
               (std::vector<std::string>{kProbeMiss, path + ".tmp can't be created: " + reason}));
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        files.push_back(entry.path().filename().string());
-    }
-    EXPECT_EQ(files, std::vector<std::string>{"f"});
+    EXPECT_EQ(NamesIn(dir), std::vector<std::string>{"f"});
     EXPECT_EQ(ReadFileBytes(path), PatternBytes(1000));
 }
 
