@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/FileFault.h"
 #include "platform/Path.h"
 
 namespace platform {
@@ -132,10 +133,12 @@ int write_all(int fd, const void* buffer, std::size_t size) {
 }
 
 int File::ReadFull(void* buffer, std::size_t size, std::size_t& count) {
-    return ReadUntilFull(buffer, size, count,
-                         [this](unsigned char* into, std::size_t want, std::size_t) {
-                             return ::read(fd_, into, want);
-                         });
+    const int fault = FileFault(FileCall::Read, size);
+    const int error = ReadUntilFull(buffer, size, count,
+                                    [this](unsigned char* into, std::size_t want, std::size_t) {
+                                        return ::read(fd_, into, want);
+                                    });
+    return error != 0 ? error : fault;
 }
 
 int File::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& count) {
@@ -146,7 +149,9 @@ int File::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size
 }
 
 int File::WriteAll(const void* buffer, std::size_t size) {
-    return write_all(fd_, buffer, size);
+    const int fault = FileFault(FileCall::Write, size);
+    const int error = write_all(fd_, buffer, size);
+    return error != 0 ? error : fault;
 }
 
 namespace {
@@ -175,14 +180,21 @@ int File::Status(FileStatus& status) const {
 }
 
 int File::Sync() {
-    return ::fsync(fd_) == 0 ? 0 : errno;
+    std::size_t none = 0;
+    const int fault = FileFault(FileCall::Sync, none);
+    const int error = ::fsync(fd_) == 0 ? 0 : errno;
+    return error != 0 ? error : fault;
 }
 
 int File::Close() {
     if (fd_ < 0) {
         return 0;
     }
-    return CloseDescriptor(std::exchange(fd_, -1));
+    // A failed close still releases the descriptor.
+    std::size_t none = 0;
+    const int fault = FileFault(FileCall::Close, none);
+    const int error = CloseDescriptor(std::exchange(fd_, -1));
+    return error != 0 ? error : fault;
 }
 
 int InspectName(const std::string& path, NameKind& kind, FileId& id) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/FileFault.h"
 #include "platform/windows/ErrorCode.h"
 #include "platform/windows/Utf16.h"
 
@@ -145,7 +146,9 @@ int ReadUntilFull(HANDLE handle, void* buffer, std::size_t size, std::size_t& co
 }  // namespace
 
 int File::ReadFull(void* buffer, std::size_t size, std::size_t& count) {
-    return ReadUntilFull(HandleOf(fd_), buffer, size, count, nullptr);
+    const int fault = FileFault(FileCall::Read, size);
+    const int error = ReadUntilFull(HandleOf(fd_), buffer, size, count, nullptr);
+    return error != 0 ? error : fault;
 }
 
 int File::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& count) {
@@ -161,7 +164,9 @@ int File::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size
 }
 
 int File::WriteAll(const void* buffer, std::size_t size) {
-    return write_all(fd_, buffer, size);
+    const int fault = FileFault(FileCall::Write, size);
+    const int error = write_all(fd_, buffer, size);
+    return error != 0 ? error : fault;
 }
 
 int File::Status(FileStatus& status) const {
@@ -187,14 +192,21 @@ int File::SetOwner(std::uint32_t, std::uint32_t) {
 }
 
 int File::Sync() {
-    return FlushFileBuffers(HandleOf(fd_)) ? 0 : LastErrorAsErrno();
+    std::size_t none = 0;
+    const int fault = FileFault(FileCall::Sync, none);
+    const int error = FlushFileBuffers(HandleOf(fd_)) ? 0 : LastErrorAsErrno();
+    return error != 0 ? error : fault;
 }
 
 int File::Close() {
     if (fd_ < 0) {
         return 0;
     }
-    return _close(std::exchange(fd_, -1)) == 0 ? 0 : errno;
+    // A failed close still releases the handle, so the file can be removed.
+    std::size_t none = 0;
+    const int fault = FileFault(FileCall::Close, none);
+    const int error = _close(std::exchange(fd_, -1)) == 0 ? 0 : errno;
+    return error != 0 ? error : fault;
 }
 
 int write_all(int fd, const void* buffer, std::size_t size) {

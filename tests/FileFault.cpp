@@ -1,0 +1,60 @@
+// The fault tests' definition of the file layer's seam, linked in place of
+// platform/NoFileFault.cpp.
+#include "tests/FileFault.h"
+
+#include <mutex>
+#include <optional>
+
+namespace {
+
+struct Fault {
+    platform::FileCall call;
+    std::size_t afterBytes;
+    int error;
+};
+
+// Jobs may run on worker threads.
+std::mutex mutex;
+std::optional<Fault> armed;
+std::size_t bytesRead = 0;
+std::size_t bytesWritten = 0;
+
+}  // namespace
+
+namespace testing_support {
+
+FileFaultScope::FileFaultScope(platform::FileCall call, std::size_t afterBytes, int error) {
+    const std::lock_guard lock(mutex);
+    armed = Fault{call, afterBytes, error};
+    bytesRead = 0;
+    bytesWritten = 0;
+}
+
+FileFaultScope::~FileFaultScope() {
+    const std::lock_guard lock(mutex);
+    armed.reset();
+}
+
+}  // namespace testing_support
+
+namespace platform {
+
+int FileFault(FileCall call, std::size_t& size) {
+    const std::lock_guard lock(mutex);
+    if (!armed) {
+        return 0;
+    }
+    if (call == FileCall::Sync || call == FileCall::Close) {
+        return call == armed->call && bytesWritten >= armed->afterBytes ? armed->error : 0;
+    }
+    std::size_t& moved = call == FileCall::Read ? bytesRead : bytesWritten;
+    const std::size_t left = armed->afterBytes > moved ? armed->afterBytes - moved : 0;
+    const bool fails = call == armed->call && size > left;
+    if (fails) {
+        size = left;
+    }
+    moved += size;
+    return fails ? armed->error : 0;
+}
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+// Plays a failing disk through the file layer's seam (platform/FileFault.h), on any
+// system: test programs that include this link tests/FileFault.cpp.
+#pragma once
+
+#include <cstddef>
+
+#include "platform/FileFault.h"
+
+namespace testing_support {
+
+// While it lives, `call` fails with `error` once `afterBytes` have moved: bytes read
+// for a read, bytes written for a write, a sync and a close. A read or write that
+// would cross the mark moves the bytes up to it, then fails; so does every later one.
+class FileFaultScope {
+  public:
+    FileFaultScope(platform::FileCall call, std::size_t afterBytes, int error);
+    FileFaultScope(const FileFaultScope&) = delete;
+    FileFaultScope& operator=(const FileFaultScope&) = delete;
+    ~FileFaultScope();
+};
+
+}  // namespace testing_support

@@ -1,0 +1,126 @@
+// A failing disk played through the file layer's seam, the same on Linux and on
+// Windows (where no volume can be filled under Wine): every failure leaves the
+// source as it was and no temporary file behind.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "engine/Encrypt_file.h"
+#include "platform/File.h"
+#include "tests/FileFault.h"
+#include "tests/ProtectedFile.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+using platform::FileCall;
+using testing_support::FileFaultScope;
+using testing_support::HeadText;
+using testing_support::MakeJob;
+using testing_support::PatternBytes;
+using testing_support::ProtectedBytes;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+
+using FileFaultTest = testing_support::ScratchDirTest;
+
+const std::string kProbeMiss = "The file message is error!";
+
+TEST_F(FileFaultTest, FailedCallRemovesTheTempAndKeepsTheSource) {
+    enum class Names { Temp, Source };
+    struct FaultCase {
+        const char* name;
+        std::int32_t operation;
+        bool replace;
+        FileCall call;
+        std::size_t afterBytes;
+        int error;
+        const char* summary;
+        const char* logEntry;
+        Names logged;
+    };
+    const char* const kWriteSummary = "写入临时文件出错";
+    const char* const kReadSummary = "读取文件出错";
+    const std::vector<FaultCase> cases = {
+        {"encrypt, disk full in the body", OP_ENCRYPT, false, FileCall::Write, 150000, ENOSPC,
+         kWriteSummary, " write error", Names::Temp},
+        {"encrypt in place, disk full in the body", OP_ENCRYPT, true, FileCall::Write, 150000,
+         ENOSPC, kWriteSummary, " write error", Names::Temp},
+        {"encrypt, disk full in the header", OP_ENCRYPT, false, FileCall::Write, 20, ENOSPC,
+         kWriteSummary, " write error", Names::Temp},
+        {"decrypt in place, disk full in the body", OP_DECRYPT, true, FileCall::Write, 150000,
+         ENOSPC, kWriteSummary, " write error", Names::Temp},
+        {"encrypt, sync fails", OP_ENCRYPT, false, FileCall::Sync, 1, EIO, kWriteSummary,
+         " write error", Names::Temp},
+        {"decrypt in place, sync fails", OP_DECRYPT, true, FileCall::Sync, 1, EIO, kWriteSummary,
+         " write error", Names::Temp},
+        {"encrypt, close fails", OP_ENCRYPT, false, FileCall::Close, 1, EIO, kWriteSummary,
+         " write error", Names::Temp},
+        {"encrypt in place, close fails", OP_ENCRYPT, true, FileCall::Close, 1, EIO, kWriteSummary,
+         " write error", Names::Temp},
+        {"encrypt, source read fails midway", OP_ENCRYPT, false, FileCall::Read, 150000, EIO,
+         kReadSummary, " read error", Names::Source},
+        {"decrypt in place, source read fails midway", OP_DECRYPT, true, FileCall::Read, 150000,
+         EIO, kReadSummary, " read error", Names::Source},
+    };
+    const std::string plain = PatternBytes(1 << 20);
+    const std::string path = Path("big.bin");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before =
+            c.operation == OP_ENCRYPT ? plain : ProtectedBytes(HeadText("09", '0', ""), plain, 9);
+        WriteFileBytes(path, before);
+        const std::size_t logBefore = LogMessages().size();
+
+        auto job = MakeJob(path, c.operation, 9, 0, "", c.replace);
+        bool ok = true;
+        {
+            const FileFaultScope fault(c.call, c.afterBytes, c.error);
+            ok = c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile();
+        }
+
+        const std::string reason = platform::ErrorText(c.error);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(job.Summary, std::string(c.summary) + ": " + reason);
+        std::vector<std::string> expectedLog;
+        if (c.operation == OP_ENCRYPT) {
+            expectedLog.push_back(kProbeMiss);
+        }
+        const std::string named = c.logged == Names::Temp ? path + ".tmp" : path;
+        expectedLog.push_back(named + c.logEntry + ": " + reason);
+        const auto log = LogMessages();
+        EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(logBefore),
+                                           log.end()),
+                  expectedLog);
+        EXPECT_EQ(Listing(), std::vector<std::string>{"big.bin"});
+        EXPECT_TRUE(ReadFileBytes(path) == before) << "the source was changed";
+    }
+}
+
+TEST_F(FileFaultTest, WriteUpToTheMarkStillLands) {
+    // A write that ends exactly at the mark is whole; the next byte fails.
+    const std::string path = Path("part.bin");
+    platform::File file;
+    ASSERT_EQ(file.CreateExclusive(path, 0600), 0);
+    {
+        const FileFaultScope fault(FileCall::Write, 10, ENOSPC);
+        EXPECT_EQ(file.WriteAll("0123456789", 10), 0);
+        EXPECT_EQ(file.WriteAll("abcdef", 6), ENOSPC);
+    }
+    EXPECT_EQ(file.WriteAll("xyz", 3), 0);
+    ASSERT_EQ(file.Close(), 0);
+    EXPECT_EQ(ReadFileBytes(path), "0123456789xyz");
+}
+
+TEST_F(FileFaultTest, WithoutAFaultTheJobSucceeds) {
+    const std::string path = Path("ok.bin");
+    WriteFileBytes(path, PatternBytes(300000));
+    auto job = MakeJob(path, OP_ENCRYPT);
+    EXPECT_TRUE(job.EncryptFile()) << job.Summary;
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"ok.bin", "ok_加密.bin"}));
+}
+
+}  // namespace
