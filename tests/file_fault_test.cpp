@@ -19,6 +19,7 @@ namespace {
 using platform::FileCall;
 using testing_support::FileFaultScope;
 using testing_support::HeadText;
+using testing_support::kProbeMiss;
 using testing_support::MakeJob;
 using testing_support::PatternBytes;
 using testing_support::ProtectedBytes;
@@ -26,8 +27,6 @@ using testing_support::ReadFileBytes;
 using testing_support::WriteFileBytes;
 
 using FileFaultTest = testing_support::ScratchDirTest;
-
-const std::string kProbeMiss = "The file message is error!";
 
 TEST_F(FileFaultTest, FailedCallRemovesTheTempAndKeepsTheSource) {
     enum class Names { Temp, Source };
@@ -73,7 +72,7 @@ TEST_F(FileFaultTest, FailedCallRemovesTheTempAndKeepsTheSource) {
         const std::string before =
             c.operation == OP_ENCRYPT ? plain : ProtectedBytes(HeadText("09", '0', ""), plain, 9);
         WriteFileBytes(path, before);
-        const std::size_t logBefore = LogMessages().size();
+        NewLog();
 
         auto job = MakeJob(path, c.operation, 9, 0, "", c.replace);
         bool ok = true;
@@ -91,10 +90,7 @@ TEST_F(FileFaultTest, FailedCallRemovesTheTempAndKeepsTheSource) {
         }
         const std::string named = c.logged == Names::Temp ? path + ".tmp" : path;
         expectedLog.push_back(named + c.logEntry + ": " + reason);
-        const auto log = LogMessages();
-        EXPECT_EQ(std::vector<std::string>(log.begin() + static_cast<std::ptrdiff_t>(logBefore),
-                                           log.end()),
-                  expectedLog);
+        EXPECT_EQ(NewLog(), expectedLog);
         EXPECT_EQ(Listing(), std::vector<std::string>{"big.bin"});
         EXPECT_TRUE(ReadFileBytes(path) == before) << "the source was changed";
     }
