@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 #include "platform/FileFault.h"
 #include "platform/Path.h"
@@ -16,7 +15,7 @@ namespace platform {
 
 namespace {
 
-int CloseDescriptor(int fd) {
+int ReleaseDescriptor(int fd) {
     // Linux releases the descriptor even when close reports EINTR, so it is never retried.
     if (::close(fd) != 0 && errno != EINTR) {
         return errno;
@@ -26,22 +25,8 @@ int CloseDescriptor(int fd) {
 
 }  // namespace
 
-File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            CloseDescriptor(fd_);
-        }
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-File::~File() {
-    if (fd_ >= 0) {
-        CloseDescriptor(fd_);
-    }
+int File::CloseDescriptor(int fd) {
+    return ReleaseDescriptor(fd);
 }
 
 int File::OpenForReading(const std::string& path) {
@@ -186,17 +171,6 @@ int File::Sync() {
     return error != 0 ? error : fault;
 }
 
-int File::Close() {
-    if (fd_ < 0) {
-        return 0;
-    }
-    // A failed close still releases the descriptor.
-    std::size_t none = 0;
-    const int fault = FileFault(FileCall::Close, none);
-    const int error = CloseDescriptor(std::exchange(fd_, -1));
-    return error != 0 ? error : fault;
-}
-
 int InspectName(const std::string& path, NameKind& kind, FileId& id) {
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
@@ -235,7 +209,7 @@ void SyncDirectoryOf(const std::string& path) {
     const int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
         ::fsync(fd);
-        CloseDescriptor(fd);
+        ReleaseDescriptor(fd);
     }
 }
 

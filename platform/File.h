@@ -67,6 +67,9 @@ class File {
     int Close();
 
   private:
+    // Releases `fd` even when it reports an error; each system has its own.
+    static int CloseDescriptor(int fd);
+
     int fd_ = -1;
 };
 

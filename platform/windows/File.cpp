@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <utility>
 
 #include "platform/FileFault.h"
 #include "platform/windows/ErrorCode.h"
@@ -56,22 +55,9 @@ HANDLE OpenForAttributes(const std::string& path, DWORD flags) {
 
 }  // namespace
 
-File::File(File&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        if (fd_ >= 0) {
-            _close(fd_);
-        }
-        fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-}
-
-File::~File() {
-    if (fd_ >= 0) {
-        _close(fd_);
-    }
+// Closing the descriptor closes its handle too, so the file can then be removed.
+int File::CloseDescriptor(int fd) {
+    return _close(fd) == 0 ? 0 : errno;
 }
 
 int File::OpenForReading(const std::string& path) {
@@ -195,17 +181,6 @@ int File::Sync() {
     std::size_t none = 0;
     const int fault = FileFault(FileCall::Sync, none);
     const int error = FlushFileBuffers(HandleOf(fd_)) ? 0 : LastErrorAsErrno();
-    return error != 0 ? error : fault;
-}
-
-int File::Close() {
-    if (fd_ < 0) {
-        return 0;
-    }
-    // A failed close still releases the handle, so the file can be removed.
-    std::size_t none = 0;
-    const int fault = FileFault(FileCall::Close, none);
-    const int error = _close(std::exchange(fd_, -1)) == 0 ? 0 : errno;
     return error != 0 ? error : fault;
 }
 
