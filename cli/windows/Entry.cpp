@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "cli/Main.h"
+#include "cli/Run.h"
 #include "platform/windows/Utf16.h"
 
 // The arguments come as UTF-16, whatever the system's ANSI code page is.
@@ -19,7 +19,7 @@ int wmain(int argc, wchar_t** argv) {
     SetConsoleOutputCP(CP_UTF8);
     // A password read from standard input keeps its bytes, "\r\n" included.
     _setmode(_fileno(stdin), _O_BINARY);
-    const int status = cli::Main(args);
+    const int status = cli::Run(args);
     if (consolePage != 0) {
         SetConsoleOutputCP(consolePage);
     }

@@ -8,6 +8,6 @@
 namespace cli {
 
 // `args` excludes the program name; returns the exit status.
-int Main(const std::vector<std::string>& args);
+int Run(const std::vector<std::string>& args);
 
 }  // namespace cli

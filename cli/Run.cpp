@@ -12,11 +12,11 @@
 
 #include "cli/CliBatch.h"
 #include "cli/FileList.h"
-#include "cli/Main.h"
 #include "cli/Options.h"
 #include "cli/PasswordInput.h"
 #include "cli/Printable.h"
 #include "cli/ProgressDisplay.h"
+#include "cli/Run.h"
 #include "cli/Signals.h"
 #include "cli/Terminal.h"
 #include "log/Log.h"
@@ -188,7 +188,7 @@ std::vector<std::int64_t> SizesOf(const std::vector<std::string>& files) {
 
 }  // namespace
 
-int cli::Main(const std::vector<std::string>& args) {
+int cli::Run(const std::vector<std::string>& args) {
     std::setlocale(LC_ALL, "");
 
     auto parsed = cli::ParseOptions(args);
