@@ -87,8 +87,8 @@ fuzz: deps
 		grep '^Done' $(FUZZ_DIR)/$$name.log; \
 	done
 
-# The core and quorvel-cli cross-built for 64-bit Windows, their tests run under
-# Wine (in its own prefix, $(WINDOWS_DIR)/wine-prefix), and the byte-identity test
+# The core and quorvel-cli cross-built for 64-bit Windows (with the icon the Linux
+# build draws), their tests run under Wine (in its own prefix, $(WINDOWS_DIR)/wine-prefix), and the byte-identity test
 # against the Linux quorvel-cli.
 windows: windows-build
 	ctest --test-dir $(WINDOWS_DIR) --output-on-failure --no-tests=error --parallel 2
@@ -96,9 +96,10 @@ windows: windows-build
 windows-build: deps
 	@scripts/install-deps.sh $(WINDOWS_DEPS)
 	@$(CONFIGURE) -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
-	@cmake --build $(BUILD_DIR) --target quorvel-cli
+	@cmake --build $(BUILD_DIR) --target quorvel-cli quorvel_icons
 	@$(CONFIGURE) -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-		-DCMAKE_BUILD_TYPE=Release -DQUORVEL_LINUX_CLI=$(CURDIR)/$(BUILD_DIR)/bin/quorvel-cli >/dev/null
+		-DCMAKE_BUILD_TYPE=Release -DQUORVEL_LINUX_CLI=$(CURDIR)/$(BUILD_DIR)/bin/quorvel-cli \
+		-DQUORVEL_WINDOWS_ICON=$(CURDIR)/$(BUILD_DIR)/icons/quorvel.ico >/dev/null
 	@cmake --build $(WINDOWS_DIR)
 
 # Windows' own code page 936, dumped under Wine, as the checked-in table

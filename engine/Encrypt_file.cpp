@@ -8,6 +8,7 @@
 #include "engine/Keystream.h"
 #include "engine/ProgressMessages.h"
 #include "log/Log.h"
+#include "platform/Attributes.h"
 #include "platform/Encoding.h"
 #include "platform/File.h"
 #include "platform/Path.h"
@@ -131,6 +132,11 @@ bool GUARD_FILE::CheckSource(platform::File& source, platform::FileStatus& statu
         return Refuse(FileName + " is a symbolic link and can't be replaced!",
                       "源文件是符号链接,不能替换");
     }
+    // Its owner marked it "do not change".
+    if (Replace && platform::is_marked_read_only(FileName)) {
+        return Refuse(FileName + " is read-only and can't be replaced!",
+                      "源文件是只读文件,不能替换");
+    }
     if (!CheckFinalName()) {
         return false;
     }
@@ -165,6 +171,9 @@ bool GUARD_FILE::CheckFinalName() {
                             "目标位置 " + finalName + " 不是普通文件");
         case platform::NameKind::Regular:
             break;
+    }
+    if (platform::is_marked_read_only(finalName)) {
+        return inTheWay(" is read-only!", "目标文件 " + finalName + " 是只读文件");
     }
     if (TraceLog.IsLogFile(id)) {
         return inTheWay(" is the trace log!", "目标文件 " + finalName + " 是正在写入的日志文件");
@@ -352,6 +361,11 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
     if (const int error = temp.Close(); error != 0) {
         return writeFailed(error);
     }
+    if (const int error = platform::keep_attributes(FileName, TempName); error != 0) {
+        return DiscardTemp(temp,
+                           WithReason(TempName + " can't take the attributes of the source", error),
+                           WithReason("无法保留原文件的属性", error));
+    }
     source.Close();
 
     // The commit point: a stop raised from here on finds the file done.
@@ -372,12 +386,13 @@ std::string GUARD_FILE::FinalName() const {
         return FileName;
     }
     const std::string suffix = Operation == OP_ENCRYPT ? "_加密" : "_解密";
+    const std::string name = platform::AsOpened(FileName);
     // A leading dot belongs to a hidden file's name: ".bashrc" has no extension.
-    const auto dot = FileName.rfind('.');
-    if (dot == std::string::npos || dot <= platform::BaseNameStart(FileName)) {
-        return FileName + suffix;
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot <= platform::BaseNameStart(name)) {
+        return name + suffix;
     }
-    return FileName.substr(0, dot) + suffix + FileName.substr(dot);
+    return name.substr(0, dot) + suffix + name.substr(dot);
 }
 
 bool GUARD_FILE::FinishFile() {

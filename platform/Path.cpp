@@ -43,4 +43,11 @@ std::string BaseNameOf(const std::string& path) {
     return start == end ? path.substr(0, root) : path.substr(start, end - start);
 }
 
+std::string ChildPath(const std::string& folder, const std::string& name) {
+    if (!folder.empty() && IsPathSeparator(folder.back())) {
+        return folder + name;
+    }
+    return folder + PreferredSeparator() + name;
+}
+
 }  // namespace platform

@@ -287,10 +287,10 @@ TEST_F(FileJobProgressTest, RefusalsPostNothing) {
     }
 }
 
-// A name as the directory lists it: Win32 strips trailing dots, so on Windows
-// "name." is the file "name" and its result "name_加密".
+// A name as the directory lists it: Win32 strips trailing dots and blanks, so on
+// Windows "name." is the file "name" and its result "name_加密".
 std::string AsListed(std::string name) {
-    while (kOnWindows && !name.empty() && name.back() == '.') {
+    while (kOnWindows && !name.empty() && (name.back() == '.' || name.back() == ' ')) {
         name.pop_back();
     }
     return name;
@@ -309,6 +309,9 @@ TEST_F(FileJobTest, ResultNameGetsTheSuffixBeforeTheExtension) {
         {"e", "report_加密.doc", OP_DECRYPT, "report_加密_解密.doc"},
         {"f", "archive.tar.gz", OP_ENCRYPT, "archive.tar_加密.gz"},
         {"g.x", "name.", OP_ENCRYPT, "name_加密."},
+        // Windows opens "a.txt." and "b.txt  " as "a.txt" and "b.txt".
+        {"l", "a.txt.", OP_ENCRYPT, kOnWindows ? "a_加密.txt" : "a.txt_加密."},
+        {"m", "b.txt  ", OP_ENCRYPT, kOnWindows ? "b_加密.txt" : "b_加密.txt  "},
         {"h", ".hidden", OP_DECRYPT, ".hidden_解密"},
         {"i", ".bashrc", OP_ENCRYPT, ".bashrc_加密"},
         {"j", ".config.json", OP_ENCRYPT, ".config_加密.json"},
@@ -368,15 +371,21 @@ void SetMode(const std::string& path, unsigned mode) {
 }
 
 // A result keeps the read, write and execute bits. Windows has no permission bits:
-// a result there is an ordinary file, which the C runtime reports as 0666, whatever
-// the source's read-only attribute was.
+// a result there keeps the source's read-only attribute, which the C runtime reports
+// as 0444 (0666 without it).
 unsigned ResultMode(unsigned sourceMode) {
-    return kOnWindows ? 0666 : sourceMode & 0777;
+    if (kOnWindows) {
+        return (sourceMode & 0200) == 0 ? 0444 : 0666;
+    }
+    return sourceMode & 0777;
 }
 
 TEST_F(FileJobTest, ReplacePutsTheResultInPlaceOfTheSource) {
     for (const unsigned mode : {0600u, 0640u, 0444u, 0755u}) {
         SCOPED_TRACE(std::to_string(mode));
+        if (kOnWindows && mode == 0444u) {
+            continue;  // read-only on Windows: refused in place (windows_file_test)
+        }
         const std::string plain = PatternBytes(BLOCK_SIZE + 5);
         WriteFileBytes(Path("r.doc"), plain);
         SetMode(Path("r.doc"), mode);

@@ -62,4 +62,28 @@ TEST(PathSyntax, BackslashAndDrivesAreWindowsOnly) {
     }
 }
 
+TEST(PathSyntax, NamesAsTheSystemOpensThemAndJoinsWithItsSeparator) {
+    struct Case {
+        std::string path;
+        std::string asOpened;
+    };
+    // Win32 drops trailing dots and blanks from the last name; Linux keeps every byte.
+    const Case cases[] = {
+        {"a.txt.", kOnWindows ? "a.txt" : "a.txt."},
+        {"dir\\b.doc. . ", kOnWindows ? "dir\\b.doc" : "dir\\b.doc. . "},
+        {"d.x./c", "d.x./c"},
+        {"..", ".."},
+        {"sub/", "sub/"},
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(platform::AsOpened(c.path), c.asOpened);
+    }
+    const std::string separator(1, kOnWindows ? '\\' : '/');
+    EXPECT_EQ(platform::ChildPath("sub", "d.txt"), "sub" + separator + "d.txt");
+    EXPECT_EQ(platform::ChildPath("sub/", "d.txt"), "sub/d.txt");
+    EXPECT_EQ(platform::ChildPath("sub\\", "d.txt"), kOnWindows ? "sub\\d.txt" : "sub\\/d.txt");
+}
+
 }  // namespace

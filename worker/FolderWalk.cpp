@@ -3,12 +3,9 @@
 #include <algorithm>
 
 #include "platform/Folder.h"
+#include "platform/Path.h"
 
 namespace {
-
-std::string Child(const std::string& folder, const std::string& name) {
-    return folder.ends_with('/') ? folder + name : folder + "/" + name;
-}
 
 void AddFilesUnder(const std::string& folder, bool followLink, ExpandedFiles& result) {
     std::vector<platform::FolderEntry> entries;
@@ -20,9 +17,9 @@ void AddFilesUnder(const std::string& folder, bool followLink, ExpandedFiles& re
               [](const auto& a, const auto& b) { return a.Name < b.Name; });
     for (const auto& entry : entries) {
         if (entry.Kind == platform::EntryKind::Regular) {
-            result.Files.push_back(Child(folder, entry.Name));
+            result.Files.push_back(platform::ChildPath(folder, entry.Name));
         } else if (entry.Kind == platform::EntryKind::Folder) {
-            AddFilesUnder(Child(folder, entry.Name), false, result);
+            AddFilesUnder(platform::ChildPath(folder, entry.Name), false, result);
         }
     }
 }

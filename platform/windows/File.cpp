@@ -10,7 +10,7 @@
 
 #include "platform/FileFault.h"
 #include "platform/windows/ErrorCode.h"
-#include "platform/windows/Utf16.h"
+#include "platform/windows/LongPath.h"
 
 namespace platform {
 
@@ -48,7 +48,7 @@ FileId IdOf(const BY_HANDLE_FILE_INFORMATION& info) {
 // A handle that reads only attributes, so it opens whatever others hold open;
 // `flags` may add FILE_FLAG_OPEN_REPARSE_POINT so a final link is not followed.
 HANDLE OpenForAttributes(const std::string& path, DWORD flags) {
-    return CreateFileW(Widen(path).c_str(), FILE_READ_ATTRIBUTES,
+    return CreateFileW(WidePath(path).c_str(), FILE_READ_ATTRIBUTES,
                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
 }
@@ -66,7 +66,7 @@ int File::OpenForReading(const std::string& path) {
     }
     // Others may go on reading, writing, renaming and deleting the file meanwhile.
     // Backup semantics let a directory open, so it can be told apart below.
-    const HANDLE handle = CreateFileW(Widen(path).c_str(), GENERIC_READ,
+    const HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_READ,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
@@ -91,7 +91,7 @@ int File::CreateExclusive(const std::string& path, mode_t) {
     // CREATE_NEW fails on any existing name, a reparse point included, and follows none.
     // Others may read the file while it is written, never write or delete it.
     const HANDLE handle =
-        CreateFileW(Widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+        CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return LastErrorAsErrno();
@@ -239,18 +239,29 @@ std::optional<FileId> IdentityOf(const std::string& path) {
 }
 
 int RenameReplacing(const std::string& from, const std::string& to) {
-    return MoveFileExW(Widen(from).c_str(), Widen(to).c_str(),
+    return MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                ? 0
                : LastErrorAsErrno();
 }
 
 int RemoveFile(const std::string& path) {
-    return DeleteFileW(Widen(path).c_str()) ? 0 : LastErrorAsErrno();
+    const std::wstring wide = WidePath(path);
+    if (DeleteFileW(wide.c_str())) {
+        return 0;
+    }
+    // A temporary file that took its source's read-only attribute goes all the same.
+    const int error = LastErrorAsErrno();
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY) == 0 ||
+        !SetFileAttributesW(wide.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY})) {
+        return error;
+    }
+    return DeleteFileW(wide.c_str()) ? 0 : LastErrorAsErrno();
 }
 
 bool IsSymbolicLink(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES &&
            (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
@@ -263,7 +274,7 @@ std::string ErrorText(int error) {
 
 std::FILE* OpenForAppending(const std::string& path) {
     // "N": not inherited by programs this one starts.
-    return _wfopen(Widen(path).c_str(), L"aN");
+    return _wfopen(WidePath(path).c_str(), L"aN");
 }
 
 }  // namespace platform

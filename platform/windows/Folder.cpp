@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/windows/ErrorCode.h"
+#include "platform/windows/LongPath.h"
 #include "platform/windows/Utf16.h"
 
 namespace platform {
@@ -22,13 +23,13 @@ EntryKind KindOf(DWORD attributes) {
 }  // namespace
 
 bool is_folder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 int read_folder(const std::string& path, bool followLink, std::vector<FolderEntry>& entries) {
     entries.clear();
-    const DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+    const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return LastErrorAsErrno();
     }
@@ -39,7 +40,7 @@ int read_folder(const std::string& path, bool followLink, std::vector<FolderEntr
         return ENOTDIR;
     }
     WIN32_FIND_DATAW found{};
-    const HANDLE search = FindFirstFileW(Widen(path + "\\*").c_str(), &found);
+    const HANDLE search = FindFirstFileW(WidePath(path + "\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) {
         return LastErrorAsErrno();
     }

@@ -6,6 +6,10 @@ bool IsPathSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
+char PreferredSeparator() {
+    return '\\';
+}
+
 namespace {
 
 bool IsDriveLetter(char c) {
@@ -36,6 +40,16 @@ std::size_t RootLength(const std::string& path) {
         return share < path.size() ? share + 1 : path.size();
     }
     return !path.empty() && IsPathSeparator(path[0]) ? 1 : 0;
+}
+
+std::string AsOpened(const std::string& path) {
+    const std::size_t start = BaseNameStart(path);
+    std::size_t end = path.size();
+    while (end > start && (path[end - 1] == '.' || path[end - 1] == ' ')) {
+        --end;
+    }
+    // "." and ".." name folders, and a name of dots and blanks only stays as it is.
+    return end == start ? path : path.substr(0, end);
 }
 
 }  // namespace platform

@@ -1,0 +1,158 @@
+// Windows' own file rules: the read-only, hidden and archive attributes a user
+// sets, and paths beyond the classic length limit.
+#include <gtest/gtest.h>
+#include <windows.h>
+// windows.h's names for the system's own file encryption, not the job's.
+#undef EncryptFile
+#undef DecryptFile
+
+#include <filesystem>
+#include <string>
+
+#include "engine/Encrypt_file.h"
+#include "platform/windows/LongPath.h"
+#include "platform/windows/Utf16.h"
+#include "tests/ProtectedFile.h"
+#include "tests/TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FsPath;
+using testing_support::HeadText;
+using testing_support::MakeJob;
+using testing_support::PatternBytes;
+using testing_support::ProtectedBytes;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+
+constexpr DWORD kMarks = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE;
+
+DWORD MarksOf(const std::string& path) {
+    return GetFileAttributesW(platform::Widen(path).c_str()) & kMarks;
+}
+
+void Mark(const std::string& path, DWORD marks) {
+    ASSERT_TRUE(SetFileAttributesW(platform::Widen(path).c_str(),
+                                   marks != 0 ? marks : FILE_ATTRIBUTE_NORMAL));
+}
+
+class AttributesTest : public testing_support::ScratchDirTest {
+  protected:
+    // Lets the scratch folder go.
+    void TearDown() override {
+        for (const auto& name : Listing()) {
+            Mark(Path(name), 0);
+        }
+        ScratchDirTest::TearDown();
+    }
+};
+
+TEST_F(AttributesTest, AReadOnlyFileIsNotReplacedInPlace) {
+    const std::string plain = PatternBytes(3000);
+    WriteFileBytes(Path("a.txt"), plain);
+    Mark(Path("a.txt"), FILE_ATTRIBUTE_READONLY);
+    const DWORD marks = MarksOf(Path("a.txt"));
+    auto job = MakeJob(Path("a.txt"), OP_ENCRYPT, 9, 0, "", true);
+    EXPECT_FALSE(job.EncryptFile());
+    EXPECT_EQ(job.Summary, "源文件是只读文件,不能替换");
+    EXPECT_EQ(NewLog(),
+              (std::vector<std::string>{testing_support::kProbeMiss,
+                                        Path("a.txt") + " is read-only and can't be replaced!"}));
+    EXPECT_EQ(ReadFileBytes(Path("a.txt")), plain);
+    EXPECT_EQ(MarksOf(Path("a.txt")), marks);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"a.txt"});
+}
+
+TEST_F(AttributesTest, AReadOnlyFileInTheWayOfTheResultStays) {
+    // An older result would be replaced, were it not marked read-only.
+    const std::string older = ProtectedBytes(HeadText("03", '0', ""), "older", 3);
+    WriteFileBytes(Path("b.txt"), PatternBytes(100));
+    WriteFileBytes(Path("b_加密.txt"), older);
+    Mark(Path("b_加密.txt"), FILE_ATTRIBUTE_READONLY);
+    auto job = MakeJob(Path("b.txt"), OP_ENCRYPT);
+    EXPECT_FALSE(job.EncryptFile());
+    EXPECT_EQ(job.Summary, "目标文件 " + Path("b_加密.txt") + " 是只读文件,未做任何改动");
+    EXPECT_EQ(ReadFileBytes(Path("b_加密.txt")), older);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"b.txt", "b_加密.txt"}));
+}
+
+TEST_F(AttributesTest, AResultBesideTheSourceKeepsItsMarks) {
+    const DWORD cases[] = {
+        FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE,
+        FILE_ATTRIBUTE_HIDDEN,
+        FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE,
+        0,
+    };
+    for (const DWORD marks : cases) {
+        SCOPED_TRACE(marks);
+        WriteFileBytes(Path("c.txt"), PatternBytes(500));
+        Mark(Path("c.txt"), marks);
+        // As the system reports them: Wine always adds the archive attribute.
+        const DWORD sourceMarks = MarksOf(Path("c.txt"));
+        ASSERT_EQ(sourceMarks & ~DWORD{FILE_ATTRIBUTE_ARCHIVE},
+                  marks & ~DWORD{FILE_ATTRIBUTE_ARCHIVE});
+        auto encrypt = MakeJob(Path("c.txt"), OP_ENCRYPT);
+        ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
+        EXPECT_EQ(MarksOf(Path("c_加密.txt")), sourceMarks);
+        auto decrypt = MakeJob(Path("c_加密.txt"), OP_DECRYPT);
+        ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
+        EXPECT_EQ(MarksOf(Path("c_加密_解密.txt")), sourceMarks);
+        EXPECT_EQ(ReadFileBytes(Path("c_加密_解密.txt")), PatternBytes(500));
+        for (const auto& name : Listing()) {
+            Mark(Path(name), 0);
+            fs::remove(FsPath(Path(name)));
+        }
+    }
+}
+
+TEST_F(AttributesTest, InPlaceAHiddenFileStaysHidden) {
+    WriteFileBytes(Path("d.txt"), PatternBytes(200));
+    Mark(Path("d.txt"), FILE_ATTRIBUTE_HIDDEN);
+    const DWORD marks = MarksOf(Path("d.txt"));
+    auto job = MakeJob(Path("d.txt"), OP_ENCRYPT, 9, 0, "", true);
+    ASSERT_TRUE(job.EncryptFile()) << job.Summary;
+    EXPECT_EQ(MarksOf(Path("d.txt")), marks);
+    EXPECT_NE(marks & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+TEST(LongPath, TheLongFormFromTheClassicLimitOn) {
+    const std::string deep(300, 'd');
+    const std::wstring wideDeep(300, L'd');
+    struct Case {
+        std::string path;
+        std::wstring wide;
+    };
+    const Case cases[] = {
+        {"C:\\a\\b.txt", L"C:\\a\\b.txt"},
+        {"C:/a/../b.txt.", L"C:/a/../b.txt."},  // short: Win32 itself normalises it
+        {"C:\\" + deep + "\\..\\x\\f.txt. ", L"\\\\?\\C:\\x\\f.txt"},
+        {"C:/" + deep + "/f.txt", L"\\\\?\\C:\\" + wideDeep + L"\\f.txt"},
+        {"\\\\host\\share\\" + deep, L"\\\\?\\UNC\\host\\share\\" + wideDeep},
+        {"\\\\?\\C:\\" + deep, L"\\\\?\\C:\\" + wideDeep},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.substr(0, 40));
+        EXPECT_TRUE(platform::WidePath(c.path) == c.wide)
+            << platform::Narrow(platform::WidePath(c.path));
+    }
+}
+
+class LongPathTest : public testing_support::ScratchDirTest {};
+
+TEST_F(LongPathTest, AFileDeeperThanTheClassicLimitIsEncryptedAndDecrypted) {
+    std::string folder = dir_;
+    while (folder.size() < MAX_PATH) {
+        folder += "\\" + std::string(60, 'f');
+        ASSERT_TRUE(CreateDirectoryW(platform::WidePath(folder).c_str(), nullptr)) << folder.size();
+    }
+    const std::string source = folder + "\\长路径.txt";
+    WriteFileBytes(source, PatternBytes(1000));
+    auto encrypt = MakeJob(source, OP_ENCRYPT);
+    ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
+    auto decrypt = MakeJob(folder + "\\长路径_加密.txt", OP_DECRYPT);
+    ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
+    EXPECT_EQ(ReadFileBytes(folder + "\\长路径_加密_解密.txt"), PatternBytes(1000));
+}
+
+}  // namespace
