@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "cli/Printable.h"
+#include "cli/TextFile.h"
 #include "platform/File.h"
 
 namespace cli {
@@ -19,6 +20,10 @@ void NameSplitter::Feed(std::string_view bytes, std::vector<std::string>& names)
     for (auto end = bytes.find(separator_); end != std::string_view::npos;
          end = bytes.find(separator_)) {
         pending_.append(bytes.substr(0, end));
+        // Lists written on Windows end their lines in "\r\n".
+        if (separator_ == '\n' && !pending_.empty() && pending_.back() == '\r') {
+            pending_.pop_back();
+        }
         if (!pending_.empty()) {
             names.push_back(std::move(pending_));
         }
@@ -45,7 +50,8 @@ std::optional<std::string> ReadNameList(const std::string& path, char separator,
             return "can't read the file list " + name + ": " + platform::ErrorText(error);
         }
     }
-    NameSplitter splitter(separator);
+    // Decoded as a whole: whether the list is UTF-8 shows only at its end.
+    std::string list;
     std::string chunk(kChunk, '\0');
     int error = 0;
     for (;;) {
@@ -63,11 +69,17 @@ std::optional<std::string> ReadNameList(const std::string& path, char separator,
         if (error != 0 || count == 0) {
             break;
         }
-        splitter.Feed(std::string_view(chunk.data(), count), names);
+        list.append(chunk.data(), count);
     }
     if (error != 0) {
         return "can't read the file list " + name + ": " + platform::ErrorText(error);
     }
+    const auto text = DecodeText(list);
+    if (!text) {
+        return "the encoding of the file list " + name + " is not understood" + kEncodingsRead;
+    }
+    NameSplitter splitter(separator);
+    splitter.Feed(*text, names);
     splitter.Finish(names);
     return std::nullopt;
 }

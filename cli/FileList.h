@@ -10,7 +10,8 @@ namespace cli {
 
 // Cuts names out of a list as its bytes arrive, in pieces of any size. Each name
 // ends at the separator; an unfinished last name counts too; empty names (blank
-// lines) are skipped. Names are kept byte for byte otherwise.
+// lines) are skipped; a line's "\r" before its "\n" is dropped (a name that ends
+// in one comes through -0). Names are kept byte for byte otherwise.
 class NameSplitter {
   public:
     explicit NameSplitter(char separator) : separator_(separator) {}
@@ -22,8 +23,9 @@ class NameSplitter {
     std::string pending_;
 };
 
-// Appends the names listed in file `path` ("-": standard input) to `names`;
-// returns the message for the user when the list cannot be read.
+// Appends the names listed in file `path` ("-": standard input) to `names`, its
+// text decoded as DecodeText reads it; returns the message for the user when the
+// list cannot be read.
 std::optional<std::string> ReadNameList(const std::string& path, char separator,
                                         std::vector<std::string>& names);
 

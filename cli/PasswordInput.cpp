@@ -7,6 +7,7 @@
 #include "cli/PasswordLine.h"
 #include "cli/Printable.h"
 #include "cli/Signals.h"
+#include "cli/TextFile.h"
 #include "engine/FileFormat.h"
 #include "platform/File.h"
 
@@ -38,9 +39,19 @@ ByteReader DescriptorReader(int fd) {
     };
 }
 
-LineEnd ReadLine(const ByteReader& read, std::string& line, int& error, bool stopOnSignal) {
-    line.clear();
-    bool anything = false;
+namespace {
+
+// Tells from the bytes so far (`start`, up to the cap), the byte before and the byte
+// just read, and how many were read in all, whether that byte ends the line.
+using LineEndTest =
+    std::function<bool(const std::string& start, char previous, char current, std::size_t total)>;
+
+// Reads up to and with the byte that ends the line; keeps at most `cap` bytes.
+LineEnd ReadBytesOfLine(const ByteReader& read, std::string& bytes, int& error, bool stopOnSignal,
+                        std::size_t cap, const LineEndTest& endsLine) {
+    bytes.clear();
+    std::size_t total = 0;
+    char previous = 0;
     for (;;) {
         if (stopOnSignal && StopFlag().load()) {
             return LineEnd::Interrupted;
@@ -57,19 +68,41 @@ LineEnd ReadLine(const ByteReader& read, std::string& line, int& error, bool sto
             return LineEnd::Error;
         }
         if (count == 0) {
-            return anything ? LineEnd::EndOfFile : LineEnd::Empty;
+            return total > 0 ? LineEnd::EndOfFile : LineEnd::Empty;
         }
-        anything = true;
-        if (c == '\n') {
-            if (!line.empty() && line.back() == '\r') {
-                line.pop_back();
-            }
+        ++total;
+        if (bytes.size() < cap) {
+            bytes.push_back(c);
+        }
+        if (endsLine(bytes, previous, c, total)) {
             return LineEnd::Newline;
         }
-        if (line.size() < kMaxLine) {
-            line.push_back(c);
+        previous = c;
+    }
+}
+
+// Drops the line end, "\n" or "\r\n".
+void CutLineEnd(std::string& line) {
+    if (!line.empty() && line.back() == '\n') {
+        line.pop_back();
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
         }
     }
+}
+
+}  // namespace
+
+LineEnd ReadLine(const ByteReader& read, std::string& line, int& error, bool stopOnSignal) {
+    const LineEnd end =
+        ReadBytesOfLine(read, line, error, stopOnSignal, kMaxLine + 1,
+                        [](const std::string&, char, char c, std::size_t) { return c == '\n'; });
+    CutLineEnd(line);
+    // A cut line keeps its first kMaxLine bytes.
+    if (line.size() > kMaxLine) {
+        line.resize(kMaxLine);
+    }
+    return end;
 }
 
 PasswordResult Failure(std::string error) {
@@ -125,16 +158,41 @@ PasswordResult ReadPasswordFile(const std::string& path) {
                                                 error = file.ReadFull(&c, 1, count);
                                                 return error != 0 ? -1 : static_cast<long>(count);
                                             });
-    std::string line;
+    // A UTF-16 file's lines end in the unit U+000A, which its byte-order mark tells.
+    const auto endsLine = [](const std::string& start, char previous, char c, std::size_t total) {
+        switch (LineUnitsOf(start)) {
+            case LineUnits::Utf16LittleEndian:
+                return total % 2 == 0 && previous == '\n' && c == '\0';
+            case LineUnits::Utf16BigEndian:
+                return total % 2 == 0 && previous == '\0' && c == '\n';
+            case LineUnits::Bytes:
+                break;
+        }
+        return c == '\n';
+    };
+    std::string bytes;
     int error = 0;
-    const LineEnd end = ReadLine(read, line, error, false);
+    // Room for a byte-order mark and kMaxLine UTF-16 units.
+    const LineEnd end = ReadBytesOfLine(read, bytes, error, false, 2 * kMaxLine + 2, endsLine);
     if (end == LineEnd::Error) {
+        Wipe(bytes);
         return Failure("can't read the password file " + name + ": " + platform::ErrorText(error));
     }
     if (end == LineEnd::Empty) {
         // No first line at all, as when the command feeding the pipe failed.
         return Failure("the password file " + name + " is empty");
     }
+    auto line = DecodeText(bytes);
+    Wipe(bytes);
+    // Linux keeps bytes that are not UTF-8 as they are: no password is made of them.
+    if (!line || !IsUtf8(*line)) {
+        if (line) {
+            Wipe(*line);
+        }
+        return Failure("the encoding of the password file " + name + " is not understood" +
+                       kEncodingsRead);
+    }
+    CutLineEnd(*line);
     PasswordResult result;
     result.password = std::move(line);
     return result;

@@ -15,7 +15,9 @@ struct PasswordResult {
     bool interrupted = false;
 };
 
-// "-" reads standard input. Reads up to the first line end; "\n" or "\r\n" is removed.
+// "-" reads standard input. Reads up to the first line end, decoded as DecodeText
+// reads a text (byte-order marks, UTF-16, on Windows the ANSI code page); "\n" or
+// "\r\n" is removed.
 PasswordResult ReadPasswordFile(const std::string& path);
 
 // Asks on /dev/tty with echo off; when `confirm`, asks twice and the entries must match.

@@ -2,13 +2,16 @@
 
 #include <cstdio>
 
+#include "platform/Path.h"
+
 namespace cli {
 
 std::string Printable(const std::string& text) {
     std::string out;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '\\') {
+        // On Windows the backslash separates names and is shown as it is.
+        if (c == '\\' && !platform::IsPathSeparator(c)) {
             out += "\\\\";
         } else if (c == '\n') {
             out += "\\n";

@@ -6,7 +6,8 @@
 namespace cli {
 
 // Control characters become escapes (\n, \r, \t, \xNN) and a backslash becomes
-// two, so no two texts look alike; everything else, UTF-8 or not, is kept as it is.
+// two (on Linux; on Windows it is the separator and stays one), so no two texts
+// look alike; everything else, UTF-8 or not, is kept as it is.
 std::string Printable(const std::string& text);
 
 // Printable text in single quotes, for user text inside a message.

@@ -72,4 +72,8 @@ std::optional<std::string> utf8_to_cp936(const std::string& text) {
     return result;
 }
 
+std::optional<std::string> non_utf8_text(const std::string& bytes) {
+    return bytes;
+}
+
 }  // namespace platform
