@@ -60,12 +60,6 @@ bool ReadHeader(platform::File& file, FILEHEAD& head, std::int32_t& position) {
     return true;
 }
 
-bool ReadHeader(const std::string& path, FILEHEAD& head, std::int32_t& position) {
-    platform::File file;
-    file.OpenForReading(path);  // a file that cannot be opened has no header
-    return ReadHeader(file, head, position);
-}
-
 std::string WithReason(const std::string& text, int error) {
     return text + ": " + platform::ErrorText(error);
 }
@@ -112,31 +106,55 @@ bool GUARD_FILE::CheckEncryptSettings(std::string& passwordBytes) {
     return true;
 }
 
-bool GUARD_FILE::OpenSource(platform::File& source, platform::FileStatus& status) {
-    if (source.OpenForReading(FileName) != 0) {
-        return Refuse(FileName + " can't be opened!", "无法打开文件");
+// Opens the item's folder once and the source in it: every later step names its
+// files relative to that folder, so a folder swapped for a link meanwhile
+// redirects none of them. Beside the source a link the user named is read
+// through; in its place a link is refused (ELOOP).
+int GUARD_FILE::OpenInFolder(platform::File& source) {
+    folder_.Close();
+    sourceName_ = FileName.substr(platform::BaseNameStart(FileName));
+    if (sourceName_.empty()) {
+        return EISDIR;
     }
-    return CheckSource(source, status);
+    if (const int error = folder_.Open(platform::DirectoryOf(FileName)); error != 0) {
+        return error;
+    }
+    return source.OpenForReading(folder_, sourceName_, !Replace);
+}
+
+// The rename would replace the link itself and leave the file it points to in the clear.
+bool GUARD_FILE::RefuseLinkInPlace(int openError) {
+    if (!Replace || openError != ELOOP) {
+        return true;
+    }
+    return Refuse(FileName + " is a symbolic link and can't be replaced!",
+                  "源文件是符号链接,不能替换");
 }
 
 // What every source must pass once it is open, before anything is written.
 bool GUARD_FILE::CheckSource(platform::File& source, platform::FileStatus& status) {
-    if (source.Status(status) != 0) {
+    if (!source.IsOpen() || source.Status(status) != 0) {
         return Refuse(FileName + " can't be opened!", "无法打开文件");
     }
     if (TraceLog.IsLogFile(status.id)) {
         return Refuse(FileName + " is the trace log!", "这是正在写入的日志文件,不能处理");
     }
-    // The rename would replace the link itself and leave the file it points to in the clear.
-    if (Replace && platform::IsSymbolicLink(FileName)) {
-        return Refuse(FileName + " is a symbolic link and can't be replaced!",
-                      "源文件是符号链接,不能替换");
+    if (OutputFile && *OutputFile == status.id) {
+        return Refuse(FileName + " is where the results are written!",
+                      "这是正在写入结果的文件,不能处理");
+    }
+    // The other names would keep the old contents after the rename.
+    if (Replace && status.links > 1) {
+        return Refuse(FileName + " has " + std::to_string(status.links) +
+                          " hard links and can't be replaced!",
+                      "源文件有多个硬链接,替换后其他名称仍是原内容,未做任何改动");
     }
     // Its owner marked it "do not change".
     if (Replace && platform::is_marked_read_only(FileName)) {
         return Refuse(FileName + " is read-only and can't be replaced!",
                       "源文件是只读文件,不能替换");
     }
+    sourceAtOpen_ = status;
     if (!CheckFinalName()) {
         return false;
     }
@@ -148,47 +166,56 @@ bool GUARD_FILE::CheckSource(platform::File& source, platform::FileStatus& statu
 // older result: a protected file when encrypting, a file outside the batch when
 // decrypting. Checked before the temporary file, so a refusal writes nothing.
 bool GUARD_FILE::CheckFinalName() {
+    const std::string finalPath = FinalName();
+    finalName_ = finalPath.substr(platform::BaseNameStart(finalPath));
+    finalInTheWay_.reset();
     if (Replace) {
         return true;
     }
-    const std::string finalName = FinalName();
     platform::NameKind kind = platform::NameKind::Missing;
-    platform::FileId id;
-    if (const int error = platform::InspectName(finalName, kind, id); error != 0) {
-        return Refuse(WithReason(finalName + " can't be used", error),
-                      WithReason("无法使用目标文件名 " + finalName, error));
+    platform::FileStatus status;
+    if (const int error = folder_.Inspect(finalName_, kind, status); error != 0) {
+        return Refuse(WithReason(finalPath + " can't be used", error),
+                      WithReason("无法使用目标文件名 " + finalPath, error));
     }
     const auto inTheWay = [&](const std::string& logEntry, const std::string& what) {
-        return Refuse(finalName + logEntry, what + ",未做任何改动");
+        return Refuse(finalPath + logEntry, what + ",未做任何改动");
     };
     switch (kind) {
         case platform::NameKind::Missing:
             return true;
         case platform::NameKind::Directory:
-            return inTheWay(" is a directory in the way!", "目标位置 " + finalName + " 是文件夹");
+            return inTheWay(" is a directory in the way!", "目标位置 " + finalPath + " 是文件夹");
         case platform::NameKind::Other:
             return inTheWay(" is in the way and is not a regular file!",
-                            "目标位置 " + finalName + " 不是普通文件");
+                            "目标位置 " + finalPath + " 不是普通文件");
         case platform::NameKind::Regular:
             break;
     }
-    if (platform::is_marked_read_only(finalName)) {
-        return inTheWay(" is read-only!", "目标文件 " + finalName + " 是只读文件");
+    if (platform::is_marked_read_only(finalPath)) {
+        return inTheWay(" is read-only!", "目标文件 " + finalPath + " 是只读文件");
     }
-    if (TraceLog.IsLogFile(id)) {
-        return inTheWay(" is the trace log!", "目标文件 " + finalName + " 是正在写入的日志文件");
+    if (TraceLog.IsLogFile(status.id)) {
+        return inTheWay(" is the trace log!", "目标文件 " + finalPath + " 是正在写入的日志文件");
+    }
+    if (OutputFile && *OutputFile == status.id) {
+        return inTheWay(" is where the results are written!",
+                        "目标文件 " + finalPath + " 是正在写入结果的文件");
     }
     if (Operation == OP_ENCRYPT) {
+        platform::File older;
+        older.OpenForReading(folder_, finalName_, false);
         FILEHEAD head;
         std::int32_t position = 0;
-        if (!ReadHeader(finalName, head, position)) {
+        if (!ReadHeader(older, head, position)) {
             return inTheWay(" already exists and is not a protected file!",
-                            "目标文件 " + finalName + " 已存在且不是加密文件");
+                            "目标文件 " + finalPath + " 已存在且不是加密文件");
         }
-    } else if (BatchFiles != nullptr && BatchFiles->contains(id)) {
+    } else if (BatchFiles != nullptr && BatchFiles->contains(status.id)) {
         return inTheWay(" is a file of this batch!",
-                        "目标文件 " + finalName + " 是本批要处理的文件");
+                        "目标文件 " + finalPath + " 是本批要处理的文件");
     }
+    finalInTheWay_ = status;
     return true;
 }
 
@@ -197,6 +224,18 @@ bool GUARD_FILE::StopRaised() const {
 }
 
 bool GUARD_FILE::EncryptFile() {
+    const bool done = Encrypt();
+    folder_.Close();
+    return done;
+}
+
+bool GUARD_FILE::DecryptFile() {
+    const bool done = Decrypt();
+    folder_.Close();
+    return done;
+}
+
+bool GUARD_FILE::Encrypt() {
     End = JobEnd::NotDone;
     if (Operation != OP_ENCRYPT) {
         return Refuse("The action was stopped, because the status was not encrypt!",
@@ -206,13 +245,20 @@ bool GUARD_FILE::EncryptFile() {
     if (!CheckEncryptSettings(passwordBytes)) {
         return false;
     }
-    if (ReadFileHead()) {
+    // Opened once: the file probed is the file encrypted.
+    platform::File source;
+    if (!RefuseLinkInPlace(OpenInFolder(source))) {
+        return false;
+    }
+    if (ProbeHead(source)) {
         return Refuse("文件已经加密!", "文件已经加密,不需要重新进行加密!");
     }
-    platform::File source;
     platform::FileStatus status;
-    if (!OpenSource(source, status)) {
+    if (!CheckSource(source, status)) {
         return false;
+    }
+    if (source.Rewind() != 0) {
+        return Refuse(FileName + " can't be opened!", "无法打开文件");
     }
 
     unsigned char head[HEAD_SIZE];
@@ -226,10 +272,10 @@ bool GUARD_FILE::EncryptFile() {
     Position = 0;
     EncodeBuffer(head, HEAD_SIZE, HEAD_GRADE);
 
-    return WriteResult(source, status, head, HEAD_SIZE, Grade, true);
+    return WriteResult(source, status, head, HEAD_SIZE, Grade, true) && PutInPlace();
 }
 
-bool GUARD_FILE::DecryptFile() {
+bool GUARD_FILE::Decrypt() {
     End = JobEnd::NotDone;
     if (Operation != OP_DECRYPT) {
         return Refuse("The action was stopped, because the status was not decrypt!",
@@ -241,7 +287,9 @@ bool GUARD_FILE::DecryptFile() {
     }
     // Opened once: the header read here is the one the body follows.
     platform::File source;
-    source.OpenForReading(FileName);  // a file that cannot be opened has no header
+    if (!RefuseLinkInPlace(OpenInFolder(source))) {
+        return false;
+    }
     if (!ProbeHead(source)) {
         return Refuse("The action was stopped, because the file was not encrypt!",
                       "文件不是加密文件,无法进行解密操作!");
@@ -259,7 +307,7 @@ bool GUARD_FILE::DecryptFile() {
     if (!CheckSource(source, status)) {
         return false;
     }
-    return WriteResult(source, status, nullptr, 0, Head.Grade, false);
+    return WriteResult(source, status, nullptr, 0, Head.Grade, false) && PutInPlace();
 }
 
 bool GUARD_FILE::ReadFileHead() {
@@ -287,25 +335,65 @@ void GUARD_FILE::DecodeBuffer(unsigned char* buffer, std::ptrdiff_t length, int 
     KeystreamDecode(buffer, length, grade, Position);
 }
 
+// The source is intact until the final rename, so the temporary file is never
+// the only copy of anything: whatever went wrong, it goes.
+bool GUARD_FILE::RemoveTemp(const std::string& logEntry, const std::string& summary) {
+    Refuse(logEntry, summary);
+    if (const int error = folder_.Remove(tempName_); error != 0 && error != ENOENT) {
+        Refuse(WithReason(TempName + " can't be removed", error),
+               summary + ",临时文件 " + TempName + " 未能删除");
+    }
+    return false;
+}
+
 bool GUARD_FILE::DiscardTemp(platform::File& temp, const std::string& logEntry,
                              const std::string& summary) {
     temp.Close();
-    platform::RemoveFile(TempName);
-    return Refuse(logEntry, summary);
+    return RemoveTemp(logEntry, summary);
 }
 
-bool GUARD_FILE::Stopped(platform::File& temp) {
-    DiscardTemp(temp, FileName + " was interrupted!", SUMMARY_STOPPED);
+bool GUARD_FILE::Stopped() {
+    RemoveTemp(FileName + " was interrupted!", SUMMARY_STOPPED);
     End = JobEnd::Stopped;
     return false;
 }
 
+// The result takes what the source had: its access rules (an ACL first, so the mode
+// bits stay the source's mask), its other attributes and, where the process may,
+// its owner and group. In the source's place all of them must hold.
+bool GUARD_FILE::KeepOwnerAndAttributes(platform::File& source, platform::File& temp,
+                                        const platform::FileStatus& status) {
+    if (const int error = temp.CopyAccessRules(source); error != 0) {
+        return DiscardTemp(temp, WithReason(TempName + " can't take the ACL of the source", error),
+                           WithReason("无法保留原文件的访问控制列表(ACL)", error));
+    }
+    if (const int error = temp.CopyExtendedAttributes(source); error != 0 && Replace) {
+        return DiscardTemp(
+            temp, WithReason(TempName + " can't take the extended attributes of the source", error),
+            WithReason("无法保留原文件的扩展属性", error));
+    }
+    if (const int error = temp.SetOwner(status.owner, status.group); error != 0) {
+        if (Replace) {
+            return DiscardTemp(temp,
+                               WithReason(TempName + " can't take the owner of the source", error),
+                               WithReason("无法保留原文件的所有者和组", error));
+        }
+        // Read access granted to the source's group stays with that group.
+        temp.SetGroup(status.group);
+    }
+    return true;
+}
+
+// Writes the whole result into a new temporary file beside the source and makes it
+// durable; nothing visible under the final name changes here.
 bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus& status,
                              const unsigned char* head, std::size_t headSize, int grade,
                              bool encode) {
     TempName = FileName + ".tmp";
+    tempName_ = sourceName_ + ".tmp";
     platform::File temp;
-    if (const int error = temp.CreateExclusive(TempName, status.permissions); error == EEXIST) {
+    if (const int error = temp.CreateExclusive(folder_, tempName_, status.permissions);
+        error == EEXIST) {
         // Somebody's own file of that name: neither overwritten nor removed.
         return Refuse(TempName + " already exists!",
                       "临时文件 " + TempName + " 已存在,未做任何改动");
@@ -314,11 +402,8 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
         const std::string entry = WithReason(TempName + " can't be created", error);
         return temp.IsOpen() ? DiscardTemp(temp, entry, summary) : Refuse(entry, summary);
     }
-    // Beside the source a result keeps the owner where it may; in its place, always.
-    if (const int error = temp.SetOwner(status.owner, status.group); error != 0 && Replace) {
-        return DiscardTemp(temp,
-                           WithReason(TempName + " can't take the owner of the source", error),
-                           WithReason("无法保留原文件的所有者和组", error));
+    if (!KeepOwnerAndAttributes(source, temp, status)) {
+        return false;
     }
     const auto writeFailed = [&](int error) {
         return DiscardTemp(temp, WithReason(TempName + " write error", error),
@@ -333,7 +418,8 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
     std::int64_t done = 0;
     for (;;) {
         if (StopRaised()) {
-            return Stopped(temp);
+            temp.Close();
+            return Stopped();
         }
         std::size_t count = 0;
         if (const int error = source.ReadFull(block.data(), block.size(), count); error != 0) {
@@ -355,6 +441,8 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
         done += length;
         PostProgress(WM_FILE_PROGRESS, done);
     }
+    // After the last write, which would move it again.
+    temp.SetModifiedTime(status);
     if (const int error = temp.Sync(); error != 0) {
         return writeFailed(error);
     }
@@ -362,20 +450,18 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
         return writeFailed(error);
     }
     if (const int error = platform::keep_attributes(FileName, TempName); error != 0) {
-        return DiscardTemp(temp,
-                           WithReason(TempName + " can't take the attributes of the source", error),
-                           WithReason("无法保留原文件的属性", error));
+        return RemoveTemp(WithReason(TempName + " can't take the attributes of the source", error),
+                          WithReason("无法保留原文件的属性", error));
     }
     source.Close();
+    return true;
+}
 
-    // The commit point: a stop raised from here on finds the file done.
-    if (StopRaised()) {
-        return Stopped(temp);
-    }
+bool GUARD_FILE::PutInPlace() {
     if (!FinishFile()) {
-        Summary = "无法改名为目标文件,结果保留在临时文件 " + TempName + " 中";
         return false;
     }
+    folder_.Sync();
     Summary = SUMMARY_DONE;
     End = JobEnd::Done;
     return true;
@@ -395,12 +481,38 @@ std::string GUARD_FILE::FinalName() const {
     return name.substr(0, dot) + suffix + name.substr(dot);
 }
 
+// The commit step. A stop raised before it, a source changed since it was opened
+// and a final name taken or changed since it was checked each leave every file as
+// it was; then one rename puts the result in place, refusing to replace a file
+// where the name was free.
 bool GUARD_FILE::FinishFile() {
-    const std::string finalName = FinalName();
-    if (platform::RenameReplacing(TempName, finalName) != 0) {
-        TraceLog.WriteLog(0, "rename file error! filename:" + finalName);
-        return false;
+    if (StopRaised()) {
+        return Stopped();
     }
-    platform::SyncDirectoryOf(finalName);
+    platform::FileStatus source;
+    if (folder_.StatusOf(sourceName_, !Replace, source) != 0 ||
+        !platform::SameFileUnchanged(source, sourceAtOpen_)) {
+        return RemoveTemp(FileName + " was changed while it was being processed!",
+                          "源文件在处理期间被改动,未做任何改动");
+    }
+    const std::string finalPath = FinalName();
+    if (finalInTheWay_) {
+        platform::NameKind kind = platform::NameKind::Missing;
+        platform::FileStatus now;
+        if (folder_.Inspect(finalName_, kind, now) != 0 || kind != platform::NameKind::Regular ||
+            !platform::SameFileUnchanged(now, *finalInTheWay_)) {
+            return RemoveTemp(finalPath + " was changed while the file was being processed!",
+                              "目标文件 " + finalPath + " 在处理期间被改动,未做任何改动");
+        }
+    }
+    const bool replace = Replace || finalInTheWay_.has_value();
+    if (const int error = folder_.Rename(tempName_, finalName_, replace);
+        error == EEXIST && !replace) {
+        return RemoveTemp(finalPath + " appeared while the file was being processed!",
+                          "目标文件 " + finalPath + " 在处理期间出现,未做任何改动");
+    } else if (error != 0) {
+        return RemoveTemp(WithReason("rename file error! filename:" + finalPath, error),
+                          WithReason("无法改名为目标文件", error) + ",原文件未改变");
+    }
     return true;
 }

@@ -46,6 +46,9 @@ class GUARD_FILE {
     // The files of the batch this job runs in, when set: a decryption never
     // replaces one of them under its result's name.
     const std::set<platform::FileId>* BatchFiles = nullptr;
+    // The file the results are reported into, when it is one: never an item, never
+    // replaced, as the trace log is not.
+    std::optional<platform::FileId> OutputFile;
     // Where the progress messages go; MainWindowHandle when unset.
     std::optional<platform::WindowHandle> ProgressWindow;
     // How the last EncryptFile or DecryptFile ended.
@@ -57,14 +60,24 @@ class GUARD_FILE {
     bool ReadFileHead();
     void EncodeBuffer(unsigned char* buffer, std::ptrdiff_t length, int grade);
     void DecodeBuffer(unsigned char* buffer, std::ptrdiff_t length, int grade);
-    // Moves TempName to the final name; on failure TempName keeps the whole result.
+    // The commit step of a running operation, once the temporary file is written and
+    // synced: checks that the source is unchanged and the final name still as it was
+    // checked, then renames TempName to the final name. On any failure TempName is
+    // removed and every other file is left as it was.
     bool FinishFile();
 
   private:
+    bool Encrypt();
+    bool Decrypt();
+    int OpenInFolder(platform::File& source);
+    bool RefuseLinkInPlace(int openError);
+    bool KeepOwnerAndAttributes(platform::File& source, platform::File& temp,
+                                const platform::FileStatus& status);
+    bool RemoveTemp(const std::string& logEntry, const std::string& summary);
+    bool PutInPlace();
     bool Refuse(const std::string& logEntry, const std::string& summary);
     bool RefuseEmptyPassword();
     bool CheckEncryptSettings(std::string& passwordBytes);
-    bool OpenSource(platform::File& source, platform::FileStatus& status);
     bool CheckSource(platform::File& source, platform::FileStatus& status);
     bool ProbeHead(platform::File& file);
     void PostProgress(unsigned message, std::int64_t bytes) const;
@@ -73,6 +86,16 @@ class GUARD_FILE {
     bool WriteResult(platform::File& source, const platform::FileStatus& status,
                      const unsigned char* head, std::size_t headSize, int grade, bool encode);
     bool DiscardTemp(platform::File& temp, const std::string& logEntry, const std::string& summary);
-    bool Stopped(platform::File& temp);
+    bool Stopped();
     std::string FinalName() const;
+
+    // Held from the opening of the source to the end of the commit step; names
+    // relative to it.
+    platform::FolderHandle folder_;
+    std::string sourceName_;
+    std::string tempName_;
+    std::string finalName_;
+    platform::FileStatus sourceAtOpen_;
+    // The older result under the final name that the commit may replace.
+    std::optional<platform::FileStatus> finalInTheWay_;
 };

@@ -25,6 +25,59 @@ struct FileStatus {
     mode_t permissions = 0;  // the 07777 bits
     std::uint32_t owner = 0;
     std::uint32_t group = 0;
+    std::uint64_t links = 1;
+    // Nanoseconds since 1970: the last change of the contents, and of anything
+    // about the file (contents, owner, mode, names).
+    std::int64_t modified = 0;
+    std::int64_t changed = 0;
+};
+
+// True when `a` and `b` are the same file with the same contents, as far as the
+// file system tells: an append, a write or a save under the name makes them differ.
+bool SameFileUnchanged(const FileStatus& a, const FileStatus& b);
+
+// What a name stands for in its directory; a final symbolic link is not followed.
+enum class NameKind { Missing, Regular, Directory, Other };
+
+// A folder opened once; the names below are taken relative to it, so a folder
+// swapped for a link after it was opened redirects none of them. On Windows the
+// folder is held so that it cannot be moved or replaced meanwhile.
+class FolderHandle {
+  public:
+    FolderHandle() = default;
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+    FolderHandle(FolderHandle&& other) noexcept;
+    FolderHandle& operator=(FolderHandle&& other) noexcept;
+    ~FolderHandle();
+
+    // Opens the folder `path` names, following links as the path says.
+    // Returns 0 or an errno value.
+    int Open(const std::string& path);
+    void Close();
+
+    // What `name` stands for, a final link not followed; `status` is set for an
+    // existing name. Returns 0 (also for Missing) or an errno value.
+    int Inspect(const std::string& name, NameKind& kind, FileStatus& status) const;
+    // The status of the file `name` leads to (a final link followed when asked).
+    int StatusOf(const std::string& name, bool followLink, FileStatus& status) const;
+
+    // Gives `from` the name `to`. `replace` false refuses (EEXIST) when `to` exists,
+    // even where the file system has no rename that refuses. On Windows a file
+    // another program holds is waited for, about two seconds at most.
+    int Rename(const std::string& from, const std::string& to, bool replace) const;
+    int Remove(const std::string& name) const;
+    // Makes the names' changes durable; best effort, as not every file system can
+    // sync a folder. On Windows renames are written through, so nothing is left.
+    void Sync() const;
+
+  private:
+    friend class File;
+    // The path of `name` in the folder, for systems that name files by paths only.
+    std::string PathOf(const std::string& name) const;
+
+    std::string path_;
+    int fd_ = -1;
 };
 
 // An owned file descriptor (on Windows, one the C runtime made for a handle of
@@ -42,15 +95,27 @@ class File {
     // Directories, FIFOs and devices are refused with EISDIR / EINVAL, and a FIFO
     // never blocks the open. Returns 0 or an errno value.
     int OpenForReading(const std::string& path);
+    // The same for `name` in `folder`; with `followLink` false a link is refused
+    // (ELOOP), on Windows any reparse point.
+    int OpenForReading(const FolderHandle& folder, const std::string& name, bool followLink);
 
     // Creates a new file that must not exist yet (no symlink is followed), with
     // exactly the read, write and execute bits given; setuid, setgid and sticky
     // bits are never set. Returns 0 or an errno value (EEXIST).
-    int CreateExclusive(const std::string& path, mode_t permissions);
+    int CreateExclusive(const FolderHandle& folder, const std::string& name, mode_t permissions);
 
     // Gives the open file this owner and group. Returns 0 or an errno value
     // (EPERM where the process may not).
     int SetOwner(std::uint32_t owner, std::uint32_t group);
+    // Gives the open file this group only, as its owner may where it is a member.
+    int SetGroup(std::uint32_t group);
+    // Copies the access rules of `source` (its POSIX ACL) onto this file.
+    int CopyAccessRules(const File& source);
+    // Copies the other extended attributes of `source`; file capabilities are
+    // never carried, as setuid is not.
+    int CopyExtendedAttributes(const File& source);
+    // Gives the file this modification time, as a finished result keeps its source's.
+    int SetModifiedTime(const FileStatus& source);
 
     bool IsOpen() const { return fd_ >= 0; }
 
@@ -59,6 +124,8 @@ class File {
     int WriteAll(const void* buffer, std::size_t size);
     // Like ReadFull, at `offset` and without moving the file position.
     int ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& count);
+    // Goes back to the start of the file, for a read after a probe.
+    int Rewind();
 
     int Status(FileStatus& status) const;
 
@@ -77,24 +144,8 @@ class File {
 // interrupted writes. Returns 0 or an errno value.
 int write_all(int fd, const void* buffer, std::size_t size);
 
-// What a name stands for in its directory; a final symbolic link is not followed.
-enum class NameKind { Missing, Regular, Directory, Other };
-// Returns 0 (also for Missing) or an errno value such as ENAMETOOLONG; `id` is
-// set for an existing name.
-int InspectName(const std::string& path, NameKind& kind, FileId& id);
-
 // The file `path` leads to, links followed; none when there is no such file.
 std::optional<FileId> IdentityOf(const std::string& path);
-
-// Atomically gives `from` the name `to`, replacing a file of that name.
-int RenameReplacing(const std::string& from, const std::string& to);
-int RemoveFile(const std::string& path);
-// True when `path` itself is a symbolic link (whatever it points to); on Windows,
-// any reparse point.
-bool IsSymbolicLink(const std::string& path);
-// Makes a finished rename durable; best effort, as not every file system can sync a
-// directory. On Windows the rename itself is written through, so nothing is left to do.
-void SyncDirectoryOf(const std::string& path);
 
 // The system's text for an errno value.
 std::string ErrorText(int error);

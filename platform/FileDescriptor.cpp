@@ -35,4 +35,24 @@ int File::Close() {
     return error != 0 ? error : fault;
 }
 
+bool SameFileUnchanged(const FileStatus& a, const FileStatus& b) {
+    return a.id == b.id && a.size == b.size && a.modified == b.modified && a.changed == b.changed;
+}
+
+FolderHandle::FolderHandle(FolderHandle&& other) noexcept
+    : path_(std::move(other.path_)), fd_(std::exchange(other.fd_, -1)) {}
+
+FolderHandle& FolderHandle::operator=(FolderHandle&& other) noexcept {
+    if (this != &other) {
+        Close();
+        path_ = std::move(other.path_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+}
+
+FolderHandle::~FolderHandle() {
+    Close();
+}
+
 }  // namespace platform

@@ -1,14 +1,15 @@
-// The file layer's one failure seam. Every read, write, sync and close of a File
-// asks it first; the program links NoFileFault.cpp, which never fails a call, and
-// the fault tests link their own definition (tests/FileFault.cpp) in its place, so
-// a failing disk can be played on any system without code that only tests use.
+// The file layer's one failure seam. Every read, write, sync and close of a File,
+// the creation of a temporary file and every rename in a folder ask it first; the program links
+// NoFileFault.cpp, which never fails a call, and the fault tests link their own definition
+// (tests/FileFault.cpp) in its place, so a failing disk can be played on any system without code
+// that only tests use.
 #pragma once
 
 #include <cstddef>
 
 namespace platform {
 
-enum class FileCall { Read, Write, Sync, Close };
+enum class FileCall { Read, Write, Sync, Close, Create, Rename };
 
 // The error (0 for none) that `call` must report. `size` is what the call means to
 // move; it is cut to what may still move before the error, and that much still moves.

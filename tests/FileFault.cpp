@@ -4,6 +4,7 @@
 
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -18,6 +19,12 @@ std::mutex mutex;
 std::optional<Fault> armed;
 std::size_t bytesRead = 0;
 std::size_t bytesWritten = 0;
+
+struct Step {
+    platform::FileCall call;
+    std::function<void()> action;
+};
+std::optional<Step> step;
 
 }  // namespace
 
@@ -35,16 +42,38 @@ FileFaultScope::~FileFaultScope() {
     armed.reset();
 }
 
+FileStepScope::FileStepScope(platform::FileCall call, std::function<void()> action) {
+    const std::lock_guard lock(mutex);
+    step = Step{call, std::move(action)};
+}
+
+FileStepScope::~FileStepScope() {
+    const std::lock_guard lock(mutex);
+    step.reset();
+}
+
 }  // namespace testing_support
 
 namespace platform {
 
 int FileFault(FileCall call, std::size_t& size) {
+    std::function<void()> action;
+    {
+        const std::lock_guard lock(mutex);
+        if (step && step->call == call) {
+            action = std::move(step->action);
+            step.reset();
+        }
+    }
+    // Outside the lock: the action may use the file layer itself.
+    if (action) {
+        action();
+    }
     const std::lock_guard lock(mutex);
     if (!armed) {
         return 0;
     }
-    if (call == FileCall::Sync || call == FileCall::Close) {
+    if (call != FileCall::Read && call != FileCall::Write) {
         return call == armed->call && bytesWritten >= armed->afterBytes ? armed->error : 0;
     }
     std::size_t& moved = call == FileCall::Read ? bytesRead : bytesWritten;

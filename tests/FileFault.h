@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "platform/FileFault.h"
 
@@ -17,6 +18,18 @@ class FileFaultScope {
     FileFaultScope(const FileFaultScope&) = delete;
     FileFaultScope& operator=(const FileFaultScope&) = delete;
     ~FileFaultScope();
+};
+
+// While it lives, `action` runs once, the first time the file layer asks the seam
+// about `call`: before the temporary file is created (Create), before its first
+// write (Write), before its sync (Sync), before the final rename (Rename). So a test
+// plays another program acting on the files at that step of a job.
+class FileStepScope {
+  public:
+    FileStepScope(platform::FileCall call, std::function<void()> action);
+    FileStepScope(const FileStepScope&) = delete;
+    FileStepScope& operator=(const FileStepScope&) = delete;
+    ~FileStepScope();
 };
 
 }  // namespace testing_support

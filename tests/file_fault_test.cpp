@@ -99,8 +99,10 @@ TEST_F(FileFaultTest, FailedCallRemovesTheTempAndKeepsTheSource) {
 TEST_F(FileFaultTest, WriteUpToTheMarkStillLands) {
     // A write that ends exactly at the mark is whole; the next byte fails.
     const std::string path = Path("part.bin");
+    platform::FolderHandle folder;
+    ASSERT_EQ(folder.Open(dir_), 0);
     platform::File file;
-    ASSERT_EQ(file.CreateExclusive(path, 0600), 0);
+    ASSERT_EQ(file.CreateExclusive(folder, "part.bin", 0600), 0);
     {
         const FileFaultScope fault(FileCall::Write, 10, ENOSPC);
         EXPECT_EQ(file.WriteAll("0123456789", 10), 0);

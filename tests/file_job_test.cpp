@@ -265,20 +265,28 @@ TEST_F(FileJobProgressTest, RefusalsPostNothing) {
     WriteFileBytes(Path("plain"), PatternBytes(500));
     WriteFileBytes(Path("locked"),
                    ProtectedBytes(HeadText("05", '1', "abc"), PatternBytes(500), 5));
-    std::vector<GUARD_FILE> jobs = {
-        MakeJob(Path("plain"), OP_DECRYPT),
-        MakeJob(Path("locked"), OP_ENCRYPT),
-        MakeJob(Path("locked"), OP_DECRYPT, 9, 1, "wrong"),
-        MakeJob(Path("plain"), 0),
-        MakeJob(Path("plain"), OP_ENCRYPT, 21),
-        MakeJob(Path("missing"), OP_ENCRYPT),
-        MakeJob(Path("plain"), OP_ENCRYPT, 9, 1, " "),
+    struct JobCase {
+        std::string name;
+        std::int32_t operation;
+        std::int32_t grade = 9;
+        std::int32_t usePassword = 0;
+        std::string password = "";
+    };
+    const std::vector<JobCase> cases = {
+        {"plain", OP_DECRYPT},
+        {"locked", OP_ENCRYPT},
+        {"locked", OP_DECRYPT, 9, 1, "wrong"},
+        {"plain", 0},
+        {"plain", OP_ENCRYPT, 21},
+        {"missing", OP_ENCRYPT},
+        {"plain", OP_ENCRYPT, 9, 1, " "},
         // The user's own file under the result's name.
-        MakeJob(Path("mine"), OP_ENCRYPT),
+        {"mine", OP_ENCRYPT},
     };
     WriteFileBytes(Path("mine"), PatternBytes(500));
     WriteFileBytes(Path("mine_加密"), "the user's own file");
-    for (auto& job : jobs) {
+    for (const auto& c : cases) {
+        auto job = MakeJob(Path(c.name), c.operation, c.grade, c.usePassword, c.password);
         SCOPED_TRACE(job.FileName + " operation " + std::to_string(job.Operation));
         recorder_.Clear();
         job.ProgressWindow = recorder_.Handle();

@@ -9,6 +9,8 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -20,6 +22,7 @@
 #include "engine/ProgressMessages.h"
 #include "platform/File.h"
 #include "platform/Message.h"
+#include "tests/FileFault.h"
 #include "tests/ProtectedFile.h"
 #include "tests/TestSupport.h"
 
@@ -264,8 +267,10 @@ TEST_F(FileSafetyTest, OnlyRegularFilesAreProcessed) {
         }
         NewLog();
 
-        // In a child: an open that waits for a FIFO's writer would never return.
-        const auto outcome = RunInChild(MakeJob(path, c.operation, 9, 0, "", true));
+        // In a child: an open that waits for a FIFO's writer would never return. Beside
+        // the source a link is read through, so the device behind it is reached.
+        const bool replace = c.kind != Kind::Device;
+        const auto outcome = RunInChild(MakeJob(path, c.operation, 9, 0, "", replace));
 
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(outcome.summary, c.summary);
@@ -380,52 +385,59 @@ TEST_F(FileSafetyTest, StopRequestEndsTheJobWithoutTrace) {
     }
 }
 
-TEST_F(FileSafetyTest, FailedRenameKeepsTheWholeResultInTheTemp) {
+TEST_F(FileSafetyTest, FailedRenameRemovesTheTempAndSaysWhy) {
     struct RenameCase {
         const char* name;
         std::int32_t operation;
         std::string finalName;
+        // The folder refuses every removal (chattr +a), so the temporary file stays.
+        bool appendOnlyFolder;
     };
     const std::vector<RenameCase> cases = {
-        {"encrypt", OP_ENCRYPT, "f_加密.txt"},
-        {"decrypt", OP_DECRYPT, "f_解密.txt"},
+        {"encrypt", OP_ENCRYPT, "f_加密.txt", false},
+        {"decrypt", OP_DECRYPT, "f_解密.txt", false},
+        {"encrypt, the temp can't be removed", OP_ENCRYPT, "f_加密.txt", true},
     };
     const std::string plain = PatternBytes(2 * BLOCK_SIZE + 11);
     const std::string protectedFile = ProtectedBytes(HeadText("09", '0', ""), plain, 9);
-    for (const auto& c : cases) {
+    const std::string reason = platform::ErrorText(EXDEV);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
         SCOPED_TRACE(c.name);
-        const std::string path = Path("f.txt");
+        const std::string dir = Path("case" + std::to_string(i));
+        fs::create_directory(dir);
+        const std::string path = dir + "/f.txt";
         const std::string before = c.operation == OP_ENCRYPT ? plain : protectedFile;
         WriteFileBytes(path, before);
+        if (c.appendOnlyFolder &&
+            (::geteuid() != 0 ||
+             std::system(("chattr +a '" + dir + "' 2>/dev/null").c_str()) != 0)) {
+            GTEST_SKIP() << "needs root and a file system with chattr +a";
+        }
         NewLog();
 
-        // A non-empty directory that appears under the final name once the checks are
-        // past cannot be replaced by a rename.
-        const ProgressHook hook([&](unsigned message, std::int64_t done) {
-            if (message == WM_FILE_PROGRESS && done == static_cast<std::int64_t>(plain.size())) {
-                fs::create_directory(Path(c.finalName));
-                WriteFileBytes(Path(c.finalName + "/keep"), "kept");
-            }
-        });
+        testing_support::FileFaultScope fault(platform::FileCall::Rename, 0, EXDEV);
         auto job = MakeJob(path, c.operation, 9);
-        job.ProgressWindow = hook.Handle();
         EXPECT_FALSE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
 
-        EXPECT_EQ(job.Summary, "无法改名为目标文件,结果保留在临时文件 " + path + ".tmp 中");
+        std::string summary = "无法改名为目标文件: " + reason + ",原文件未改变";
         std::vector<std::string> expectedLog;
         if (c.operation == OP_ENCRYPT) {
             expectedLog.push_back(kProbeMiss);
         }
-        expectedLog.push_back("rename file error! filename:" + Path(c.finalName));
-        EXPECT_EQ(NewLog(), expectedLog);
-        EXPECT_EQ(ReadFileBytes(path), before);
-        EXPECT_TRUE(ReadFileBytes(path + ".tmp") ==
-                    (c.operation == OP_ENCRYPT ? protectedFile : plain))
-            << "the temp does not hold the complete result";
-        EXPECT_EQ(ReadFileBytes(Path(c.finalName + "/keep")), "kept");
-        for (const auto& name : Listing()) {
-            fs::remove_all(Path(name));
+        expectedLog.push_back("rename file error! filename:" + dir + "/" + c.finalName + ": " +
+                              reason);
+        std::vector<std::string> expectedFiles = {"f.txt"};
+        if (c.appendOnlyFolder) {
+            summary += ",临时文件 " + path + ".tmp 未能删除";
+            expectedLog.push_back(path + ".tmp can't be removed: " + platform::ErrorText(EPERM));
+            expectedFiles.push_back("f.txt.tmp");
+            std::system(("chattr -a '" + dir + "'").c_str());
         }
+        EXPECT_EQ(job.Summary, summary);
+        EXPECT_EQ(NewLog(), expectedLog);
+        EXPECT_EQ(NamesIn(dir), expectedFiles);
+        EXPECT_EQ(ReadFileBytes(path), before);
     }
 }
 
@@ -513,18 +525,160 @@ TEST_F(FileSafetyTest, FinalNameIsCheckedBeforeTheTemp) {
     }
 }
 
-TEST_F(FileSafetyTest, FinishFileMovesTheTempOrSaysWhy) {
-    auto job = MakeJob(Path("doc.txt"), OP_ENCRYPT);
-    job.TempName = Path("doc.txt.tmp");
-    EXPECT_FALSE(job.FinishFile());
-    EXPECT_EQ(NewLog(),
-              std::vector<std::string>{"rename file error! filename:" + Path("doc_加密.txt")});
+// Another user or program acts on the files at one step of the job: the outcome
+// reported must match the files left on disk.
+TEST_F(FileSafetyTest, OtherProgramsActingDuringTheJob) {
+    using platform::FileCall;
+    enum class Act {
+        // The item's folder renamed away and a link to another folder put in its place.
+        SwapFolder,
+        // A program appends to the source.
+        Append,
+        // An editor saves over the source: a new file renamed onto its name.
+        SaveOver,
+        // A file appears under the result's name, which was free.
+        MakeFinal,
+        // The older result under the result's name is saved over.
+        ChangeOlderResult,
+    };
+    enum class Outcome { Done, SourceChanged, FinalAppeared, FinalChanged };
+    struct StepCase {
+        const char* name;
+        FileCall step;
+        Act act;
+        std::int32_t operation;
+        bool replace;
+        Outcome outcome;
+    };
+    const std::vector<StepCase> cases = {
+        {"folder swapped after the check", FileCall::Create, Act::SwapFolder, OP_ENCRYPT, false,
+         Outcome::Done},
+        {"folder swapped after the temp, in place", FileCall::Write, Act::SwapFolder, OP_ENCRYPT,
+         true, Outcome::Done},
+        {"folder swapped before the rename", FileCall::Rename, Act::SwapFolder, OP_DECRYPT, false,
+         Outcome::Done},
+        {"folder swapped before the rename, in place", FileCall::Rename, Act::SwapFolder,
+         OP_ENCRYPT, true, Outcome::Done},
+        {"source appended to after the check", FileCall::Create, Act::Append, OP_ENCRYPT, true,
+         Outcome::SourceChanged},
+        {"source appended to after the temp", FileCall::Write, Act::Append, OP_DECRYPT, false,
+         Outcome::SourceChanged},
+        {"source appended to before the sync, in place", FileCall::Sync, Act::Append, OP_ENCRYPT,
+         true, Outcome::SourceChanged},
+        // Past the final checks the source is only read: the result is of what was read.
+        {"source appended to before the rename", FileCall::Rename, Act::Append, OP_ENCRYPT, false,
+         Outcome::Done},
+        {"source saved over after the check, in place", FileCall::Create, Act::SaveOver, OP_ENCRYPT,
+         true, Outcome::SourceChanged},
+        {"source saved over before the sync", FileCall::Sync, Act::SaveOver, OP_DECRYPT, true,
+         Outcome::SourceChanged},
+        {"result's name taken after the check", FileCall::Create, Act::MakeFinal, OP_ENCRYPT, false,
+         Outcome::FinalAppeared},
+        {"result's name taken before the sync", FileCall::Sync, Act::MakeFinal, OP_DECRYPT, false,
+         Outcome::FinalAppeared},
+        {"result's name taken before the rename", FileCall::Rename, Act::MakeFinal, OP_ENCRYPT,
+         false, Outcome::FinalAppeared},
+        {"older result saved over after the temp", FileCall::Write, Act::ChangeOlderResult,
+         OP_ENCRYPT, false, Outcome::FinalChanged},
+    };
+    const std::string plain = PatternBytes(2 * BLOCK_SIZE + 7);
+    const std::string protectedFile = ProtectedBytes(HeadText("09", '0', ""), plain, 9);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const bool encrypt = c.operation == OP_ENCRYPT;
+        const std::string top = Path("case" + std::to_string(i));
+        const std::string pub = top + "/pub";
+        const std::string elsewhere = top + "/rootonly";
+        fs::create_directories(pub + "/u");
+        fs::create_directories(elsewhere);
+        const std::string path = pub + "/u/x.txt";
+        const std::string finalBase = c.replace ? "x.txt" : encrypt ? "x_加密.txt" : "x_解密.txt";
+        const std::string finalPath = pub + "/u/" + finalBase;
+        const std::string before = encrypt ? plain : protectedFile;
+        const std::string result = encrypt ? protectedFile : plain;
+        WriteFileBytes(path, before);
+        const std::string olderResult = ProtectedBytes(HeadText("05", '0', ""), "old", 5);
+        if (c.act == Act::ChangeOlderResult) {
+            WriteFileBytes(finalPath, olderResult);
+        }
+        NewLog();
 
-    WriteFileBytes(job.TempName, "result");
-    EXPECT_TRUE(job.FinishFile());
-    EXPECT_EQ(Listing(), std::vector<std::string>{"doc_加密.txt"});
-    EXPECT_EQ(ReadFileBytes(Path("doc_加密.txt")), "result");
-    EXPECT_TRUE(NewLog().empty());
+        const auto act = [&] {
+            switch (c.act) {
+                case Act::SwapFolder:
+                    fs::rename(pub + "/u", pub + "/u.old");
+                    fs::create_directory_symlink("../rootonly", pub + "/u");
+                    break;
+                case Act::Append: {
+                    std::FILE* file = std::fopen(path.c_str(), "ab");
+                    std::fputs("one more line\n", file);
+                    std::fclose(file);
+                    break;
+                }
+                case Act::SaveOver:
+                    WriteFileBytes(path + ".new", "saved by the editor");
+                    fs::rename(path + ".new", path);
+                    break;
+                case Act::MakeFinal:
+                case Act::ChangeOlderResult:
+                    WriteFileBytes(finalPath + ".new", "notes");
+                    fs::rename(finalPath + ".new", finalPath);
+                    break;
+            }
+        };
+        const testing_support::FileStepScope step(c.step, act);
+        auto job = MakeJob(path, c.operation, 9, 0, "", c.replace);
+        const bool ok = encrypt ? job.EncryptFile() : job.DecryptFile();
+
+        std::vector<std::string> expectedLog;
+        if (encrypt) {
+            expectedLog.push_back(kProbeMiss);
+        }
+        EXPECT_TRUE(NamesIn(elsewhere).empty()) << "a step went through the link";
+        const std::string folder = c.act == Act::SwapFolder ? pub + "/u.old" : pub + "/u";
+        switch (c.outcome) {
+            case Outcome::Done:
+                EXPECT_TRUE(ok) << job.Summary;
+                EXPECT_EQ(job.Summary, "完成");
+                EXPECT_TRUE(ReadFileBytes(folder + "/" + finalBase) == result);
+                EXPECT_EQ(NamesIn(folder), c.replace
+                                               ? std::vector<std::string>{"x.txt"}
+                                               : (std::vector<std::string>{"x.txt", finalBase}));
+                if (c.act == Act::Append) {
+                    EXPECT_TRUE(ReadFileBytes(path) == before + "one more line\n");
+                }
+                break;
+            case Outcome::SourceChanged:
+                EXPECT_FALSE(ok);
+                EXPECT_EQ(job.Summary, "源文件在处理期间被改动,未做任何改动");
+                expectedLog.push_back(path + " was changed while it was being processed!");
+                EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"x.txt"});
+                EXPECT_TRUE(ReadFileBytes(path) == (c.act == Act::Append
+                                                        ? before + "one more line\n"
+                                                        : std::string("saved by the editor")));
+                break;
+            case Outcome::FinalAppeared:
+            case Outcome::FinalChanged:
+                EXPECT_FALSE(ok);
+                if (c.outcome == Outcome::FinalAppeared) {
+                    EXPECT_EQ(job.Summary,
+                              "目标文件 " + finalPath + " 在处理期间出现,未做任何改动");
+                    expectedLog.push_back(finalPath +
+                                          " appeared while the file was being processed!");
+                } else {
+                    EXPECT_EQ(job.Summary,
+                              "目标文件 " + finalPath + " 在处理期间被改动,未做任何改动");
+                    expectedLog.push_back(finalPath +
+                                          " was changed while the file was being processed!");
+                }
+                EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"x.txt", finalBase}));
+                EXPECT_EQ(ReadFileBytes(finalPath), "notes");
+                EXPECT_TRUE(ReadFileBytes(path) == before);
+                break;
+        }
+        EXPECT_EQ(NewLog(), expectedLog);
+    }
 }
 
 TEST_F(FileSafetyTest, OwnerThatCannotBeKeptRefusesTheReplace) {

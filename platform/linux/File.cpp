@@ -2,14 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "platform/FileFault.h"
-#include "platform/Path.h"
 
 namespace platform {
 
@@ -29,41 +31,61 @@ int File::CloseDescriptor(int fd) {
     return ReleaseDescriptor(fd);
 }
 
-int File::OpenForReading(const std::string& path) {
-    if (fd_ >= 0) {
-        return EBUSY;
-    }
-    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it is dropped
-    // once the file is known to be regular.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+namespace {
+
+// Keeps a FIFO from blocking the open; cleared below once the file is known to be regular.
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+
+// Takes `fd` when it is a regular file; closes it otherwise.
+int AdoptRegular(int fd, int& into) {
     if (fd < 0) {
         return errno;
     }
     struct stat info {};
+    int error = 0;
     if (::fstat(fd, &info) != 0) {
-        const int error = errno;
-        CloseDescriptor(fd);
+        error = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    } else if (::fcntl(fd, F_SETFL, 0) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ReleaseDescriptor(fd);
         return error;
     }
-    if (!S_ISREG(info.st_mode)) {
-        CloseDescriptor(fd);
-        return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    }
-    if (::fcntl(fd, F_SETFL, 0) != 0) {
-        const int error = errno;
-        CloseDescriptor(fd);
-        return error;
-    }
-    fd_ = fd;
+    into = fd;
     return 0;
 }
 
-int File::CreateExclusive(const std::string& path, mode_t permissions) {
+}  // namespace
+
+int File::OpenForReading(const std::string& path) {
     if (fd_ >= 0) {
         return EBUSY;
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          S_IRUSR | S_IWUSR);
+    return AdoptRegular(::open(path.c_str(), kReadFlags), fd_);
+}
+
+int File::OpenForReading(const FolderHandle& folder, const std::string& name, bool followLink) {
+    if (fd_ >= 0) {
+        return EBUSY;
+    }
+    const int flags = kReadFlags | (followLink ? 0 : O_NOFOLLOW);
+    return AdoptRegular(::openat(folder.fd_, name.c_str(), flags), fd_);
+}
+
+int File::CreateExclusive(const FolderHandle& folder, const std::string& name, mode_t permissions) {
+    if (fd_ >= 0) {
+        return EBUSY;
+    }
+    std::size_t none = 0;
+    if (const int fault = FileFault(FileCall::Create, none); fault != 0) {
+        return fault;
+    }
+    const int fd = ::openat(folder.fd_, name.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                            S_IRUSR | S_IWUSR);
     if (fd < 0) {
         return errno;
     }
@@ -133,6 +155,10 @@ int File::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size
                          });
 }
 
+int File::Rewind() {
+    return ::lseek(fd_, 0, SEEK_SET) == 0 ? 0 : errno;
+}
+
 int File::WriteAll(const void* buffer, std::size_t size) {
     const int fault = FileFault(FileCall::Write, size);
     const int error = write_all(fd_, buffer, size);
@@ -145,10 +171,108 @@ FileId IdOf(const struct stat& info) {
     return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
 
+std::int64_t Nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+void Fill(const struct stat& info, FileStatus& status) {
+    status.id = IdOf(info);
+    status.size = static_cast<std::int64_t>(info.st_size);
+    status.permissions = info.st_mode & 07777;
+    status.owner = info.st_uid;
+    status.group = info.st_gid;
+    status.links = static_cast<std::uint64_t>(info.st_nlink);
+    status.modified = Nanoseconds(info.st_mtim);
+    status.changed = Nanoseconds(info.st_ctim);
+}
+
+constexpr char kAccessAcl[] = "system.posix_acl_access";
+constexpr char kCapabilities[] = "security.capability";
+
+// The names of `fd`'s extended attributes.
+int AttributeNames(int fd, std::vector<std::string>& names) {
+    names.clear();
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0) {
+            return errno == ENOTSUP ? 0 : errno;
+        }
+        std::string list(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+        if (got < 0 && errno == ERANGE) {
+            continue;  // it grew meanwhile
+        }
+        if (got < 0) {
+            return errno;
+        }
+        list.resize(static_cast<std::size_t>(got));
+        for (std::size_t at = 0; at < list.size();) {
+            const std::size_t end = list.find('\0', at);
+            names.push_back(list.substr(at, end - at));
+            at = end == std::string::npos ? list.size() : end + 1;
+        }
+        return 0;
+    }
+}
+
+// Copies attribute `name` from `from` to `to`; one the source no longer has is skipped.
+int CopyAttribute(int from, int to, const std::string& name) {
+    for (;;) {
+        const ssize_t size = ::fgetxattr(from, name.c_str(), nullptr, 0);
+        if (size < 0) {
+            return errno == ENODATA || errno == ENOTSUP ? 0 : errno;
+        }
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::fgetxattr(from, name.c_str(), value.data(), value.size());
+        if (got < 0 && errno == ERANGE) {
+            continue;
+        }
+        if (got < 0) {
+            return errno == ENODATA ? 0 : errno;
+        }
+        value.resize(static_cast<std::size_t>(got));
+        return ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) == 0 ? 0 : errno;
+    }
+}
+
 }  // namespace
 
 int File::SetOwner(std::uint32_t owner, std::uint32_t group) {
     return ::fchown(fd_, owner, group) == 0 ? 0 : errno;
+}
+
+int File::SetGroup(std::uint32_t group) {
+    return ::fchown(fd_, static_cast<uid_t>(-1), group) == 0 ? 0 : errno;
+}
+
+int File::CopyAccessRules(const File& source) {
+    return CopyAttribute(source.fd_, fd_, kAccessAcl);
+}
+
+int File::CopyExtendedAttributes(const File& source) {
+    std::vector<std::string> names;
+    if (const int error = AttributeNames(source.fd_, names); error != 0) {
+        return error;
+    }
+    int firstError = 0;
+    for (const auto& name : names) {
+        if (name == kAccessAcl || name == kCapabilities) {
+            continue;
+        }
+        if (const int error = CopyAttribute(source.fd_, fd_, name); error != 0 && firstError == 0) {
+            firstError = error;
+        }
+    }
+    return firstError;
+}
+
+int File::SetModifiedTime(const FileStatus& source) {
+    const timespec times[2] = {
+        {0, UTIME_OMIT},
+        {static_cast<time_t>(source.modified / 1000000000),
+         static_cast<long>(source.modified % 1000000000)},
+    };
+    return ::futimens(fd_, times) == 0 ? 0 : errno;
 }
 
 int File::Status(FileStatus& status) const {
@@ -156,11 +280,7 @@ int File::Status(FileStatus& status) const {
     if (::fstat(fd_, &info) != 0) {
         return errno;
     }
-    status.id = IdOf(info);
-    status.size = static_cast<std::int64_t>(info.st_size);
-    status.permissions = info.st_mode & 07777;
-    status.owner = info.st_uid;
-    status.group = info.st_gid;
+    Fill(info, status);
     return 0;
 }
 
@@ -171,17 +291,79 @@ int File::Sync() {
     return error != 0 ? error : fault;
 }
 
-int InspectName(const std::string& path, NameKind& kind, FileId& id) {
+int FolderHandle::Open(const std::string& path) {
+    Close();
+    // Read access lets the folder be synced; a folder that may only be passed
+    // through still serves every other step.
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == EACCES) {
+        fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        return errno;
+    }
+    fd_ = fd;
+    path_ = path;
+    return 0;
+}
+
+void FolderHandle::Close() {
+    if (fd_ >= 0) {
+        ReleaseDescriptor(fd_);
+        fd_ = -1;
+    }
+}
+
+int FolderHandle::Inspect(const std::string& name, NameKind& kind, FileStatus& status) const {
     struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
+    if (::fstatat(fd_, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
         kind = NameKind::Missing;
         return errno == ENOENT ? 0 : errno;
     }
-    id = IdOf(info);
+    Fill(info, status);
     kind = S_ISREG(info.st_mode)   ? NameKind::Regular
            : S_ISDIR(info.st_mode) ? NameKind::Directory
                                    : NameKind::Other;
     return 0;
+}
+
+int FolderHandle::StatusOf(const std::string& name, bool followLink, FileStatus& status) const {
+    struct stat info {};
+    if (::fstatat(fd_, name.c_str(), &info, followLink ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno;
+    }
+    Fill(info, status);
+    return 0;
+}
+
+int FolderHandle::Rename(const std::string& from, const std::string& to, bool replace) const {
+    std::size_t none = 0;
+    if (const int fault = FileFault(FileCall::Rename, none); fault != 0) {
+        return fault;
+    }
+    if (replace) {
+        return ::renameat(fd_, from.c_str(), fd_, to.c_str()) == 0 ? 0 : errno;
+    }
+    if (::renameat2(fd_, from.c_str(), fd_, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // Without a rename that refuses, a new link refuses just as well.
+    if (::linkat(fd_, from.c_str(), fd_, to.c_str(), 0) != 0) {
+        return errno;
+    }
+    ::unlinkat(fd_, from.c_str(), 0);
+    return 0;
+}
+
+int FolderHandle::Remove(const std::string& name) const {
+    return ::unlinkat(fd_, name.c_str(), 0) == 0 ? 0 : errno;
+}
+
+void FolderHandle::Sync() const {
+    ::fsync(fd_);
 }
 
 std::optional<FileId> IdentityOf(const std::string& path) {
@@ -190,27 +372,6 @@ std::optional<FileId> IdentityOf(const std::string& path) {
         return std::nullopt;
     }
     return IdOf(info);
-}
-
-int RenameReplacing(const std::string& from, const std::string& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-int RemoveFile(const std::string& path) {
-    return ::unlink(path.c_str()) == 0 ? 0 : errno;
-}
-
-bool IsSymbolicLink(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
-}
-
-void SyncDirectoryOf(const std::string& path) {
-    const int fd = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ReleaseDescriptor(fd);
-    }
 }
 
 std::string ErrorText(int error) {

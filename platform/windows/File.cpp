@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "platform/FileFault.h"
+#include "platform/Path.h"
 #include "platform/windows/ErrorCode.h"
 #include "platform/windows/LongPath.h"
 
@@ -45,6 +48,35 @@ FileId IdOf(const BY_HANDLE_FILE_INFORMATION& info) {
                   std::uint64_t{info.nFileIndexHigh} << 32 | info.nFileIndexLow};
 }
 
+// 100-nanosecond intervals from 1601 to 1970.
+constexpr std::int64_t kEpochOffset = 116444736000000000;
+
+std::int64_t Nanoseconds(const FILETIME& time) {
+    const auto ticks =
+        static_cast<std::int64_t>(std::uint64_t{time.dwHighDateTime} << 32 | time.dwLowDateTime);
+    return (ticks - kEpochOffset) * 100;
+}
+
+std::int64_t Nanoseconds(const LARGE_INTEGER& time) {
+    return (time.QuadPart - kEpochOffset) * 100;
+}
+
+void Fill(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& info, FileStatus& status) {
+    status.id = IdOf(info);
+    status.size =
+        static_cast<std::int64_t>(std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
+    status.permissions = PermissionsOf(info.dwFileAttributes);
+    // Windows files have no POSIX owner and group; see SetOwner.
+    status.owner = 0;
+    status.group = 0;
+    status.links = info.nNumberOfLinks;
+    status.modified = Nanoseconds(info.ftLastWriteTime);
+    FILE_BASIC_INFO basic{};
+    status.changed = GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)
+                         ? Nanoseconds(basic.ChangeTime)
+                         : status.modified;
+}
+
 // A handle that reads only attributes, so it opens whatever others hold open;
 // `flags` may add FILE_FLAG_OPEN_REPARSE_POINT so a final link is not followed.
 HANDLE OpenForAttributes(const std::string& path, DWORD flags) {
@@ -60,38 +92,66 @@ int File::CloseDescriptor(int fd) {
     return _close(fd) == 0 ? 0 : errno;
 }
 
-int File::OpenForReading(const std::string& path) {
-    if (fd_ >= 0) {
-        return EBUSY;
-    }
-    // Others may go on reading, writing, renaming and deleting the file meanwhile.
-    // Backup semantics let a directory open, so it can be told apart below.
-    const HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+namespace {
+
+// Opens a regular file for reading; others may go on reading, writing, renaming
+// and deleting it meanwhile. Backup semantics let a directory open, so it can be
+// told apart below; with `flags` FILE_FLAG_OPEN_REPARSE_POINT a reparse point is
+// refused (ELOOP) instead of followed.
+int OpenRegularForReading(const std::string& path, DWORD flags, int& fd) {
+    const HANDLE handle =
+        CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return LastErrorAsErrno();
     }
     BY_HANDLE_FILE_INFORMATION info{};
+    int error = 0;
     if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info)) {
-        CloseHandle(handle);
-        return EINVAL;
+        error = EINVAL;
+    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        error = ELOOP;
+    } else if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        error = EISDIR;
     }
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (error != 0) {
         CloseHandle(handle);
-        return EISDIR;
+        return error;
     }
-    return Adopt(handle, _O_RDONLY | _O_BINARY, fd_);
+    return Adopt(handle, _O_RDONLY | _O_BINARY, fd);
 }
 
-int File::CreateExclusive(const std::string& path, mode_t) {
+}  // namespace
+
+int File::OpenForReading(const std::string& path) {
     if (fd_ >= 0) {
         return EBUSY;
+    }
+    return OpenRegularForReading(path, 0, fd_);
+}
+
+int File::OpenForReading(const FolderHandle& folder, const std::string& name, bool followLink) {
+    if (fd_ >= 0) {
+        return EBUSY;
+    }
+    return OpenRegularForReading(folder.PathOf(name), followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT,
+                                 fd_);
+}
+
+int File::CreateExclusive(const FolderHandle& folder, const std::string& name, mode_t) {
+    if (fd_ >= 0) {
+        return EBUSY;
+    }
+    std::size_t none = 0;
+    if (const int fault = FileFault(FileCall::Create, none); fault != 0) {
+        return fault;
     }
     // CREATE_NEW fails on any existing name, a reparse point included, and follows none.
     // Others may read the file while it is written, never write or delete it.
     const HANDLE handle =
-        CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+        CreateFileW(WidePath(folder.PathOf(name)).c_str(), GENERIC_WRITE | FILE_WRITE_ATTRIBUTES,
+                    FILE_SHARE_READ, nullptr, CREATE_NEW,
                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return LastErrorAsErrno();
@@ -158,23 +218,43 @@ int File::WriteAll(const void* buffer, std::size_t size) {
 int File::Status(FileStatus& status) const {
     const HANDLE handle = HandleOf(fd_);
     BY_HANDLE_FILE_INFORMATION info{};
-    LARGE_INTEGER length{};
-    if (!GetFileInformationByHandle(handle, &info) || !GetFileSizeEx(handle, &length)) {
+    if (!GetFileInformationByHandle(handle, &info)) {
         return LastErrorAsErrno();
     }
-    status.id = IdOf(info);
-    status.size = length.QuadPart;
-    status.permissions = PermissionsOf(info.dwFileAttributes);
-    // Windows files have no POSIX owner and group; see SetOwner.
-    status.owner = 0;
-    status.group = 0;
+    Fill(handle, info, status);
     return 0;
+}
+
+int File::Rewind() {
+    return SetFilePointerEx(HandleOf(fd_), LARGE_INTEGER{}, nullptr, FILE_BEGIN)
+               ? 0
+               : LastErrorAsErrno();
 }
 
 int File::SetOwner(std::uint32_t, std::uint32_t) {
     // Nothing to carry over: a new file belongs to the user who made it and takes
     // its access rules from its folder, as every file written there does.
     return 0;
+}
+
+int File::SetGroup(std::uint32_t) {
+    return 0;
+}
+
+int File::CopyAccessRules(const File&) {
+    // Access rules come from the folder, as for the owner above.
+    return 0;
+}
+
+int File::CopyExtendedAttributes(const File&) {
+    return 0;
+}
+
+int File::SetModifiedTime(const FileStatus& source) {
+    const auto ticks = static_cast<std::uint64_t>(source.modified / 100 + kEpochOffset);
+    const FILETIME written{static_cast<DWORD>(ticks & 0xFFFFFFFFu),
+                           static_cast<DWORD>(ticks >> 32)};
+    return SetFileTime(HandleOf(fd_), nullptr, nullptr, &written) ? 0 : LastErrorAsErrno();
 }
 
 int File::Sync() {
@@ -202,8 +282,36 @@ int write_all(int fd, const void* buffer, std::size_t size) {
     return 0;
 }
 
-int InspectName(const std::string& path, NameKind& kind, FileId& id) {
-    const HANDLE handle = OpenForAttributes(path, FILE_FLAG_OPEN_REPARSE_POINT);
+std::string FolderHandle::PathOf(const std::string& name) const {
+    return ChildPath(path_, name);
+}
+
+int FolderHandle::Open(const std::string& path) {
+    Close();
+    // Held without delete sharing, so nobody can move or replace the folder while
+    // the job works in it.
+    const HANDLE handle =
+        CreateFileW(WidePath(path).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return LastErrorAsErrno();
+    }
+    if (const int error = Adopt(handle, _O_RDONLY | _O_BINARY, fd_); error != 0) {
+        return error;
+    }
+    path_ = path;
+    return 0;
+}
+
+void FolderHandle::Close() {
+    if (fd_ >= 0) {
+        _close(fd_);
+        fd_ = -1;
+    }
+}
+
+int FolderHandle::Inspect(const std::string& name, NameKind& kind, FileStatus& status) const {
+    const HANDLE handle = OpenForAttributes(PathOf(name), FILE_FLAG_OPEN_REPARSE_POINT);
     if (handle == INVALID_HANDLE_VALUE) {
         kind = NameKind::Missing;
         const int error = LastErrorAsErrno();
@@ -213,11 +321,13 @@ int InspectName(const std::string& path, NameKind& kind, FileId& id) {
     const bool known = GetFileInformationByHandle(handle, &info) != 0;
     const int error = known ? 0 : LastErrorAsErrno();
     const DWORD type = GetFileType(handle);
+    if (known) {
+        Fill(handle, info, status);
+    }
     CloseHandle(handle);
     if (!known) {
         return error;
     }
-    id = IdOf(info);
     // A reparse point stands where Linux has a symbolic link: neither file nor folder.
     const DWORD attributes = info.dwFileAttributes;
     kind = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? NameKind::Other
@@ -227,26 +337,51 @@ int InspectName(const std::string& path, NameKind& kind, FileId& id) {
     return 0;
 }
 
-std::optional<FileId> IdentityOf(const std::string& path) {
-    const HANDLE handle = OpenForAttributes(path, 0);
+int FolderHandle::StatusOf(const std::string& name, bool followLink, FileStatus& status) const {
+    const HANDLE handle =
+        OpenForAttributes(PathOf(name), followLink ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
     if (handle == INVALID_HANDLE_VALUE) {
-        return std::nullopt;
+        return LastErrorAsErrno();
     }
     BY_HANDLE_FILE_INFORMATION info{};
     const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    const int error = known ? 0 : LastErrorAsErrno();
+    if (known) {
+        Fill(handle, info, status);
+    }
     CloseHandle(handle);
-    return known ? std::optional<FileId>(IdOf(info)) : std::nullopt;
+    return error;
 }
 
-int RenameReplacing(const std::string& from, const std::string& to) {
-    return MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-               ? 0
-               : LastErrorAsErrno();
+int FolderHandle::Rename(const std::string& from, const std::string& to, bool replace) const {
+    std::size_t none = 0;
+    if (const int fault = FileFault(FileCall::Rename, none); fault != 0) {
+        return fault;
+    }
+    const std::wstring source = WidePath(PathOf(from));
+    const std::wstring target = WidePath(PathOf(to));
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (replace ? MOVEFILE_REPLACE_EXISTING : 0);
+    // A virus scanner, an indexer or an editor holding either file lets go soon.
+    constexpr auto kPatience = std::chrono::seconds(2);
+    constexpr auto kPause = std::chrono::milliseconds(100);
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    for (;;) {
+        if (MoveFileExW(source.c_str(), target.c_str(), flags)) {
+            return 0;
+        }
+        const DWORD error = GetLastError();
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION &&
+             error != ERROR_ACCESS_DENIED) ||
+            std::chrono::steady_clock::now() >= deadline) {
+            SetLastError(error);
+            return LastErrorAsErrno();
+        }
+        std::this_thread::sleep_for(kPause);
+    }
 }
 
-int RemoveFile(const std::string& path) {
-    const std::wstring wide = WidePath(path);
+int FolderHandle::Remove(const std::string& name) const {
+    const std::wstring wide = WidePath(PathOf(name));
     if (DeleteFileW(wide.c_str())) {
         return 0;
     }
@@ -260,13 +395,18 @@ int RemoveFile(const std::string& path) {
     return DeleteFileW(wide.c_str()) ? 0 : LastErrorAsErrno();
 }
 
-bool IsSymbolicLink(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES &&
-           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-}
+void FolderHandle::Sync() const {}
 
-void SyncDirectoryOf(const std::string&) {}
+std::optional<FileId> IdentityOf(const std::string& path) {
+    const HANDLE handle = OpenForAttributes(path, 0);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return std::nullopt;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    CloseHandle(handle);
+    return known ? std::optional<FileId>(IdOf(info)) : std::nullopt;
+}
 
 std::string ErrorText(int error) {
     return std::strerror(error);
