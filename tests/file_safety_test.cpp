@@ -1,8 +1,10 @@
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -723,6 +726,130 @@ TEST_F(FileSafetyTest, OwnerThatCannotBeKeptRefusesTheReplace) {
             fs::remove(dir + "/theirs_加密.txt");
         }
     }
+}
+
+// The raw value of extended attribute `name` of `path`; empty when it has none.
+std::string Attribute(const std::string& path, const char* name) {
+    std::string value(4096, '\0');
+    const ssize_t size = ::getxattr(path.c_str(), name, value.data(), value.size());
+    value.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
+    return value;
+}
+
+// A POSIX ACL as the kernel stores it: user::rw-, user:nobody:rw-, group::r--,
+// mask::rw-, other::---. Its group bits in the mode are the mask's.
+std::string AccessAcl() {
+    std::string value;
+    const auto put = [&value](std::uint32_t number, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            value += static_cast<char>((number >> (8 * i)) & 0xFF);
+        }
+    };
+    put(2, 4);  // version
+    const std::uint32_t anyone = 0xFFFFFFFF;
+    for (const auto& [tag, permissions, id] :
+         {std::tuple{1u, 6u, anyone}, std::tuple{2u, 6u, 65534u}, std::tuple{4u, 4u, anyone},
+          std::tuple{0x10u, 6u, anyone}, std::tuple{0x20u, 0u, anyone}}) {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    }
+    return value;
+}
+
+TEST_F(FileSafetyTest, ResultKeepsWhatTheSourceHad) {
+    const std::string acl = AccessAcl();
+    // File capabilities (version 2, CAP_NET_BIND_SERVICE permitted) are never carried.
+    const std::string capability(
+        "\x00\x00\x00\x02\x00\x04\x00\x00\x00\x00\x00\x00"
+        "\x00\x00\x00\x00\x00\x00\x00\x00",
+        20);
+    const bool root = ::geteuid() == 0;
+    const std::string plain = PatternBytes(BLOCK_SIZE + 5);
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "in place" : "beside the source");
+        const std::string path = Path("photo.jpg");
+        WriteFileBytes(path, plain);
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        if (::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+            ::setxattr(path.c_str(), "user.origin", "camera", 6, 0) != 0) {
+            GTEST_SKIP() << "the scratch file system keeps no ACLs or user attributes";
+        }
+        if (root) {
+            ASSERT_EQ(::setxattr(path.c_str(), "security.capability", capability.data(),
+                                 capability.size(), 0),
+                      0);
+        }
+        const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 123456789}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+
+        auto job = MakeJob(path, OP_ENCRYPT, 9, 0, "", replace);
+        ASSERT_TRUE(job.EncryptFile()) << job.Summary;
+
+        const std::string result = replace ? path : Path("photo_加密.jpg");
+        struct stat info {};
+        ASSERT_EQ(::stat(result.c_str(), &info), 0);
+        EXPECT_EQ(Attribute(result, "system.posix_acl_access"), acl);
+        EXPECT_EQ(info.st_mode & 0777, 0660u) << "the group bits are not the ACL's mask";
+        EXPECT_EQ(Attribute(result, "user.origin"), "camera");
+        EXPECT_EQ(Attribute(result, "security.capability"), "");
+        EXPECT_EQ(info.st_mtim.tv_sec, 1000000000);
+        EXPECT_EQ(info.st_mtim.tv_nsec, 123456789);
+        for (const auto& name : Listing()) {
+            fs::remove(Path(name));
+        }
+    }
+}
+
+TEST_F(FileSafetyTest, HardLinkedSourceIsNotReplaced) {
+    const std::string plain = PatternBytes(BLOCK_SIZE + 5);
+    const std::string path = Path("doc.txt");
+    fs::create_directory(Path("backup"));
+    WriteFileBytes(path, plain);
+    fs::create_hard_link(path, Path("backup/doc.txt"));
+    NewLog();
+
+    auto job = MakeJob(path, OP_ENCRYPT, 9, 0, "", true);
+    EXPECT_FALSE(job.EncryptFile());
+    EXPECT_EQ(job.Summary, "源文件有多个硬链接,替换后其他名称仍是原内容,未做任何改动");
+    EXPECT_EQ(NewLog(), (std::vector<std::string>{
+                            kProbeMiss, path + " has 2 hard links and can't be replaced!"}));
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"backup", "doc.txt"}));
+    EXPECT_TRUE(ReadFileBytes(path) == plain);
+
+    // Beside the source nothing is replaced, so the other names stay as they are anyway.
+    job.Replace = false;
+    EXPECT_TRUE(job.EncryptFile()) << job.Summary;
+    EXPECT_TRUE(ReadFileBytes(Path("backup/doc.txt")) == plain);
+}
+
+TEST_F(FileSafetyTest, GroupIsKeptWhenTheOwnerCannotBe) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to hand the files to another user";
+    }
+    constexpr uid_t kNobody = 65534;
+    constexpr gid_t kReaders = 4;
+    // root:4 0640, decrypted beside itself by a member of group 4 that is not root.
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    const std::string plain = PatternBytes(1000);
+    const std::string path = Path("report.txt");
+    WriteFileBytes(path, ProtectedBytes(HeadText("09", '0', ""), plain, 9));
+    ASSERT_EQ(::chown(path.c_str(), 0, kReaders), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+
+    const auto outcome = RunInChild(MakeJob(path, OP_DECRYPT), [] {
+        const gid_t groups[] = {kReaders};
+        if (::setgroups(1, groups) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+            ::_exit(2);
+        }
+    });
+
+    ASSERT_TRUE(outcome.ok) << outcome.summary;
+    struct stat info {};
+    ASSERT_EQ(::stat(Path("report_解密.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kNobody);
+    EXPECT_EQ(info.st_gid, kReaders);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
 }
 
 TEST_F(FileSafetyTest, UnwritableDirectoryRefusesTheTemp) {
