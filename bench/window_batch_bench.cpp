@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "log/Log.h"
-#include "ui/Main.h"
+#include "ui/qt/Main.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

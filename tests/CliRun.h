@@ -12,7 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -45,12 +45,12 @@ inline int ExitCodeOf(int status) {
 // The result lines of standard output with the elapsed time cut off; every line
 // must carry one.
 inline std::vector<std::string> ResultLines(const std::string& out) {
-    static const std::regex elapsed(" ---耗时 \\d+\\.\\d{3} 秒$");
     std::vector<std::string> lines;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) {
-        EXPECT_TRUE(std::regex_search(line, elapsed)) << line;
-        lines.push_back(std::regex_replace(line, elapsed, ""));
+        const std::optional<std::string> summary = testing_support::ResultSummary(line);
+        EXPECT_TRUE(summary.has_value()) << line;
+        lines.push_back(summary.value_or(line));
     }
     return lines;
 }

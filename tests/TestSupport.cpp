@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <regex>
 
 #include "log/Log.h"
 
@@ -80,6 +81,15 @@ void ScratchDirTest::TearDown() {
     std::error_code ignored;
     fs::permissions(FsPath(dir_), fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(FsPath(dir_), ignored);
+}
+
+std::optional<std::string> ResultSummary(const std::string& text) {
+    static const std::regex result(R"(^(.*) ---耗时 \d+\.\d{3} 秒$)");
+    std::smatch parts;
+    if (!std::regex_match(text, parts, result)) {
+        return std::nullopt;
+    }
+    return parts[1].str();
 }
 
 std::vector<std::string> NamesIn(const std::string& dir) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,10 @@ std::string PatternBytes(std::size_t size);
 
 // The message lines (the middle line of each three-line entry) of a trace log.
 std::vector<std::string> LogMessages(const std::string& logPath);
+
+// The summary of an item's result text "SUMMARY ---耗时 N.NNN 秒"; nothing when
+// the text does not end in such a time.
+std::optional<std::string> ResultSummary(const std::string& text);
 
 // What the header probe logs for a file that is not a protected file.
 inline constexpr char kProbeMiss[] = "The file message is error!";

@@ -11,8 +11,8 @@
 
 #include "resources/AboutPicture.h"
 #include "tests/WindowChecks.h"
-#include "ui/About.h"
-#include "ui/Main.h"
+#include "ui/qt/About.h"
+#include "ui/qt/Main.h"
 
 class AboutWindowTest : public QObject {
     Q_OBJECT

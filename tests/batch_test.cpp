@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -66,9 +65,7 @@ class RecordingHost : public BatchHost {
 };
 
 bool IsResult(const std::string& text, const std::string& summary) {
-    const std::string prefix = summary + " ---耗时 ";
-    return text.rfind(prefix, 0) == 0 &&
-           std::regex_match(text.substr(prefix.size()), std::regex(R"(\d+\.\d{3} 秒)"));
+    return testing_support::ResultSummary(text) == summary;
 }
 
 class BatchTest : public testing_support::ScratchDirTest {

@@ -24,14 +24,17 @@ class TFileOpera::Host : public BatchHost {
     }
     BatchSettings Settings() override { return worker_.settings_->Get(); }
     void ItemStarted(std::size_t index) override {
-        emit worker_.ItemStarted(static_cast<int>(index));
+        Post(WM_ITEM_STARTED, static_cast<std::int64_t>(index), 0);
     }
     void ItemFinished(std::size_t index, const ItemResult& result) override {
-        emit worker_.ItemFinished(static_cast<int>(index), QString::fromStdString(ResultText(
-                                                               result.Summary, result.Seconds)));
+        {
+            const std::lock_guard guard(worker_.resultsLock_);
+            worker_.results_[index] = result;
+        }
+        Post(WM_ITEM_FINISHED, static_cast<std::int64_t>(index), 0);
     }
     void SetBatchProgress(std::size_t done, std::size_t total) override {
-        emit worker_.BatchProgress(static_cast<qint64>(done), static_cast<qint64>(total));
+        Post(WM_BATCH_PROGRESS, static_cast<std::int64_t>(done), static_cast<std::int64_t>(total));
     }
     // Long enough for the eye to follow the list from one file to the next;
     // cut short when the window is closing.
@@ -41,16 +44,25 @@ class TFileOpera::Host : public BatchHost {
                                     [this] { return worker_.stop_.load(); });
     }
 
+    void Post(unsigned message, std::int64_t wparam, std::int64_t lparam) const {
+        platform::post_message(worker_.window_, message, wparam, lparam);
+    }
+
   private:
     TFileOpera& worker_;
 };
 
-TFileOpera::TFileOpera(std::vector<BatchItem> items, std::shared_ptr<const LiveSettings> settings)
-    : items_(std::move(items)), settings_(std::move(settings)) {}
+TFileOpera::TFileOpera(std::vector<BatchItem> items, std::shared_ptr<const LiveSettings> settings,
+                       platform::WindowHandle window)
+    : items_(std::move(items)),
+      settings_(std::move(settings)),
+      window_(window),
+      results_(items_.size()),
+      thread_([this] { Run(); }) {}
 
 TFileOpera::~TFileOpera() {
     RequestStop();
-    wait();
+    thread_.join();
 }
 
 void TFileOpera::RequestStop() {
@@ -62,7 +74,13 @@ void TFileOpera::RequestStop() {
     pauseWake_.notify_all();
 }
 
-void TFileOpera::run() {
+ItemResult TFileOpera::Result(std::size_t index) const {
+    const std::lock_guard guard(resultsLock_);
+    return index < results_.size() ? results_[index] : ItemResult{};
+}
+
+void TFileOpera::Run() {
     Host host(*this);
     RunBatch(host, stop_);
+    host.Post(WM_BATCH_ENDED, 0, 0);
 }

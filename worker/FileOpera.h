@@ -1,24 +1,30 @@
-// TFileOpera: the window's batch worker. It runs the shared batch loop on its own
-// thread and never touches a widget: the settings come from a store the window
-// keeps current, and every change to the window goes back as a queued signal.
+// TFileOpera: the window's batch worker. It runs the shared batch loop on a
+// standard thread and never touches a window: the settings come from a store the
+// window keeps current, and every change to the window goes to it as a posted
+// message, after the file job's own WM_FILE_BEGIN and WM_FILE_PROGRESS.
 #pragma once
 
-#include <QString>
-#include <QThread>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/Message.h"
 #include "worker/F_oper.h"
 
-// The window's list texts.
-inline constexpr char OPERATION_ENCRYPT[] = "加密";
-inline constexpr char OPERATION_DECRYPT[] = "解密";
-inline constexpr char STATUS_WAITING[] = "等待";
-inline constexpr char STATUS_STARTED[] = "开始...";
+// What the worker posts to its window, in this order for each file.
+// wparam: the item's index.
+inline constexpr unsigned WM_ITEM_STARTED = 1027;
+// wparam: the item's index; its result is kept by the worker (Result).
+inline constexpr unsigned WM_ITEM_FINISHED = 1028;
+// wparam: files finished, lparam: files in the batch.
+inline constexpr unsigned WM_BATCH_PROGRESS = 1029;
+// The last message of a batch: the worker's thread is ending.
+inline constexpr unsigned WM_BATCH_ENDED = 1030;
 
 // The window's settings as last set on the user-interface thread, readable from any thread.
 class LiveSettings {
@@ -36,38 +42,38 @@ struct BatchItem {
     BatchOperation Operation;
 };
 
-class TFileOpera : public QThread {
-    Q_OBJECT
-
+class TFileOpera {
   public:
-    // The list cannot change while a batch runs (the chooser is disabled), so the
-    // items are handed over once; the settings are read afresh for every file.
-    TFileOpera(std::vector<BatchItem> items, std::shared_ptr<const LiveSettings> settings);
+    // Starts the batch at once. The list cannot change while a batch runs (the
+    // chooser is disabled), so the items are handed over once; the settings are
+    // read afresh for every file.
+    TFileOpera(std::vector<BatchItem> items, std::shared_ptr<const LiveSettings> settings,
+               platform::WindowHandle window);
     TFileOpera(const TFileOpera&) = delete;
     TFileOpera& operator=(const TFileOpera&) = delete;
     // Requests the stop and waits for the thread to end.
-    ~TFileOpera() override;
+    ~TFileOpera();
 
     // The file in progress stops at its next block boundary, the pause after a file
     // ends at once and no further file starts.
     void RequestStop();
 
-  signals:
-    void ItemStarted(int index);
-    // `resultText` is the item's status text: ResultText of its summary and time.
-    void ItemFinished(int index, const QString& resultText);
-    void BatchProgress(qint64 done, qint64 total);
-
-  protected:
-    void run() override;
+    // The result of an item whose WM_ITEM_FINISHED has been posted.
+    ItemResult Result(std::size_t index) const;
 
   private:
     class Host;
+    void Run();
 
-    std::vector<BatchItem> items_;
-    std::shared_ptr<const LiveSettings> settings_;
+    const std::vector<BatchItem> items_;
+    const std::shared_ptr<const LiveSettings> settings_;
+    const platform::WindowHandle window_;
     std::atomic<bool> stop_{false};
+    mutable std::mutex resultsLock_;
+    std::vector<ItemResult> results_;
     // Wakes the pause after a file when the stop is requested.
     std::mutex pauseLock_;
     std::condition_variable pauseWake_;
+    // Last: it starts once everything above is ready.
+    std::thread thread_;
 };

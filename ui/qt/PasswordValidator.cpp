@@ -1,14 +1,12 @@
-#include "ui/PasswordValidator.h"
+#include "ui/qt/PasswordValidator.h"
 
-#include <string>
+#include "windowlogic/PasswordRule.h"
 
 QValidator::State PasswordValidator::validate(QString& input, int& /*position*/) const {
-    std::string bytes;
-    const PasswordFault fault = HeaderPassword(input.toStdString(), bytes);
+    const PasswordFault fault = PasswordFieldFault(input.toStdString());
     switch (fault) {
         case PasswordFault::None:
             return Acceptable;
-        // The field may be cleared while typing; a batch refuses an empty password.
         case PasswordFault::Empty:
             return Intermediate;
         case PasswordFault::NotCp936:

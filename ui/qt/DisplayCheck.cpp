@@ -1,9 +1,7 @@
-#include "ui/StartUp.h"
+#include "ui/qt/DisplayCheck.h"
 
 #include <cstdlib>
 #include <string_view>
-
-#include "platform/File.h"
 
 namespace {
 
@@ -23,44 +21,6 @@ bool PlatformHasDisplay(std::string_view platform, const Environment& environmen
 }
 
 }  // namespace
-
-std::vector<std::string> WindowCommandLine(int argc, const char* const* argv) {
-    return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
-}
-
-WindowAction ActionOf(const std::vector<std::string>& commandLine) {
-    if (commandLine.empty()) {
-        return WindowAction::Open;
-    }
-    const std::string& first = commandLine.front();
-    return first == "--help" || first == "-h" ? WindowAction::Help
-           : first == "--version"             ? WindowAction::Version
-                                              : WindowAction::Open;
-}
-
-const char kWindowHelp[] =
-    R"(Usage: quorvel [ENCRYPT|DECRYPT FILE...]
-  or:  quorvel --help | --version
-
-Opens the Quorvel window, which encrypts and decrypts files in batches.
-
-With ENCRYPT and files, the files are listed for encryption; with any other first
-word (such as DECRYPT) and files, for decryption. A folder stands for the regular
-files under it, sorted by name; links inside it are not followed. Nothing starts
-by itself: press 开始 in the window. After the first word every argument is a
-file, also one named --help.
-
-Options (only in the first word's place):
-  -h, --help     show this help and exit
-      --version  show the version and exit
-
-The window needs a display. Without one, quorvel-cli does the same work from a
-terminal.
-
-Examples:
-  quorvel ENCRYPT report.doc photos/
-  quorvel DECRYPT report_加密.doc
-)";
 
 std::string ProcessEnvironment(const char* name) {
     const char* value = std::getenv(name);
@@ -93,9 +53,4 @@ std::optional<std::string> MissingDisplay(const Environment& environment) {
 
 std::string DisplayDidNotStart() {
     return std::string("quorvel: the display could not be opened") + kUseTheTool;
-}
-
-QString TraceLogWarning(const std::string& path, int reason) {
-    return QStringLiteral("无法打开跟踪日志文件 %1：%2。\n拒绝和失败的记录将不会写入日志。")
-        .arg(QString::fromStdString(path), QString::fromStdString(platform::ErrorText(reason)));
 }

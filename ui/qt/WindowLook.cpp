@@ -1,4 +1,4 @@
-#include "ui/WindowLook.h"
+#include "ui/qt/WindowLook.h"
 
 #include <QApplication>
 #include <QColor>

@@ -17,9 +17,11 @@
 #include "platform/Executable.h"
 #include "platform/VersionInfo.h"
 #include "resources/AboutPicture.h"
-#include "ui/About.h"
-#include "ui/Main.h"
-#include "ui/StartUp.h"
+#include "ui/qt/About.h"
+#include "ui/qt/DisplayCheck.h"
+#include "ui/qt/Main.h"
+#include "windowlogic/WindowCommandLine.h"
+#include "windowlogic/WindowTexts.h"
 
 namespace {
 
@@ -122,7 +124,7 @@ int main(int argc, char** argv) {
     frmMain.show();
     if (!logOpen) {
         QMessageBox::warning(&frmMain, QStringLiteral("Quorvel"),
-                             TraceLogWarning(kTraceLog, logReason));
+                             QString::fromStdString(TraceLogWarning(kTraceLog, logReason)));
     }
     return application.exec();
 }

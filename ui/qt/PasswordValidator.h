@@ -1,5 +1,4 @@
-// Lets E_pwd take only what fits a protected file's header: text CP936 can
-// express, at most 20 bytes in that encoding.
+// Lets E_pwd take only what the window's password rule allows.
 #pragma once
 
 #include <QValidator>

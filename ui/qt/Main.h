@@ -1,41 +1,35 @@
-// TfrmMain: the working window. Settings, the file list, the two progress bars,
-// the menu and the tray icon; it starts the batch worker and shows its progress.
+// TfrmMain: the working window, a Qt view of MainWindowLogic. It draws the
+// settings, the file list, the two progress bars, the menu and the tray icon,
+// and hands what the user does and what the batch posts to the logic.
 #pragma once
 
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Message.h"
+#include "windowlogic/MainWindowLogic.h"
 
 class QAction;
 class QCheckBox;
 class QFileDialog;
 class QGroupBox;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QSlider;
 class QSystemTrayIcon;
 class QTreeWidget;
-class QTreeWidgetItem;
-class LiveSettings;
-class PartsProgressBar;
 class PasswordValidator;
-class TFileOpera;
-enum class BatchOperation;
 class TfrmAbout;
 
-// Where a list item is in the batch, kept as data of its status column under
-// kItemStateRole; the window decides from it, never from the status text.
-enum class ItemState { Waiting, Started, Finished };
-inline constexpr int kItemStateRole = Qt::UserRole + 2;
-
-class TfrmMain : public QMainWindow {
+class TfrmMain : public QMainWindow, private MainWindowView {
     Q_OBJECT
 
   public:
@@ -55,8 +49,9 @@ class TfrmMain : public QMainWindow {
     // The about window, created by start-up right after this one.
     void SetAboutWindow(TfrmAbout* about);
 
-    // A worker exists.
-    bool BatchRunning() const;
+    // What the window shows, decided.
+    const MainWindowLogic& Logic() const { return *logic_; }
+    bool BatchRunning() const { return logic_->Running(); }
 
   protected:
     bool event(QEvent* event) override;
@@ -81,18 +76,19 @@ class TfrmMain : public QMainWindow {
     void N7Click();
     void N9Click();
 
-    void AddChosenFiles(const QStringList& files);
-    void AddFiles(std::vector<std::string> paths, BatchOperation operation);
-    void ShowUnreadableFolders(const QStringList& lines);
-    void CleanList();
-    void AddItem(const std::string& path, BatchOperation operation);
-    void SetItemState(QTreeWidgetItem* item, ItemState state);
-    void PublishSettings();
-    void ShowItemStatus(int index, const QString& text, ItemState state);
-    void BatchEnded();
+    // MainWindowView
+    void ListChanged() override;
+    void ItemChanged(std::size_t index) override;
+    void RunningChanged() override;
+    void BarChanged(Bar bar) override;
+    void ShowUnreadableFolders(const std::string& text) override;
+    void CloseWindow() override;
+
+    void AddFiles(const QStringList& files);
+    void ShowItem(std::size_t index);
     void ShowPasswordRefusal();
     void ShowGrade();
-    void ShowHelpFailure(const QString& path, const QString& failure);
+    void ShowHelpFailure(const std::string& file, const QString& failure);
 
     QGroupBox* RzGroupBox1 = nullptr;
     QGroupBox* RzGroupBox2 = nullptr;
@@ -104,8 +100,8 @@ class TfrmMain : public QMainWindow {
     QCheckBox* b_pwd = nullptr;
     QLineEdit* E_pwd = nullptr;
     PasswordValidator* passwordValidator_ = nullptr;
-    PartsProgressBar* PB_single = nullptr;
-    PartsProgressBar* PB_total = nullptr;
+    QProgressBar* PB_single = nullptr;
+    QProgressBar* PB_total = nullptr;
     QTreeWidget* L_filelist = nullptr;
     QCheckBox* b_replace = nullptr;
     QPushButton* b_chose = nullptr;
@@ -119,10 +115,7 @@ class TfrmMain : public QMainWindow {
     QPointer<TfrmAbout> frmAbout;
 
     platform::WindowHandle handle_ = 0;
-    std::shared_ptr<LiveSettings> settings_;
-    // Exists from the start of a batch until its end reaches this thread.
-    std::unique_ptr<TFileOpera> worker_;
-    bool closeAfterBatch_ = false;
+    std::unique_ptr<MainWindowLogic> logic_;
     // The batch was started from the keyboard focus on 开始 or 选择文件.
     bool returnFocusToStart_ = false;
 };

@@ -1,4 +1,4 @@
-#include "ui/About.h"
+#include "ui/qt/About.h"
 
 #include <QColor>
 #include <QImage>
@@ -11,7 +11,7 @@
 #include "platform/Executable.h"
 #include "platform/JpegImage.h"
 #include "platform/VersionInfo.h"
-#include "ui/WindowLook.h"
+#include "ui/qt/WindowLook.h"
 
 #ifndef QUORVEL_HOMEPAGE
 #error "QUORVEL_HOMEPAGE must be defined by the build"

@@ -1,0 +1,258 @@
+// The main window for the eye, the keyboard and screen readers: contrast, names,
+// focus, the password field and the grade.
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QToolTip>
+#include <QtTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/MainWindowFixture.h"
+#include "tests/WindowChecks.h"
+
+using testing_support::WriteFileBytes;
+
+class MainWindowLookTest : public QObject, private testing_support::MainWindowFixture {
+    Q_OBJECT
+
+  private slots:
+    void initTestCase() { OpenTraceLog(); }
+    void init() { MakeScratchDir(); }
+    void cleanup() { CloseWindowAndDir(); }
+
+    void everyTextStandsOutFromItsBackground_data() {
+        QTest::addColumn<QPalette>("application");
+        QTest::addColumn<bool>("changedWhileOpen");
+        const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+        QTest::newRow("light theme") << fusion->standardPalette() << false;
+        QTest::newRow("dark theme") << testing_support::DarkApplicationPalette() << false;
+        QTest::newRow("switched to a dark theme while open")
+            << testing_support::DarkApplicationPalette() << true;
+    }
+    void everyTextStandsOutFromItsBackground() {
+        QFETCH(QPalette, application);
+        QFETCH(bool, changedWhileOpen);
+        const testing_support::ApplicationPaletteScope scope(
+            changedWhileOpen ? QApplication::palette() : application);
+        Open({"ENCRYPT", "/d/a.txt"});
+        List()->setCurrentItem(List()->topLevelItem(0));
+        Control<QCheckBox>("b_pwd")->click();  // the password field, enabled
+        if (changedWhileOpen) {
+            QApplication::setPalette(application);
+            QCoreApplication::processEvents();
+        }
+        const testing_support::Contrast lowest = testing_support::LowestTextContrast(*window_);
+        qInfo("lowest text contrast %.2f:1 (%s)", lowest.ratio, qPrintable(lowest.where));
+        QVERIFY2(lowest.ratio >= 4.5, qPrintable(lowest.where));
+    }
+
+    // Such a style would leave the window's black text on its own dark buttons.
+    void buttonsStayReadableUnderAStyleWithDarkColoursOfItsOwn() {
+        const testing_support::ApplicationStyleScope scope(
+            new testing_support::OwnDarkColoursStyle);
+        Open();
+        for (const char* name : {"b_chose", "b_start", "b_exit"}) {
+            const double contrast = testing_support::RenderedContrast(*Control<QPushButton>(name));
+            QVERIFY2(contrast >= 4.5,
+                     qPrintable(QStringLiteral("%1: %2:1").arg(name).arg(contrast)));
+        }
+    }
+
+    void passwordBoxTogglesTheFieldAndKeepsItsText() {
+        Open();
+        auto* box = Control<QCheckBox>("b_pwd");
+        auto* field = Control<QLineEdit>("E_pwd");
+        box->click();
+        QVERIFY(field->isEnabled());
+        QTest::keyClicks(field, QStringLiteral("secret"));
+        box->click();
+        QVERIFY(!field->isEnabled());
+        QCOMPARE(field->text(), QStringLiteral("secret"));
+        box->click();
+        QCOMPARE(field->text(), QStringLiteral("secret"));
+    }
+
+    void passwordFieldTakesOnlyWhatFitsTheHeader_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("21 ASCII bytes") << QString(21, 'a') << QString(20, 'a');
+        QTest::newRow("ten Chinese characters, 20 CP936 bytes")
+            << QStringLiteral("密码密码密码密码密码密") << QStringLiteral("密码密码密码密码密码");
+        QTest::newRow("character outside CP936") << QStringLiteral("ab😀c") << QStringLiteral("abc");
+    }
+    void passwordFieldTakesOnlyWhatFitsTheHeader() {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        Open();
+        Control<QCheckBox>("b_pwd")->click();
+        auto* field = Control<QLineEdit>("E_pwd");
+        // One character at a time, as typed; insert() applies the field's validator.
+        for (const char32_t character : typed.toUcs4()) {
+            field->insert(QString::fromUcs4(&character, 1));
+        }
+        QCOMPARE(field->text(), kept);
+    }
+
+    void refusedKeysSayWhyAtTheField_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a 21st byte") << QString(21, 'a') << "最多 20 字节";
+        QTest::newRow("a character outside GBK") << QStringLiteral("ab😀") << "不在 GBK 字符集中";
+    }
+    void refusedKeysSayWhyAtTheField() {
+        QFETCH(QString, typed);
+        QFETCH(QString, reason);
+        Open();
+        Control<QCheckBox>("b_pwd")->click();
+        auto* field = Control<QLineEdit>("E_pwd");
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        const QList<uint> characters = typed.toUcs4();
+        for (qsizetype i = 0; i + 1 < characters.size(); ++i) {
+            field->insert(QString::fromUcs4(reinterpret_cast<const char32_t*>(&characters[i]), 1));
+        }
+        QVERIFY2(!QToolTip::isVisible(), "nothing refused yet");
+        field->insert(QString::fromUcs4(reinterpret_cast<const char32_t*>(&characters.back()), 1));
+        QVERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().contains(reason), qPrintable(QToolTip::text()));
+    }
+
+    void gradeIsShownAndSpokenAsItMoves() {
+        Open();
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        auto* grade = Control<QSlider>("b_grade");
+        QAccessibleInterface* slider = QAccessible::queryAccessibleInterface(grade);
+        QCOMPARE(slider->text(QAccessible::Name), QStringLiteral("加密等级"));
+        QCOMPARE(slider->valueInterface()->currentValue().toInt(), 9);
+        QCOMPARE(grade->toolTip(), QStringLiteral("加密等级 9"));
+
+        grade->setFocus();
+        QTest::keyClick(grade, Qt::Key_Right);
+        QCOMPARE(grade->value(), 10);
+        QCOMPARE(grade->toolTip(), QStringLiteral("加密等级 10"));
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("加密等级 10"));
+        QCOMPARE(slider->valueInterface()->currentValue().toInt(), 10);
+        QCOMPARE(slider->text(QAccessible::Value), QStringLiteral("10"));
+    }
+
+    void everyControlHasANameForScreenReaders() {
+        // Enough files for the list to scroll.
+        std::vector<std::string> commandLine = {"ENCRYPT"};
+        for (int i = 0; i < 12; ++i) {
+            commandLine.push_back("/d/file" + std::to_string(i));
+        }
+        Open(commandLine);
+        Control<QCheckBox>("b_pwd")->click();
+        QCoreApplication::processEvents();
+        const QStringList unnamed = testing_support::UnnamedControls(*window_);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join('\n')));
+        const std::pair<const char*, const char*> names[] = {{"PB_single", "当前文件"},
+                                                             {"PB_total", "全部文件"},
+                                                             {"E_pwd", "密码"},
+                                                             {"L_filelist", "文件列表"},
+                                                             {"b_grade", "加密等级"}};
+        for (const auto& [control, name] : names) {
+            QAccessibleInterface* object =
+                QAccessible::queryAccessibleInterface(Control<QWidget>(control));
+            QCOMPARE(object->text(QAccessible::Name), QString::fromUtf8(name));
+        }
+    }
+
+    void tabOrderFollowsTheLayout() {
+        Open({"ENCRYPT", "/d/a.txt"});
+        window_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+        Control<QCheckBox>("b_pwd")->click();  // enables the password field
+        Control<QRadioButton>("B_lock")->setFocus();
+        QStringList order;
+        for (int i = 0; i < 9; ++i) {
+            order << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        // The two radio buttons are one stop, the checked one; arrow keys move between them.
+        QCOMPARE(order, QStringList({"B_lock", "b_grade", "b_pwd", "E_pwd", "L_filelist",
+                                     "b_replace", "b_chose", "b_start", "b_exit"}));
+    }
+
+    void enterAndSpacePressAFocusedButton_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        for (const char* button : {"b_chose", "b_start", "b_exit"}) {
+            for (const auto& [name, key] :
+                 {std::pair{"Return", Qt::Key_Return}, std::pair{"Enter", Qt::Key_Enter},
+                  std::pair{"Space", Qt::Key_Space}}) {
+                QTest::addRow("%s %s", button, name) << button << static_cast<int>(key);
+            }
+        }
+    }
+    void enterAndSpacePressAFocusedButton() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        TfrmMain& window = Open();
+        window.ChooseFiles = [] { return QStringList(); };
+        auto* pressed = Control<QPushButton>(qPrintable(button));
+        pressed->setFocus();
+        QSignalSpy clicks(pressed, &QPushButton::clicked);
+        QTest::keyClick(pressed, static_cast<Qt::Key>(key));
+        QCOMPARE(clicks.count(), 1);
+        QTRY_VERIFY(!window.BatchRunning());
+    }
+
+    // After a batch the next Space must not quit by accident.
+    void focusReturnsToStartAfterABatch_data() {
+        QTest::addColumn<QString>("movedTo");
+        QTest::newRow("left alone") << QString();
+        QTest::newRow("moved by the user") << "b_replace";
+    }
+    void focusReturnsToStartAfterABatch() {
+        QFETCH(QString, movedTo);
+        WriteFileBytes(Path("a.txt"), "a");
+        WriteFileBytes(Path("b.txt"), "b");
+        Open({"ENCRYPT", Path("a.txt"), Path("b.txt")});
+        auto* start = Control<QPushButton>("b_start");
+        start->setFocus();
+        QTest::keyClick(start, Qt::Key_Return);
+        QVERIFY(window_->BatchRunning());
+        QVERIFY(window_->focusWidget() != Control<QWidget>("b_exit"));
+        if (!movedTo.isEmpty()) {
+            Control<QWidget>(qPrintable(movedTo))->setFocus();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!window_->BatchRunning(), testing_support::kBatchTimeoutMs);
+        QCOMPARE(window_->focusWidget()->objectName(), movedTo.isEmpty() ? "b_start" : movedTo);
+    }
+
+    void longTextsKeepBothEndsAndShowWhole() {
+        // Names alike but for their ends, more than the list shows at once.
+        std::vector<std::string> commandLine = {"ENCRYPT"};
+        for (int i = 0; i < 8; ++i) {
+            const std::string name = std::string(60, 'x') + "-" + std::to_string(i) + ".txt";
+            WriteFileBytes(Path(name.c_str()), "x");
+            commandLine.push_back(Path(name.c_str()));
+        }
+        Open(commandLine);
+        QCOMPARE(List()->textElideMode(), Qt::ElideMiddle);
+        StartBatchAndWait();
+        for (int i = 0; i < List()->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = List()->topLevelItem(i);
+            QCOMPARE(item->toolTip(0), item->text(0));
+            QCOMPARE(item->toolTip(2), item->text(2));
+        }
+        // The last item processed is in view.
+        const QRect last = List()->visualItemRect(List()->topLevelItem(7));
+        QVERIFY(List()->viewport()->rect().contains(last.center()));
+    }
+};
+
+QTEST_MAIN(MainWindowLookTest)
+#include "main_window_look_test.moc"

@@ -1,0 +1,479 @@
+// The main window's logic without a toolkit: a recording view, and the batch's
+// messages handed to the logic on the test's thread as a window's loop would.
+#include "windowlogic/MainWindowLogic.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Encrypt_file.h"
+#include "engine/ProgressMessages.h"
+#include "tests/TestSupport.h"
+#include "windowlogic/HelpCall.h"
+#include "windowlogic/PasswordRule.h"
+#include "windowlogic/WindowCommandLine.h"
+#include "windowlogic/WindowTexts.h"
+#include "worker/FileOpera.h"
+#ifndef _WIN32
+#include "tests/FolderTree.h"
+#endif
+
+namespace {
+
+using testing_support::PatternBytes;
+using testing_support::PostedMessage;
+using testing_support::ResultSummary;
+using testing_support::WriteFileBytes;
+
+// The window's queue: filled on the worker's thread, emptied on the test's.
+class MessageQueue {
+  public:
+    MessageQueue() : handle_(platform::new_window_handle()) {
+        platform::register_receiver(
+            handle_, [this](unsigned message, std::int64_t wparam, std::int64_t lparam) {
+                const PostedMessage posted{message, wparam, lparam};
+                if (onPost) {
+                    onPost(posted);
+                }
+                {
+                    const std::lock_guard guard(lock_);
+                    messages_.push_back(posted);
+                }
+                arrived_.notify_all();
+            });
+    }
+    MessageQueue(const MessageQueue&) = delete;
+    MessageQueue& operator=(const MessageQueue&) = delete;
+    ~MessageQueue() { platform::unregister_receiver(handle_); }
+
+    platform::WindowHandle Handle() const { return handle_; }
+
+    // Nothing when no message came for a minute.
+    std::optional<PostedMessage> Next() {
+        std::unique_lock lock(lock_);
+        if (!arrived_.wait_for(lock, std::chrono::minutes(1),
+                               [this] { return !messages_.empty(); })) {
+            return std::nullopt;
+        }
+        const PostedMessage next = messages_.front();
+        messages_.pop_front();
+        return next;
+    }
+
+    // Runs on the worker's thread as a message is posted, before it is queued;
+    // set before a batch starts.
+    std::function<void(const PostedMessage&)> onPost;
+
+  private:
+    platform::WindowHandle handle_;
+    std::mutex lock_;
+    std::condition_variable arrived_;
+    std::deque<PostedMessage> messages_;
+};
+
+// Records what the logic tells its view.
+class RecordingView : public MainWindowView {
+  public:
+    const MainWindowLogic* logic = nullptr;
+    int listChanges = 0;
+    // Per item, every status it was shown with.
+    std::vector<std::vector<std::string>> statuses;
+    std::vector<BarValue> singleBars;
+    std::vector<BarValue> totalBars;
+    std::vector<bool> running;
+    std::vector<std::string> warnings;
+    int closes = 0;
+    std::function<void(std::size_t)> onItemChanged;
+
+    void ListChanged() override {
+        ++listChanges;
+        statuses.assign(logic->Items().size(), {});
+    }
+    void ItemChanged(std::size_t index) override {
+        statuses.at(index).push_back(logic->Items()[index].Status);
+        if (onItemChanged) {
+            onItemChanged(index);
+        }
+    }
+    void RunningChanged() override { running.push_back(logic->Running()); }
+    void BarChanged(Bar bar) override {
+        (bar == Bar::Single ? singleBars : totalBars)
+            .push_back(bar == Bar::Single ? logic->SingleBar() : logic->TotalBar());
+    }
+    void ShowUnreadableFolders(const std::string& text) override { warnings.push_back(text); }
+    void CloseWindow() override { ++closes; }
+};
+
+class WindowLogicTest : public testing_support::ScratchDirTest {
+  protected:
+    void SetUp() override {
+        ScratchDirTest::SetUp();
+        view.logic = &logic;
+    }
+
+    void Open(const std::vector<std::string>& commandLine) {
+        logic.FormCreate(queue.Handle(), commandLine);
+    }
+    // Paths, operation texts and statuses of the list.
+    std::vector<std::vector<std::string>> Rows() const {
+        std::vector<std::vector<std::string>> rows;
+        for (const ListItem& item : logic.Items()) {
+            rows.push_back({item.Path, OperationText(item.Operation), item.Status});
+        }
+        return rows;
+    }
+    // Hands the batch's messages to the logic until the batch has ended.
+    void RunBatch() {
+        logic.Start();
+        while (logic.Running()) {
+            const std::optional<PostedMessage> next = queue.Next();
+            ASSERT_TRUE(next.has_value()) << "the batch stopped posting";
+            EXPECT_TRUE(logic.Receive(next->message, next->wparam, next->lparam));
+        }
+    }
+    // A batch over files that do not exist leaves each finished, refused.
+    void FinishAll() {
+        RunBatch();
+        for (const ListItem& item : logic.Items()) {
+            ASSERT_EQ(item.State, ItemState::Finished);
+        }
+    }
+
+    MessageQueue queue;
+    RecordingView view;
+    MainWindowLogic logic{view};
+};
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> words;  // after the program's name
+    const char* operation;
+    std::vector<std::string> files;
+};
+
+class CommandLineTest : public WindowLogicTest,
+                        public testing::WithParamInterface<CommandLineCase> {};
+
+TEST_P(CommandLineTest, FillsTheListWithWaitingItems) {
+    std::vector<const char*> argv = {"quorvel"};
+    for (const std::string& word : GetParam().words) {
+        argv.push_back(word.c_str());
+    }
+    Open(WindowCommandLine(static_cast<int>(argv.size()), argv.data()));
+    std::vector<std::vector<std::string>> expected;
+    for (const std::string& file : GetParam().files) {
+        expected.push_back({file, GetParam().operation, "等待"});
+    }
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_FALSE(logic.Running());
+    EXPECT_EQ(MainWindowHandle.load(), queue.Handle());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, CommandLineTest,
+    testing::Values(
+        CommandLineCase{
+            "EncryptAndTwoPaths", {"ENCRYPT", "/d/a.txt", "b.txt"}, "加密", {"/d/a.txt", "b.txt"}},
+        CommandLineCase{"LowerCaseDecrypts", {"encrypt", "/d/a.txt"}, "解密", {"/d/a.txt"}},
+        CommandLineCase{"AnyOtherWordDecrypts", {"DECRYPT", "/d/a.txt"}, "解密", {"/d/a.txt"}},
+        CommandLineCase{"OneArgumentAddsNothing", {"ENCRYPT"}, "", {}},
+        CommandLineCase{"NoArguments", {}, "", {}},
+        // Qt's own options are the program's words like any other.
+        CommandLineCase{"AStyleOptionIsTheOperationWord",
+                        {"-style", "fusion", "ENCRYPT", "a.txt"},
+                        "解密",
+                        {"fusion", "ENCRYPT", "a.txt"}},
+        CommandLineCase{"AFileNamedPlatform",
+                        {"ENCRYPT", "-platform", "a.txt"},
+                        "加密",
+                        {"-platform", "a.txt"}},
+        CommandLineCase{"ADoubleDashIsAFile", {"ENCRYPT", "--", "-x"}, "加密", {"--", "-x"}},
+        CommandLineCase{"HelpAfterTheWordIsAFile",
+                        {"DECRYPT", "--help", "--version"},
+                        "解密",
+                        {"--help", "--version"}}),
+    [](const testing::TestParamInfo<CommandLineCase>& test) {
+        return std::string(test.param.name);
+    });
+
+TEST(WindowAction, HelpAndVersionOnlyInTheWordsPlace) {
+    const std::pair<std::vector<std::string>, WindowAction> cases[] = {
+        {{"--help"}, WindowAction::Help},
+        {{"-h", "a.txt"}, WindowAction::Help},
+        {{"--version"}, WindowAction::Version},
+        {{"ENCRYPT", "--help"}, WindowAction::Open},
+        {{}, WindowAction::Open},
+        {{"--HELP"}, WindowAction::Open},
+    };
+    for (const auto& [words, action] : cases) {
+        EXPECT_EQ(ActionOf(words), action) << (words.empty() ? "(nothing)" : words[0]);
+    }
+}
+
+TEST_F(WindowLogicTest, AddingFilesDropsFinishedItemsAndAddsInOrder) {
+    Open({"ENCRYPT", Path("done.txt")});
+    FinishAll();
+    logic.AddFiles({Path("waiting.txt")});
+    logic.SetOperation(BatchOperation::Decrypt);
+    logic.AddFiles({Path("x.txt"), Path("y.txt"), Path("x.txt")});
+    // The operation of an item is the one it was added with; a file twice is two items.
+    const std::vector<std::vector<std::string>> expected = {{Path("waiting.txt"), "加密", "等待"},
+                                                            {Path("x.txt"), "解密", "等待"},
+                                                            {Path("y.txt"), "解密", "等待"},
+                                                            {Path("x.txt"), "解密", "等待"}};
+    EXPECT_EQ(Rows(), expected);
+    EXPECT_EQ(view.listChanges, 3);
+}
+
+#ifndef _WIN32
+TEST_F(WindowLogicTest, FoldersAddTheRegularFilesUnderThemAndNameUnreadableOnes) {
+    const std::string root = Path("tree");
+    ASSERT_TRUE(testing_support::MakeFolderTree(root));
+    const testing_support::FilePermissionsApply asAnyUser;
+    ASSERT_TRUE(asAnyUser.Held());
+    Open({"DECRYPT", root, Path("single.txt")});
+    std::vector<std::string> expected = testing_support::FilesOfFolderTree(root);
+    expected.push_back(Path("single.txt"));
+    std::vector<std::string> listed;
+    for (const ListItem& item : logic.Items()) {
+        listed.push_back(item.Path);
+    }
+    EXPECT_EQ(listed, expected);
+    ASSERT_EQ(view.warnings.size(), 1U);
+    EXPECT_NE(view.warnings[0].find(root + "/locked："), std::string::npos) << view.warnings[0];
+    testing_support::UnlockFolderTree(root);
+}
+#endif
+
+TEST_F(WindowLogicTest, BatchShowsEachItemStartedThenItsResultAndCountsTheFiles) {
+    std::vector<std::string> commandLine = {"ENCRYPT"};
+    for (const char* name : {"one.txt", "two.bin", "three"}) {
+        WriteFileBytes(Path(name), PatternBytes(300000));
+        commandLine.push_back(Path(name));
+    }
+    Open(commandLine);
+    EXPECT_TRUE(logic.ChooserEnabled() && logic.StartEnabled() && logic.AcceptsFiles());
+    view.onItemChanged = [&](std::size_t) {
+        EXPECT_FALSE(logic.ChooserEnabled() || logic.StartEnabled() || logic.AcceptsFiles());
+    };
+    RunBatch();
+    EXPECT_TRUE(logic.ChooserEnabled() && logic.StartEnabled() && logic.AcceptsFiles());
+    EXPECT_EQ(view.running, (std::vector<bool>{true, false}));
+    for (std::size_t i = 0; i < 3; ++i) {
+        ASSERT_EQ(view.statuses[i].size(), 2U);
+        EXPECT_EQ(view.statuses[i][0], "开始...");
+        EXPECT_EQ(ResultSummary(view.statuses[i][1]), "完成") << view.statuses[i][1];
+        EXPECT_FALSE(logic.Items()[i].Failed());
+    }
+    EXPECT_EQ(view.totalBars, (std::vector<BarValue>{{3, 1}, {3, 2}, {3, 3}}));
+    EXPECT_EQ(logic.SingleBar(), (BarValue{300000, 300000}));
+    for (const char* name : {"one_加密.txt", "two_加密.bin", "three_加密"}) {
+        EXPECT_TRUE(testing_support::PathExists(Path(name))) << name;
+    }
+}
+
+TEST_F(WindowLogicTest, EmptyListShowsNoFilesAndEndsAtOnce) {
+    Open({});
+    RunBatch();
+    EXPECT_EQ(logic.TotalBar(), (BarValue{0, 0}));
+    EXPECT_EQ(view.running, (std::vector<bool>{true, false}));
+}
+
+TEST_F(WindowLogicTest, RefusedFilesGetTheirTimeAndAreMarkedFailed) {
+    WriteFileBytes(Path("plain.txt"), "plain text");
+    WriteFileBytes(Path("ok.txt"), "text");
+    Open({"DECRYPT", Path("plain.txt"), Path("missing.txt")});
+    logic.AddFiles({Path("ok.txt")});  // 加密, the default operation
+    RunBatch();
+    const std::vector<std::string> summaries = {"文件不是加密文件,无法进行解密操作!",
+                                                "文件不是加密文件,无法进行解密操作!", "完成"};
+    for (std::size_t i = 0; i < summaries.size(); ++i) {
+        const ListItem& item = logic.Items()[i];
+        EXPECT_EQ(ResultSummary(item.Status), summaries[i]) << item.Status;
+        EXPECT_EQ(item.Failed(), i < 2) << item.Status;
+    }
+}
+
+// The worker waits on its own thread, before it reads the settings for the second
+// file, until the window has taken in the first result: the grade set then is the
+// one the second file gets, whatever the timing.
+TEST_F(WindowLogicTest, GradeSetDuringABatchAppliesToFilesNotYetStarted) {
+    WriteFileBytes(Path("first.txt"), PatternBytes(1000));
+    WriteFileBytes(Path("second.txt"), PatternBytes(1000));
+    Open({"ENCRYPT", Path("first.txt"), Path("second.txt")});
+    std::mutex lock;
+    std::condition_variable changed;
+    bool gradeSet = false;
+    queue.onPost = [&](const PostedMessage& posted) {
+        if (posted.message == WM_ITEM_STARTED && posted.wparam == 1) {
+            std::unique_lock hold(lock);
+            changed.wait(hold, [&] { return gradeSet; });
+        }
+    };
+    view.onItemChanged = [&](std::size_t index) {
+        if (index == 0 && logic.Items()[0].State == ItemState::Finished) {
+            logic.SetGrade(15);
+            const std::lock_guard guard(lock);
+            gradeSet = true;
+            changed.notify_all();
+        }
+    };
+    RunBatch();
+    for (const auto& [name, grade] :
+         {std::pair{"first_加密.txt", 9}, std::pair{"second_加密.txt", 15}}) {
+        GUARD_FILE reader;
+        reader.FileName = Path(name);
+        ASSERT_TRUE(reader.ReadFileHead()) << name;
+        EXPECT_EQ(reader.Head.Grade, grade) << name;
+    }
+}
+
+TEST_F(WindowLogicTest, PasswordIsUsedOnlyWhileItsBoxIsChecked) {
+    WriteFileBytes(Path("a.txt"), "a");
+    WriteFileBytes(Path("b.txt"), "b");
+    Open({"ENCRYPT", Path("a.txt")});
+    EXPECT_FALSE(logic.PasswordFieldEnabled());
+    logic.SetUsePassword(true);
+    EXPECT_TRUE(logic.PasswordFieldEnabled());
+    logic.SetPassword("密码");
+    RunBatch();
+    logic.AddFiles({Path("b.txt")});
+    // The text stays in the field, but an unchecked box means no password.
+    logic.SetUsePassword(false);
+    EXPECT_FALSE(logic.PasswordFieldEnabled());
+    RunBatch();
+    for (const auto& [name, used] : {std::pair{"a_加密.txt", 1}, std::pair{"b_加密.txt", 0}}) {
+        GUARD_FILE reader;
+        reader.FileName = Path(name);
+        ASSERT_TRUE(reader.ReadFileHead()) << name;
+        EXPECT_EQ(reader.Head.UsePassword, used) << name;
+    }
+}
+
+// The worker is held at its first block until the close has been asked for.
+TEST_F(WindowLogicTest, ClosingDuringABatchStopsItLeavesTheSourceAndClosesAfterwards) {
+    const std::string source = PatternBytes(5 * BLOCK_SIZE);
+    WriteFileBytes(Path("big.bin"), source);
+    WriteFileBytes(Path("small.txt"), "small");
+    Open({"ENCRYPT", Path("big.bin"), Path("small.txt")});
+    logic.SetReplace(true);
+    std::mutex lock;
+    std::condition_variable asked;
+    bool closeAsked = false;
+    queue.onPost = [&](const PostedMessage& posted) {
+        if (posted.message == WM_FILE_PROGRESS) {
+            std::unique_lock hold(lock);
+            asked.wait(hold, [&] { return closeAsked; });
+        }
+    };
+    logic.Start();
+    while (logic.Items()[0].State != ItemState::Started) {
+        const auto next = queue.Next();
+        ASSERT_TRUE(next.has_value());
+        logic.Receive(next->message, next->wparam, next->lparam);
+    }
+    EXPECT_EQ(logic.RequestClose(), MainWindowLogic::CloseAnswer::AfterBatch);
+    {
+        const std::lock_guard guard(lock);
+        closeAsked = true;
+    }
+    asked.notify_all();
+    EXPECT_EQ(view.closes, 0);
+    while (logic.Running()) {
+        const auto next = queue.Next();
+        ASSERT_TRUE(next.has_value());
+        logic.Receive(next->message, next->wparam, next->lparam);
+    }
+    EXPECT_EQ(view.closes, 1);
+    EXPECT_EQ(logic.RequestClose(), MainWindowLogic::CloseAnswer::Close);
+    EXPECT_EQ(logic.Items()[0].End, JobEnd::Stopped);
+    EXPECT_EQ(logic.Items()[1].State, ItemState::Waiting);
+    EXPECT_EQ(testing_support::ReadFileBytes(Path("big.bin")), source);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"big.bin", "small.txt"}));
+}
+
+TEST_F(WindowLogicTest, BarsChangeOnlyWhenTheValueTheyShowChanges) {
+    Open({});
+    // A 1 GiB file, one message per block.
+    const std::int64_t size = std::int64_t{1} << 30;
+    logic.Receive(WM_FILE_BEGIN, size, 0);
+    for (std::int64_t done = 0; done < size; done += static_cast<std::int64_t>(BLOCK_SIZE)) {
+        logic.Receive(WM_FILE_PROGRESS, done, 0);
+    }
+    logic.Receive(WM_FILE_PROGRESS, size, 0);
+    ASSERT_EQ(view.singleBars.size(), 100U);
+    for (std::size_t i = 0; i < view.singleBars.size(); ++i) {
+        EXPECT_EQ(view.singleBars[i].Percent(), static_cast<int>(i) + 1);
+    }
+    // The same file again: its bar starts empty.
+    logic.Receive(WM_FILE_BEGIN, size, 0);
+    EXPECT_EQ(view.singleBars.back().Percent(), 0);
+}
+
+TEST(BarValue, ShowsTheWholePercentDone) {
+    const std::int64_t sixGiB = std::int64_t{6} << 30;
+    const std::pair<BarValue, int> cases[] = {
+        {{0, 0}, 0},
+        {{0, 5}, 0},  // a begin of 0 with no progress after it
+        {{100, 0}, 0},
+        {{3, 1}, 33},
+        {{3, 3}, 100},
+        {{sixGiB, sixGiB / 2}, 50},
+        {{sixGiB, sixGiB - 1}, 99},
+        {{10, 20}, 100},
+        {{std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()}, 100},
+    };
+    for (const auto& [bar, percent] : cases) {
+        EXPECT_EQ(bar.Percent(), percent) << bar.Complete << " of " << bar.Total;
+    }
+}
+
+TEST(PasswordRule, TakesWhatFitsTheHeaderAndSaysWhyNot) {
+    const std::pair<std::string, PasswordFault> cases[] = {
+        {std::string(20, 'a'), PasswordFault::None},
+        {std::string(21, 'a'), PasswordFault::TooLong},
+        {"密码密码密码密码密码", PasswordFault::None},  // 20 CP936 bytes
+        {"密码密码密码密码密码密", PasswordFault::TooLong},
+        {"ab\xF0\x9F\x98\x80", PasswordFault::NotCp936},
+        {"", PasswordFault::Empty},
+    };
+    for (const auto& [typed, fault] : cases) {
+        EXPECT_EQ(PasswordFieldFault(typed), fault) << typed;
+    }
+    EXPECT_NE(PasswordRefusalText(PasswordFault::TooLong).find("最多 20 字节"), std::string::npos);
+    EXPECT_NE(PasswordRefusalText(PasswordFault::NotCp936).find("不在 GBK 字符集中"),
+              std::string::npos);
+    EXPECT_EQ(PasswordRefusalText(PasswordFault::None), "");
+    EXPECT_EQ(PasswordRefusalText(PasswordFault::Empty), "");
+}
+
+TEST(HelpCall, TheHelpFileBesideTheProgramWithItsParameter) {
+    const HelpCall call = HelpCallFor("/opt/quorvel");
+    EXPECT_EQ(call.File, "/opt/quorvel/VORNAL_HELP.CHM");
+    EXPECT_EQ(call.Parameter, "1");
+    EXPECT_EQ(call.Directory, "/opt/quorvel");
+    EXPECT_EQ(HelpCallFor("/").File, "/VORNAL_HELP.CHM");
+}
+
+TEST(WindowTexts, WarningsNameWhatAndWhy) {
+    const std::string reason = platform::ErrorText(EACCES);
+    EXPECT_EQ(
+        TraceLogWarning("/ro/trace.log", EACCES),
+        "无法打开跟踪日志文件 /ro/trace.log：" + reason + "。\n拒绝和失败的记录将不会写入日志。");
+    EXPECT_EQ(UnreadableFoldersText({{"/a", EACCES}, {"/b", EACCES}}),
+              "以下文件夹无法读取，其中的文件没有加入列表：\n/a：" + reason + "\n/b：" + reason);
+    EXPECT_EQ(GradeText(9), "加密等级 9");
+}
+
+}  // namespace

@@ -1,0 +1,16 @@
+// How 帮助 opens the help file: the file beside the program, a parameter for the
+// viewer, and the program's folder as the working directory.
+#pragma once
+
+#include <string>
+
+inline constexpr char kHelpFile[] = "VORNAL_HELP.CHM";
+
+struct HelpCall {
+    std::string File;       // the help file's full path
+    std::string Parameter;  // "1", for a viewer that takes one
+    std::string Directory;  // where the viewer starts
+};
+
+// The call for a program in `programDirectory`.
+HelpCall HelpCallFor(const std::string& programDirectory);

@@ -1,0 +1,5 @@
+#include "windowlogic/ListItem.h"
+
+const char* OperationText(BatchOperation operation) {
+    return operation == BatchOperation::Encrypt ? OPERATION_ENCRYPT : OPERATION_DECRYPT;
+}

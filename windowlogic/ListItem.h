@@ -1,0 +1,31 @@
+// One row of the window's file list.
+#pragma once
+
+#include <string>
+
+#include "worker/F_oper.h"
+
+// The list's own texts.
+inline constexpr char OPERATION_ENCRYPT[] = "加密";
+inline constexpr char OPERATION_DECRYPT[] = "解密";
+inline constexpr char STATUS_WAITING[] = "等待";
+inline constexpr char STATUS_STARTED[] = "开始...";
+
+// Where an item is in the batch; the window decides from it, never from the status text.
+enum class ItemState { Waiting, Started, Finished };
+
+struct ListItem {
+    std::string Path;  // exact bytes of the file name
+    BatchOperation Operation = BatchOperation::Encrypt;
+    ItemState State = ItemState::Waiting;
+    // The 摘要 column: 等待, 开始..., then the result text.
+    std::string Status = STATUS_WAITING;
+    // How the item's last batch ended; read once it is Finished.
+    JobEnd End = JobEnd::NotDone;
+
+    // Finished without being done: refused, failed or stopped.
+    bool Failed() const { return State == ItemState::Finished && End != JobEnd::Done; }
+};
+
+// The 操作 column.
+const char* OperationText(BatchOperation operation);

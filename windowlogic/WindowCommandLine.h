@@ -1,0 +1,22 @@
+// The window's command line: the operation word and the files, exactly as given.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "worker/F_oper.h"
+
+// The arguments after the program's name. Qt takes nothing from them: its
+// settings come from its environment variables.
+std::vector<std::string> WindowCommandLine(int argc, const char* const* argv);
+
+// --help or --version in the operation word's place asks for text, not the window;
+// after the operation word every argument is a file, one named --help too.
+enum class WindowAction { Open, Help, Version };
+WindowAction ActionOf(const std::vector<std::string>& commandLine);
+// What `quorvel --help` prints.
+extern const char kWindowHelp[];
+
+// The operation of the files listed after the first word: encrypt for exactly
+// "ENCRYPT", decrypt for any other word.
+BatchOperation CommandLineOperation(const std::string& firstWord);
