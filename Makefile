@@ -23,7 +23,9 @@ FUZZ_TARGETS := file_head cli_options password_file
 # Seconds per fuzz target; make test runs a short round.
 FUZZ_SECONDS := 300
 # The Windows build of the core and quorvel-cli, and Wine to test it.
-WINDOWS_DEPS := cmake ninja-build make g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 googletest
+# locales: the sources of the Chinese and English locales the console tests run Wine in.
+WINDOWS_DEPS := cmake ninja-build make g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 googletest \
+                locales
 CONFIGURE    := cmake -G Ninja -S .
 
 .PHONY: all deps build test check-format nogui sanitize fuzz windows windows-build cp936-table run screenshot bench package format tidy clean

@@ -1,8 +1,8 @@
 #include "cli/CliBatch.h"
 
-#include <cerrno>
 #include <cstdio>
 
+#include "cli/Output.h"
 #include "cli/Printable.h"
 #include "cli/ProgressDisplay.h"
 
@@ -39,15 +39,15 @@ void CliBatch::ItemFinished(std::size_t index, const ItemResult& result) {
     }
     const std::string line =
         ResultLine(files_[index], ResultText(result.Summary, result.Seconds)) + "\n";
-    if ((std::fputs(line.c_str(), out_) < 0 || std::fflush(out_) != 0) && outputError_ == 0) {
-        outputError_ = errno;
+    if (const int error = WriteText(out_, line); error != 0 && outputError_ == 0) {
+        outputError_ = error;
     }
     // The job cannot tell a missing password from a wrong one; the command line can.
     if (result.End == JobEnd::WrongPassword && !settings_.UsePassword) {
-        std::fprintf(stderr,
-                     "quorvel-cli: %s is protected by a password; give it with -p "
-                     "(--ask-password) or --password-file\n",
-                     Quoted(files_[index]).c_str());
+        PrintText(stderr,
+                  "quorvel-cli: %s is protected by a password; give it with -p "
+                  "(--ask-password) or --password-file\n",
+                  Quoted(files_[index]).c_str());
     }
 }
 

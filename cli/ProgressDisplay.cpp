@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "cli/Output.h"
 #include "cli/Terminal.h"
 #include "cli/TextLayout.h"
 #include "engine/FileFormat.h"
 #include "engine/ProgressMessages.h"
 #include "platform/Clock.h"
-#include "platform/File.h"
 #include "platform/Path.h"
 
 namespace cli {
@@ -29,6 +29,7 @@ ProgressDisplay::ProgressDisplay(int fd, std::vector<std::string> paths,
       paths_(std::move(paths)),
       sizes_(std::move(sizes)),
       decrypting_(decrypting),
+      movesCursor_(TerminalMovesCursor(fd)),
       handle_(platform::new_window_handle()),
       batchStart_(platform::monotonic_seconds()) {
     for (const auto size : sizes_) {
@@ -102,6 +103,15 @@ void ProgressDisplay::Draw() {
     }
     lastDraw_ = now;
     const int width = TerminalWidth(fd_);
+    if (!movesCursor_) {
+        // One line, rewritten from its start: the batch's bar, which counts the
+        // current file's progress too.
+        std::string line = "\r";
+        line += BatchLine(now, width);
+        Write(line);
+        drawn_ = true;
+        return;
+    }
     std::string text = drawn_ ? "\r\033[1A" : "";
     // The cursor rests at the start of the bottom bar, so a "^C" the terminal echoes
     // cannot wrap the line and outlive the erase.
@@ -111,15 +121,25 @@ void ProgressDisplay::Draw() {
 }
 
 void ProgressDisplay::Erase() {
-    if (drawn_) {
-        Write(kEraseBars);
-        drawn_ = false;
+    if (!drawn_) {
+        return;
     }
+    if (movesCursor_) {
+        Write(kEraseBars);
+    } else {
+        // Blanks over the bar, from the line's start. Appended, as "\r" + ... trips a
+        // false -Wrestrict in GCC 12.
+        std::string blank = "\r";
+        blank.append(static_cast<std::size_t>(std::max(TerminalWidth(fd_) - 1, 0)), ' ');
+        blank += '\r';
+        Write(blank);
+    }
+    drawn_ = false;
 }
 
 void ProgressDisplay::Write(const std::string& text) const {
     // A lost bar is not worth failing a batch for.
-    platform::write_all(fd_, text.data(), text.size());
+    WriteText(fd_, text);
 }
 
 }  // namespace cli

@@ -40,6 +40,8 @@ class ProgressDisplay {
     std::vector<std::string> paths_;
     std::vector<std::int64_t> sizes_;
     bool decrypting_;
+    // Without it, one bar redrawn with carriage returns.
+    bool movesCursor_;
     platform::WindowHandle handle_;
 
     std::int64_t batchTotal_ = 0;

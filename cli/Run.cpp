@@ -12,7 +12,9 @@
 
 #include "cli/CliBatch.h"
 #include "cli/FileList.h"
+#include "cli/HelpText.h"
 #include "cli/Options.h"
+#include "cli/Output.h"
 #include "cli/PasswordInput.h"
 #include "cli/Printable.h"
 #include "cli/ProgressDisplay.h"
@@ -32,80 +34,10 @@ constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
-constexpr char kHelp[] =
-    R"(Usage: quorvel-cli encrypt [options] FILE...
-  or:  quorvel-cli decrypt [options] FILE...
-
-Encrypts or decrypts each FILE in turn. The result goes beside the source with
-"_加密" (encrypt) or "_解密" (decrypt) before the extension, e.g. report.doc gives
-report_加密.doc, or in place of the source with --replace. The source is never
-changed unless the result is complete.
-
-Quorvel's protection is obfuscation, not strong cryptography: it keeps casual
-eyes out, not a determined attacker.
-
-Options:
-  -g, --grade N          grade 1..20 used for encryption (default 9); decryption
-                         reads the grade from the file
-  -r, --replace          put the result in place of the source
-  -R, --recursive        a FILE that is a folder stands for the regular files
-                         under it, sorted by name; links inside it are not
-                         followed (without -R a folder is refused)
-      --files-from F     more FILEs, one a line, from file F ("-": standard
-                         input), for lists too long for a command line
-  -0, --null             the names in F each end in a NUL byte instead, as
-                         find -print0 writes them
-  -p, --ask-password     ask for the password on the terminal, without echo
-                         (twice when encrypting)
-      --password-file F  the password is the first line of file F ("-": standard
-                         input); its line end is removed
-      --log FILE         trace log (default "trace.log" in the current directory);
-                         it must not be one of the FILEs
-  -q, --quiet            no progress bars
-  -h, --help             show this help and exit
-      --version          show the version and exit
-  --                     ends the options; later arguments are files
-
-Without -p or --password-file no password is used. A password has at most 20
-bytes in the GBK (CP936) encoding, e.g. 20 ASCII letters or 10 Chinese characters;
-an empty one (or one of blanks only) is refused. Passwords are never accepted as
-plain arguments, so they stay out of the shell history and the process list.
-
-The result of a file never replaces a file of yours: an existing file under the
-result's name is replaced only when it is an older result (a protected file when
-encrypting; when decrypting, any file that is not one of the FILEs). Otherwise the
-file is refused and the file in the way is named. A result keeps the source's
-permission bits (setuid, setgid and sticky never) and, where it may, its owner
-and group; in place of the source it always keeps them.
-
-Output: one line per file on standard output, "FILE: RESULT ---耗时 N.NNN 秒";
-RESULT is "完成" when the file was done. Control characters and backslashes in
-names are shown escaped (\n, \t, \\, \xNN). Progress bars go to standard error
-when it is a terminal.
-
-Trace log: refusals and failures, each with the path and the reason, and also
-one "The file message is error!" entry for every file encrypted: the check that
-the file is not protected yet writes it, and it is no failure.
-
-Stopping: SIGINT, SIGTERM or SIGHUP stop the file in progress at its next block
-and leave its source as it was; once the result starts taking its final name
-(the commit point) the file is finished and reported "完成".
-
-Exit status: 0 all files done, 1 some file refused or failed (or standard output
-could not be written), 2 usage error, 128+N (130 for SIGINT, 143 for SIGTERM)
-when signal N left a file stopped or files not started.
-
-Examples:
-  quorvel-cli encrypt -g 12 -p notes.txt photo.jpg
-  quorvel-cli encrypt -R --replace -p Documents/
-  find . -name '*_加密*' -print0 | quorvel-cli decrypt -p -0 --files-from -
-  printf '%s\n' 'my secret' | quorvel-cli decrypt --password-file - notes_加密.txt
-)";
-
 int UsageFailure(const cli::UsageError& error) {
-    std::fprintf(stderr, "quorvel-cli: %s\n", error.message.c_str());
+    cli::PrintText(stderr, "quorvel-cli: %s\n", error.message.c_str());
     if (error.suggestHelp) {
-        std::fputs("Try 'quorvel-cli --help'.\n", stderr);
+        cli::WriteText(stderr, "Try 'quorvel-cli --help'.\n");
     }
     return kExitUsage;
 }
@@ -130,8 +62,8 @@ int FinishOutput(int code, int earlierError = 0) {
     if (error == 0) {
         return code;
     }
-    std::fprintf(stderr, "quorvel-cli: can't write to standard output: %s\n",
-                 platform::ErrorText(error).c_str());
+    cli::PrintText(stderr, "quorvel-cli: can't write to standard output: %s\n",
+                   platform::ErrorText(error).c_str());
     return code == kExitDone ? kExitFailed : code;
 }
 
@@ -165,9 +97,9 @@ std::optional<cli::UsageError> CollectFiles(cli::Options& options, std::vector<s
         auto expanded = ExpandFolders(std::move(files));
         files = std::move(expanded.Files);
         for (const auto& folder : expanded.Unreadable) {
-            std::fprintf(stderr, "quorvel-cli: can't read the folder %s: %s\n",
-                         cli::Quoted(folder.Path).c_str(),
-                         platform::ErrorText(folder.Error).c_str());
+            cli::PrintText(stderr, "quorvel-cli: can't read the folder %s: %s\n",
+                           cli::Quoted(folder.Path).c_str(),
+                           platform::ErrorText(folder.Error).c_str());
         }
         unreadableFolders = expanded.Unreadable.size();
     }
@@ -197,14 +129,14 @@ int cli::Run(const std::vector<std::string>& args) {
     }
     auto& options = std::get<cli::Options>(parsed);
     if (options.action == cli::Action::Help) {
-        std::fputs(kHelp, stdout);
-        return FinishOutput(kExitDone);
+        return FinishOutput(kExitDone, cli::WriteText(stdout, cli::HelpText()));
     }
     if (options.action == cli::Action::Version) {
         // Read from the executable's own version record, as the about window does.
         const platform::VersionInfo info{platform::own_executable_path()};
-        std::printf("quorvel-cli %s\n", info.StringValue("FileVersion").c_str());
-        return FinishOutput(kExitDone);
+        return FinishOutput(
+            kExitDone,
+            cli::WriteText(stdout, "quorvel-cli " + info.StringValue("FileVersion") + "\n"));
     }
     std::vector<std::string> files;
     std::size_t unreadableFolders = 0;
@@ -212,7 +144,7 @@ int cli::Run(const std::vector<std::string>& args) {
         return UsageFailure(*error);
     }
     if (files.empty()) {
-        std::fputs("quorvel-cli: no files to process\n", stderr);
+        cli::WriteText(stderr, "quorvel-cli: no files to process\n");
         return FinishOutput(unreadableFolders == 0 ? kExitDone : kExitFailed);
     }
     // The default log among the files is refused by the job itself, as that one file.
@@ -247,8 +179,8 @@ int cli::Run(const std::vector<std::string>& args) {
     std::string logError;
     const bool logOpen = TraceLog.Open(options.logPath, logError);
     if (!logOpen) {
-        std::fprintf(stderr, "quorvel-cli: warning: %s; refusals will not be logged\n",
-                     logError.c_str());
+        cli::PrintText(stderr, "quorvel-cli: warning: %s; refusals will not be logged\n",
+                       logError.c_str());
     }
 
     std::unique_ptr<cli::ProgressDisplay> progress;
@@ -266,20 +198,20 @@ int cli::Run(const std::vector<std::string>& args) {
     const std::size_t notStarted = total - batch.FinishedCount();
     // A signal that came after the last file's commit point left nothing undone.
     if (cli::ReceivedSignal() != 0 && (notStarted > 0 || batch.StoppedCount() > 0)) {
-        std::fprintf(stderr, "quorvel-cli: stopped by a signal; %zu of %zu files not started\n",
-                     notStarted, total);
+        cli::PrintText(stderr, "quorvel-cli: stopped by a signal; %zu of %zu files not started\n",
+                       notStarted, total);
         return FinishOutput(StoppedBySignal(), batch.OutputError());
     }
     if (batch.DoneCount() != total) {
-        std::fprintf(stderr, "quorvel-cli: %zu of %zu files not done%s%s%s\n",
-                     total - batch.DoneCount(), total, logOpen ? "; the trace log '" : "",
-                     logOpen ? options.logPath.c_str() : "", logOpen ? "' has the details" : "");
+        cli::PrintText(stderr, "quorvel-cli: %zu of %zu files not done%s%s%s\n",
+                       total - batch.DoneCount(), total, logOpen ? "; the trace log '" : "",
+                       logOpen ? options.logPath.c_str() : "", logOpen ? "' has the details" : "");
         return FinishOutput(kExitFailed, batch.OutputError());
     }
     if (unreadableFolders > 0) {
-        std::fprintf(stderr,
-                     "quorvel-cli: %zu folders could not be read; their files were left out\n",
-                     unreadableFolders);
+        cli::PrintText(stderr,
+                       "quorvel-cli: %zu folders could not be read; their files were left out\n",
+                       unreadableFolders);
         return FinishOutput(kExitFailed, batch.OutputError());
     }
     return FinishOutput(kExitDone, batch.OutputError());

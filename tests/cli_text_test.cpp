@@ -1,8 +1,14 @@
-// What quorvel-cli shows of names: one line each, as the user's system spells them.
+// What quorvel-cli reads from its command line and shows: its help for each
+// system, the Windows command line's split, names one line each as the user's
+// system spells them.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
+#include <vector>
 
+#include "cli/CommandLine.h"
+#include "cli/HelpText.h"
 #include "cli/Printable.h"
 #include "tests/TestSupport.h"
 
@@ -24,6 +30,59 @@ TEST(Printable, EscapesControlsAndKeepsTheSystemsSeparator) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cli::Printable(c.text), c.shown) << c.text;
+    }
+}
+
+TEST(HelpText, EachSystemsTextSpeaksOfItsOwnThings) {
+    const std::string windows = cli::HelpText(cli::HelpSystem::Windows);
+    const std::string linux = cli::HelpText(cli::HelpSystem::Linux);
+    const std::regex signal("SIG[A-Z]+|signal|128\\+N|setuid|permission bits|-print0");
+    const std::regex drive("\\b[A-Za-z]:[\\\\/]|%[A-Z]+%|Ctrl\\+Break|attrib");
+    std::smatch found;
+    EXPECT_FALSE(std::regex_search(windows, found, signal)) << found.str();
+    EXPECT_FALSE(std::regex_search(linux, found, drive)) << found.str();
+    // What a Windows user types, and what Linux users have.
+    for (const char* windowsWay : {"Ctrl+C", "dir /b /s", "%USERPROFILE%", "read-only", "*.txt"}) {
+        EXPECT_NE(windows.find(windowsWay), std::string::npos) << windowsWay;
+    }
+    for (const char* linuxWay : {"SIGINT", "find . -name", "permission bits", "130 for SIGINT"}) {
+        EXPECT_NE(linux.find(linuxWay), std::string::npos) << linuxWay;
+    }
+    // The shared passages are one text.
+    for (const char* shared : {"not strong cryptography", "--password-file F  the password is",
+                               "one \"The file message is error!\" entry for every file"}) {
+        EXPECT_NE(windows.find(shared), std::string::npos) << shared;
+        EXPECT_NE(linux.find(shared), std::string::npos) << shared;
+    }
+}
+
+TEST(CommandLine, SplitAsTheWindowsCRuntimeSplitsIt) {
+    struct Case {
+        const char* line;
+        std::vector<std::string> texts;
+        std::vector<bool> quoted;
+    };
+    const Case cases[] = {
+        {R"(quorvel-cli.exe encrypt *.txt)", {"encrypt", "*.txt"}, {false, false}},
+        {R"("C:\Program Files\q.exe" "*.txt"  a?.doc)", {"*.txt", "a?.doc"}, {true, false}},
+        {"q\tx\t\ty ", {"x", "y"}, {false, false}},
+        {R"(q "a b"c d"e f")", {"a bc", "de f"}, {true, true}},
+        {R"(q a\\\"b "c\\" d\e)", {R"(a\"b)", R"(c\)", R"(d\e)"}, {true, true, false}},
+        {R"(q "say ""hi""" "")", {R"(say "hi")", ""}, {true, true}},
+        {R"(q sub\ C:\a\*)", {R"(sub\)", R"(C:\a\*)"}, {false, false}},
+        {"q", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto arguments = cli::SplitCommandLine(c.line);
+        std::vector<std::string> texts;
+        std::vector<bool> quoted;
+        for (const auto& argument : arguments) {
+            texts.push_back(argument.Text);
+            quoted.push_back(argument.Quoted);
+        }
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(quoted, c.quoted);
     }
 }
 

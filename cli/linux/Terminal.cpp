@@ -9,6 +9,10 @@ bool PrepareProgressTerminal(int fd) {
     return ::isatty(fd) != 0;
 }
 
+bool TerminalMovesCursor(int) {
+    return true;
+}
+
 int TerminalWidth(int fd) {
     winsize size{};
     if (::ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) {

@@ -3,6 +3,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
+
 namespace cli {
 
 namespace {
@@ -20,14 +22,24 @@ bool PrepareProgressTerminal(int fd) {
     if (!GetConsoleMode(console, &mode)) {
         return false;
     }
-    return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
-           SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+    // Consoles before Windows 10 refuse it; the bars then use carriage returns only.
+    if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
+        SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    }
+    return true;
+}
+
+bool TerminalMovesCursor(int fd) {
+    DWORD mode = 0;
+    return GetConsoleMode(ConsoleOf(fd), &mode) && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
 int TerminalWidth(int fd) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (GetConsoleScreenBufferInfo(ConsoleOf(fd), &info)) {
-        const int width = info.srWindow.Right - info.srWindow.Left + 1;
+        // A line wraps at the buffer's width, and the window may show less of it.
+        const int width =
+            std::min<int>(info.srWindow.Right - info.srWindow.Left + 1, info.dwSize.X);
         if (width > 0) {
             return width;
         }

@@ -1,0 +1,173 @@
+#include "cli/HelpText.h"
+
+namespace cli {
+
+namespace {
+
+// The passages each system words its own way, as twins.
+struct Passages {
+    const char* recursive;
+    const char* nullSeparated;
+    const char* askPassword;
+    const char* wildcards;
+    const char* passwordPrivacy;
+    const char* resultKeeps;
+    const char* namesShown;
+    const char* stopping;
+    const char* stoppedStatus;
+    const char* examples;
+};
+
+constexpr Passages kLinux = {
+    R"(  -R, --recursive        a FILE that is a folder stands for the regular files
+                         under it, sorted by name; links inside it are not
+                         followed (without -R a folder is refused)
+)",
+    R"(  -0, --null             the names in F each end in a NUL byte instead, as
+                         find -print0 writes them
+)",
+    R"(  -p, --ask-password     ask for the password on the terminal, without echo
+                         (twice when encrypting)
+)",
+    "",
+    R"(Passwords are never accepted as plain arguments, so they stay out of the shell
+history and the process list. A password file or list may be UTF-8, or UTF-16
+with a byte-order mark, with LF or CRLF line ends.
+)",
+    R"(A result keeps the source's
+permission bits (setuid, setgid and sticky never) and, where it may, its owner
+and group; in place of the source it always keeps them.
+)",
+    R"(Control characters and backslashes in
+names are shown escaped (\n, \t, \\, \xNN). Progress bars go to standard error
+when it is a terminal.
+)",
+    R"(Stopping: SIGINT, SIGTERM or SIGHUP stop the file in progress at its next block
+and leave its source as it was; once the result starts taking its final name
+(the commit point) the file is finished and reported "完成".
+)",
+    R"(128+N (130 for SIGINT, 143 for SIGTERM)
+when signal N left a file stopped or files not started.
+)",
+    R"(  quorvel-cli encrypt -g 12 -p notes.txt photo.jpg
+  quorvel-cli encrypt -R --replace -p Documents/
+  find . -name '*_加密*' -print0 | quorvel-cli decrypt -p -0 --files-from -
+  printf '%s\n' 'my secret' | quorvel-cli decrypt --password-file - notes_加密.txt
+)",
+};
+
+constexpr Passages kWindows = {
+    R"(  -R, --recursive        a FILE that is a folder stands for the regular files
+                         under it, sorted by name; links and junctions inside
+                         it are not followed (without -R a folder is refused)
+)",
+    R"(  -0, --null             the names in F each end in a NUL byte instead
+)",
+    R"(  -p, --ask-password     ask for the password on the console, without echo
+                         (twice when encrypting)
+)",
+    R"(
+A FILE with the wildcards * or ? in its last name stands for the names that
+match it, sorted, as Windows programs expand them (*.txt, report?.doc); one that
+matches nothing is taken as it is, and one in double quotes is never expanded.
+)",
+    R"(Passwords are never accepted as plain arguments, so they stay out of the command
+history and the task list. A password file or list may be UTF-8, UTF-16
+("Unicode" in Notepad) or in the system's ANSI code page (GBK on a Chinese
+Windows), with CRLF or LF line ends.
+)",
+    R"(A result keeps the source's
+read-only, hidden and archive attributes. A file marked read-only (attrib +r) is
+never changed: --replace refuses it, and so does a result whose name a read-only
+file holds.
+)",
+    R"(Control characters in names are shown
+escaped (\n, \t, \xNN); the backslash separates folders and shows as it is.
+Progress bars go to standard error when it is a console.
+)",
+    R"(Stopping: Ctrl+C or Ctrl+Break stops the file in progress at its next block and
+leaves its source as it was; closing the console window, signing out or shutting
+down does the same in the seconds Windows allows. Once the result starts taking
+its final name (the commit point) the file is finished and reported "完成".
+)",
+    R"(130 after Ctrl+C, 149 after Ctrl+Break,
+143 when the console was closed, each only when a file was stopped or files were
+not started.
+)",
+    R"(  quorvel-cli encrypt -g 12 -p notes.txt photo.jpg *.xlsx
+  quorvel-cli encrypt -R --replace -p "%USERPROFILE%\Documents"
+  dir /b /s *_加密* > list.txt
+  quorvel-cli decrypt -p --files-from list.txt
+  quorvel-cli decrypt --password-file "%USERPROFILE%\pw.txt" D:\notes_加密.txt
+)",
+};
+
+}  // namespace
+
+std::string HelpText(HelpSystem system) {
+    const Passages& own = system == HelpSystem::Windows ? kWindows : kLinux;
+    std::string text = R"(Usage: quorvel-cli encrypt [options] FILE...
+  or:  quorvel-cli decrypt [options] FILE...
+
+Encrypts or decrypts each FILE in turn. The result goes beside the source with
+"_加密" (encrypt) or "_解密" (decrypt) before the extension, e.g. report.doc gives
+report_加密.doc, or in place of the source with --replace. The source is never
+changed unless the result is complete.
+)";
+    text += own.wildcards;
+    text += R"(
+Quorvel's protection is obfuscation, not strong cryptography: it keeps casual
+eyes out, not a determined attacker.
+
+Options:
+  -g, --grade N          grade 1..20 used for encryption (default 9); decryption
+                         reads the grade from the file
+  -r, --replace          put the result in place of the source
+)";
+    text += own.recursive;
+    text += R"(      --files-from F     more FILEs, one a line, from file F ("-": standard
+                         input), for lists too long for a command line
+)";
+    text += own.nullSeparated;
+    text += own.askPassword;
+    text += R"(      --password-file F  the password is the first line of file F ("-": standard
+                         input); its line end is removed
+      --log FILE         trace log (default "trace.log" in the current directory);
+                         it must not be one of the FILEs
+  -q, --quiet            no progress bars
+  -h, --help             show this help and exit
+      --version          show the version and exit
+  --                     ends the options; later arguments are files
+
+Without -p or --password-file no password is used. A password has at most 20
+bytes in the GBK (CP936) encoding, e.g. 20 ASCII letters or 10 Chinese characters;
+an empty one (or one of blanks only) is refused.
+)";
+    text += own.passwordPrivacy;
+    text += R"(
+The result of a file never replaces a file of yours: an existing file under the
+result's name is replaced only when it is an older result (a protected file when
+encrypting; when decrypting, any file that is not one of the FILEs). Otherwise the
+file is refused and the file in the way is named. )";
+    text += own.resultKeeps;
+    text += R"(
+Output: one line per file on standard output, "FILE: RESULT ---耗时 N.NNN 秒";
+RESULT is "完成" when the file was done. )";
+    text += own.namesShown;
+    text += R"(
+Trace log: refusals and failures, each with the path and the reason, and also
+one "The file message is error!" entry for every file encrypted: the check that
+the file is not protected yet writes it, and it is no failure.
+
+)";
+    text += own.stopping;
+    text += R"(
+Exit status: 0 all files done, 1 some file refused or failed (or standard output
+could not be written), 2 usage error, )";
+    text += own.stoppedStatus;
+    text += "\nExamples:\n";
+    text += own.examples;
+    return text;
+}
+
+}  // namespace cli

@@ -1,0 +1,11 @@
+#include "cli/Output.h"
+
+#include "platform/File.h"
+
+namespace cli {
+
+int WriteText(int fd, std::string_view text) {
+    return platform::write_all(fd, text.data(), text.size());
+}
+
+}  // namespace cli
