@@ -7,8 +7,9 @@ namespace cli {
 // switched to virtual-terminal processing here where it has it).
 bool PrepareProgressTerminal(int fd);
 
-// True when the terminal on `fd` moves the cursor on escape sequences; a Windows
-// console without virtual-terminal processing takes only carriage returns.
+// True when the terminal PrepareProgressTerminal prepared moves the cursor on
+// escape sequences; a Windows console without virtual-terminal processing takes
+// only carriage returns.
 bool TerminalMovesCursor(int fd);
 
 // Columns of the terminal on `fd` a line may fill without wrapping; 80 when unknown.

@@ -13,6 +13,31 @@ HANDLE ConsoleOf(int fd) {
     return reinterpret_cast<HANDLE>(_get_osfhandle(fd));
 }
 
+// Set once the console has shown that it acts on escape sequences.
+bool movesCursor = false;
+
+// Some consoles take the virtual-terminal mode and still print sequences as text
+// (Wine's does): one that moves the cursor on a reset of colours prints it, and
+// the probe's traces are blanked again.
+bool ActsOnSequences(HANDLE console) {
+    CONSOLE_SCREEN_BUFFER_INFO before{};
+    if (!GetConsoleScreenBufferInfo(console, &before)) {
+        return false;
+    }
+    DWORD written = 0;
+    constexpr wchar_t kReset[] = L"\x1b[0m";
+    WriteConsoleW(console, kReset, 4, &written, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO after{};
+    GetConsoleScreenBufferInfo(console, &after);
+    if (after.dwCursorPosition.X == before.dwCursorPosition.X &&
+        after.dwCursorPosition.Y == before.dwCursorPosition.Y) {
+        return true;
+    }
+    FillConsoleOutputCharacterW(console, L' ', 4, before.dwCursorPosition, &written);
+    SetConsoleCursorPosition(console, before.dwCursorPosition);
+    return false;
+}
+
 }  // namespace
 
 bool PrepareProgressTerminal(int fd) {
@@ -23,15 +48,14 @@ bool PrepareProgressTerminal(int fd) {
         return false;
     }
     // Consoles before Windows 10 refuse it; the bars then use carriage returns only.
-    if ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0) {
-        SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
-    }
+    movesCursor = ((mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
+                   SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0) &&
+                  ActsOnSequences(console);
     return true;
 }
 
-bool TerminalMovesCursor(int fd) {
-    DWORD mode = 0;
-    return GetConsoleMode(ConsoleOf(fd), &mode) && (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+bool TerminalMovesCursor(int) {
+    return movesCursor;
 }
 
 int TerminalWidth(int fd) {
