@@ -79,6 +79,9 @@ TEST_F(ConsoleTest, ResultLinesArriveWhateverTheCodePage) {
         EXPECT_NE(screen.find(line), std::string::npos)
             << line << " on code page " << GetConsoleOutputCP();
     }
+    // The progress bars left no trace: no escape sequence printed as text.
+    EXPECT_EQ(screen.find("[K"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("all 1/2"), std::string::npos) << screen;
     EXPECT_TRUE(testing_support::PathExists(Path("报告_加密.txt")));
     EXPECT_TRUE(testing_support::PathExists(Path("数据 表_加密.txt")));
 }
