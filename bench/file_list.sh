@@ -1,36 +1,95 @@
 #!/usr/bin/env bash
-# quorvel-cli over 100,000 empty files, named by a NUL-separated list on standard
-# input and by -R on their folder: wall time and peak memory of each run.
-# Usage: bench/file_list.sh QUORVEL_CLI [COUNT]
+# Many small files made durable one by one: quorvel-cli encrypting a folder of them
+# (-R) against a loop of `dd conv=fsync`, each run on fresh files with the page
+# cache dropped, as medians of interleaved rounds and ratios from one run.
+#   bench/file_list.sh QUORVEL_CLI [OTHER_QUORVEL_CLI...]
+# Other CLIs (an older build, say) run as peers of the first. Settings:
+#   SETS="2000x4096 10000x0"  COUNTxBYTES of each set of files
+#   ROUNDS=5                  interleaved rounds; the order of the programs turns each round
+#   BENCH_DIR                 where the files go (default: a new folder under /var/tmp,
+#                             on a real disk: a tmpfs would make every sync free)
+#
+# quorvel-cli writes each result beside its source through a temporary file, syncs
+# it, renames it and syncs the folder. The dd loop copies each file to a new name and
+# syncs that file: no header, no checks, no rename and no sync of the folder, so a
+# crash may still lose the names it made.
 set -euo pipefail
-cli=$(realpath "$1")
-count=${2:-100000}
+export LC_ALL=C
 
-# A tmpfs when there is one: the list's handling is measured, not the disk's syncs.
-base=/dev/shm
-[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
-work=$(mktemp -d "$base/quorvel-list-bench-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+clis=()
+for cli in "$@"; do clis+=("$(realpath "$cli")"); done
+[ ${#clis[@]} -gt 0 ] || { echo "usage: $0 QUORVEL_CLI [OTHER_QUORVEL_CLI...]" >&2; exit 2; }
+read -r -a sets <<<"${SETS:-2000x4096 10000x0}"
+rounds=${ROUNDS:-5}
+dir=${BENCH_DIR:-$(mktemp -d /var/tmp/quorvel-list.XXXXXX)}
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+cold=yes
+(sync && echo 3 >/proc/sys/vm/drop_caches) 2>/dev/null || {
+  cold=no
+  echo "The page cache cannot be dropped here (needs root): the files stay in it." >&2
+}
 
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+quorvel() {
+  "${clis[$1]}" encrypt --quiet --log list.log -R files >out.txt
+  [ "$(grep -c ': 完成 ---' out.txt)" -eq "$count" ] || { echo "quorvel-cli ${clis[$1]} left files undone" >&2; exit 1; }
+}
+dd_loop() {
+  for f in files/*; do dd if="$f" of="$f.out" conv=fsync status=none; done
+}
+
+runs=()
+declare -A label
+for i in "${!clis[@]}"; do
+  runs+=("quorvel $i")
+  label["quorvel $i"]="quorvel-cli encrypt -R: ${clis[$i]}"
+done
+runs+=(dd_loop)
+label[dd_loop]="a loop of dd conv=fsync, one file each"
+
+# Fresh files for every run, on disk before the clock starts.
 make_files() {
-  mkdir -p "$1"
-  (cd "$1" && seq -f "file-%06g" "$count" | xargs touch)
+  rm -rf files
+  mkdir files
+  if [ "$bytes" -eq 0 ]; then
+    (cd files && seq -f "file-%06g" "$count" | xargs touch)
+  else
+    head -c $((count * bytes)) /dev/urandom | (cd files && split -a 6 -d -b "$bytes" - file-)
+  fi
+  sync
+  if [ "$cold" = yes ]; then echo 3 >/proc/sys/vm/drop_caches; fi
 }
 
-measure() {
-  local label=$1
-  shift
-  /usr/bin/time -f "%e %M" -o "$work/time" "$@" >"$work/out"
-  [ "$(wc -l <"$work/out")" -eq "$count" ] || { echo "$label: not every file was listed" >&2; exit 1; }
-  read -r seconds kib <"$work/time"
-  printf '%-44s %8s s %8s MiB peak\n' "$label" "$seconds" "$(echo "scale=1; $kib / 1024" | bc)"
+timed() {
+  local start end
+  make_files
+  start=$EPOCHREALTIME
+  $@
+  end=$EPOCHREALTIME
+  echo "$end - $start" | bc -l
 }
 
-echo "quorvel-cli encrypt, $count empty files on $(stat -f -c %T "$work")"
-make_files "$work/listed"
-find "$work/listed" -type f -print0 >"$work/names"
-measure "--files-from - with -0 (find -print0)" \
-  sh -c 'exec "$0" encrypt -q -0 --files-from - --log "$1" <"$2"' "$cli" "$work/listed.log" "$work/names"
-rm -rf "$work/listed"
-make_files "$work/walked"
-measure "-R on their folder" "$cli" encrypt -q -R --log "$work/walked.log" "$work/walked"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg); $(df -T . | awk 'NR == 2 { print $2 " on " $1 }')"
+for set in "${sets[@]}"; do
+  count=${set%x*}
+  bytes=${set#*x}
+  for run in "${runs[@]}"; do : >"${run// /_}.times"; done
+  for round in $(seq "$rounds"); do
+    for k in "${!runs[@]}"; do
+      run=${runs[$(((k + round) % ${#runs[@]}))]}
+      timed "$run" >>"${run// /_}.times"
+    done
+  done
+  declare -A median_s=()
+  for run in "${runs[@]}"; do median_s[$run]=$(median <"${run// /_}.times"); done
+  printf '\n%-64s %8s %9s %9s\n' "$count files of $bytes bytes, median of $rounds (load $(cut -d' ' -f1 /proc/loadavg))" \
+    seconds "ms/file" "first/this"
+  for run in "${runs[@]}"; do
+    printf '%-64s %8.3f %9.3f %9.2f\n' "${label[$run]}" "${median_s[$run]}" \
+      "$(echo "${median_s[$run]} * 1000 / $count" | bc -l)" \
+      "$(echo "${median_s[quorvel 0]} / ${median_s[$run]}" | bc -l)"
+  done
+done
+rm -rf files

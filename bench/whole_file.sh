@@ -1,81 +1,121 @@
 #!/usr/bin/env bash
-# Whole-file time of quorvel-cli against durable peers on the same file in the page
-# cache, as ratios from one run, and the CLI's peak memory for a small and a large file.
-#   bench/whole_file.sh PATH/TO/quorvel-cli [SIZE_MIB] [ROUNDS]
-# BENCH_DIR chooses where the files go (default: a new folder under /var/tmp).
+# Whole-file time of quorvel-cli against durable peers on the same file, cold (page
+# cache dropped before every run) and warm (the source read into the cache first),
+# as medians of interleaved rounds and ratios from one run; then the CLI's peak
+# memory and the most dirty page cache seen while it encrypts a large file.
+#   bench/whole_file.sh QUORVEL_CLI [OTHER_QUORVEL_CLI...]
+# Other CLIs (an older build, say) run as peers of the first. Settings:
+#   SIZES="256 1024"    file sizes in MiB
+#   ROUNDS=5            interleaved rounds; the order of the programs turns each round
+#   CACHES="cold warm"  cold needs root (it writes /proc/sys/vm/drop_caches)
+#   PEERS="dd_direct dd_1m dd_100k openssl"   which of the other programs run
+#   MEMORY_MIB=2048     the file size of the memory run (0: none)
+#   BENCH_DIR           where the files go (default: a new folder under /var/tmp)
 #
 # quorvel-cli flushes each result to disk before it takes its name, so every peer
 # ends with its output on disk too:
-#   openssl enc -aes-128-ctr, then sync of its output: real encryption, flushed after;
-#   dd bs=100K conv=fsync: a plain copy in Quorvel's block size, flushed at its end;
-#   dd bs=4M oflag=direct: a plain copy that bypasses the page cache, the disk's floor.
+#   dd bs=4M oflag=direct: a plain copy that bypasses the page cache, the disk's floor;
+#   dd bs=1M conv=fsync, dd bs=100K conv=fsync: a plain copy through the page cache,
+#     flushed once at its end;
+#   openssl enc -aes-128-ctr, then sync of its output: real encryption, flushed after.
 set -euo pipefail
 export LC_ALL=C
 
-cli=$(realpath "$1")
-size_mib=${2:-1024}
-rounds=${3:-5}
+clis=()
+for cli in "$@"; do clis+=("$(realpath "$cli")"); done
+[ ${#clis[@]} -gt 0 ] || { echo "usage: $0 QUORVEL_CLI [OTHER_QUORVEL_CLI...]" >&2; exit 2; }
+read -r -a sizes <<<"${SIZES:-256 1024}"
+rounds=${ROUNDS:-5}
+read -r -a caches <<<"${CACHES:-cold warm}"
+read -r -a peers <<<"${PEERS-dd_direct dd_1m dd_100k openssl}"
+memory_mib=${MEMORY_MIB:-2048}
 dir=${BENCH_DIR:-$(mktemp -d /var/tmp/quorvel-bench.XXXXXX)}
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 
-seconds() { date +%s.%N; }
+if [[ " ${caches[*]} " == *" cold "* ]] && ! (sync && echo 3 >/proc/sys/vm/drop_caches) 2>/dev/null; then
+  echo "The page cache cannot be dropped here (needs root): cold runs left out." >&2
+  read -r -a caches <<<"$(printf '%s\n' "${caches[@]}" | grep -vx cold | tr '\n' ' ')"
+fi
+
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-# Runs a command after the disk has written out what earlier rounds left; prints
-# the seconds the command took.
+
+key=000102030405060708090a0b0c0d0e0f
+quorvel() { "${clis[$1]}" encrypt --quiet --log bench.log source.bin; }
+dd_direct() { dd if=source.bin of=out.bin bs=4M oflag=direct; }
+dd_1m() { dd if=source.bin of=out.bin bs=1M conv=fsync; }
+dd_100k() { dd if=source.bin of=out.bin bs=100K conv=fsync; }
+openssl() { command openssl enc -aes-128-ctr -K "$key" -iv "$key" -in source.bin -out out.bin && sync out.bin; }
+
+runs=()
+declare -A label
+for i in "${!clis[@]}"; do
+  runs+=("quorvel $i")
+  label["quorvel $i"]="quorvel-cli encrypt: ${clis[$i]}"
+done
+label[dd_direct]="dd bs=4M oflag=direct"
+label[dd_1m]="dd bs=1M conv=fsync"
+label[dd_100k]="dd bs=100K conv=fsync"
+label[openssl]="openssl enc -aes-128-ctr, then sync"
+for peer in "${peers[@]}"; do runs+=("$peer"); done
+
+# Every run starts from the same state: the earlier output gone and on disk, the
+# source in the cache (warm) or not (cold). Prints the seconds the run took.
 timed() {
-  local start end
+  local cache=$1 start end
+  shift
+  rm -f source_加密.bin out.bin
   sync
-  start=$(seconds)
-  "$@" >/dev/null 2>&1
-  end=$(seconds)
+  if [ "$cache" = cold ]; then echo 3 >/proc/sys/vm/drop_caches; else cat source.bin >/dev/null; fi
+  start=$EPOCHREALTIME
+  $@ >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
+  end=$EPOCHREALTIME
   echo "$end - $start" | bc -l
 }
 
-key=000102030405060708090a0b0c0d0e0f
-quorvel() { "$cli" encrypt --quiet --log bench.log source.bin; }
-openssl_sync() { openssl enc -aes-128-ctr -K "$key" -iv "$key" -in source.bin -out out.bin && sync out.bin; }
-dd_fsync() { dd if=source.bin of=out.bin bs=100K conv=fsync; }
-dd_direct() { dd if=source.bin of=out.bin bs=4M oflag=direct; }
-runs=(quorvel openssl_sync dd_fsync dd_direct)
-declare -A label=(
-  [quorvel]="quorvel-cli encrypt"
-  [openssl_sync]="openssl enc -aes-128-ctr, then sync"
-  [dd_fsync]="dd bs=100K conv=fsync"
-  [dd_direct]="dd bs=4M oflag=direct"
-)
-
-echo "Preparing a ${size_mib} MiB file in $dir ..."
-head -c $((size_mib * 1024 * 1024)) /dev/urandom > source.bin
-cat source.bin > /dev/null   # into the page cache
-
-for run in "${runs[@]}"; do : > "$run.times"; done
-for round in $(seq "$rounds"); do
-  for run in "${runs[@]}"; do
-    rm -f source_加密.bin out.bin
-    timed "$run" >> "$run.times"
+echo "load before: $(cut -d' ' -f1-3 /proc/loadavg); $(df -T . | awk 'NR == 2 { print $2 " on " $1 }')"
+for size in "${sizes[@]}"; do
+  echo "Preparing a $size MiB file of random bytes in $dir ..."
+  head -c $((size * 1024 * 1024)) /dev/urandom >source.bin
+  for cache in "${caches[@]}"; do
+    for run in "${runs[@]}"; do : >"${run// /_}.times"; done
+    for round in $(seq "$rounds"); do
+      # The order turns each round, so no program always follows the same one.
+      for k in "${!runs[@]}"; do
+        run=${runs[$(((k + round) % ${#runs[@]}))]}
+        timed "$cache" "$run" >>"${run// /_}.times"
+      done
+    done
+    declare -A median_s=()
+    for run in "${runs[@]}"; do median_s[$run]=$(median <"${run// /_}.times"); done
+    printf '\n%-64s %8s %6s %9s\n' "$size MiB, $cache, median of $rounds (load $(cut -d' ' -f1 /proc/loadavg))" \
+      seconds GiB/s "first/this"
+    for run in "${runs[@]}"; do
+      printf '%-64s %8.3f %6.2f %9.2f\n' "${label[$run]}" "${median_s[$run]}" \
+        "$(echo "$size / 1024 / ${median_s[$run]}" | bc -l)" \
+        "$(echo "${median_s[quorvel 0]} / ${median_s[$run]}" | bc -l)"
+    done
   done
-  echo "  round $round done"
+  rm -f source.bin source_加密.bin out.bin
 done
-rm -f source_加密.bin out.bin
 
-declare -A median_s
-for run in "${runs[@]}"; do median_s[$run]=$(median < "$run.times"); done
-rate() { echo "scale=2; $size_mib / 1024 / $1" | bc -l; }
-
-peak_kib() {
-  head -c $(($1 * 1024 * 1024)) /dev/zero > mem.bin
-  rm -f mem_加密.bin
-  /usr/bin/time -v "$cli" encrypt --quiet --log bench.log mem.bin 2>&1 >/dev/null |
-    awk -F': ' '/Maximum resident set size/ { print $2 }'
-  rm -f mem.bin mem_加密.bin
-}
-peak_small=$(peak_kib 16)
-peak_large=$(peak_kib "$size_mib")
-
-printf '\n%-38s %9s %7s %20s\n' "whole file, ${size_mib} MiB, median of $rounds" seconds "GiB/s" "quorvel-cli / this"
-for run in "${runs[@]}"; do
-  printf '%-38s %9.3f %7.2f %20.2f\n' "${label[$run]}" "${median_s[$run]}" "$(rate "${median_s[$run]}")" \
-    "$(echo "${median_s[quorvel]} / ${median_s[$run]}" | bc -l)"
-done
-printf '\npeak memory of quorvel-cli encrypt: %s KiB for 16 MiB, %s KiB for %s MiB\n' "$peak_small" "$peak_large" "$size_mib"
+# Peak resident memory, and the most dirty page cache /proc/meminfo shows while
+# the run lasts (the whole machine's, so other work adds to it).
+if [ "$memory_mib" -gt 0 ]; then
+  truncate -s "${memory_mib}M" source.bin
+  for cli in "${clis[@]}"; do
+    rm -f source_加密.bin
+    sync
+    /usr/bin/time -f %M -o rss "$cli" encrypt --quiet --log bench.log source.bin >/dev/null &
+    pid=$!
+    dirty=0
+    while kill -0 "$pid" 2>/dev/null; do
+      now=$(awk '/^Dirty:/ { print $2 }' /proc/meminfo)
+      [ "$now" -gt "$dirty" ] && dirty=$now
+      sleep 0.05
+    done
+    wait "$pid"
+    printf '\n%s, %s MiB file: peak memory %s KiB, most dirty page cache seen %s KiB\n' \
+      "$cli" "$memory_mib" "$(cat rss)" "$dirty"
+  done
+fi

@@ -1,5 +1,6 @@
 #include "engine/Encrypt_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -414,7 +415,10 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
     }
 
     Position = 0;
-    std::vector<unsigned char> block(BLOCK_SIZE);
+    std::vector<unsigned char> chunk(kChunkSize);
+    // The header is written already; `written` counts the temporary file's bytes.
+    auto written = static_cast<std::uint64_t>(headSize);
+    std::uint64_t settled = 0;
     std::int64_t done = 0;
     for (;;) {
         if (StopRaised()) {
@@ -422,7 +426,7 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
             return Stopped();
         }
         std::size_t count = 0;
-        if (const int error = source.ReadFull(block.data(), block.size(), count); error != 0) {
+        if (const int error = source.ReadFull(chunk.data(), chunk.size(), count); error != 0) {
             return DiscardTemp(temp, WithReason(FileName + " read error", error),
                                WithReason("读取文件出错", error));
         }
@@ -431,15 +435,32 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
         }
         const auto length = static_cast<std::ptrdiff_t>(count);
         if (encode) {
-            EncodeBuffer(block.data(), length, grade);
+            EncodeBuffer(chunk.data(), length, grade);
         } else {
-            DecodeBuffer(block.data(), length, grade);
+            DecodeBuffer(chunk.data(), length, grade);
         }
-        if (const int error = temp.WriteAll(block.data(), count); error != 0) {
+        if (const int error = temp.WriteAll(chunk.data(), count); error != 0) {
             return writeFailed(error);
         }
+        // The disk writes this chunk while the next ones are read; waiting only for
+        // chunks well behind keeps the two overlapped and the dirty pages few.
+        if (const int error = temp.StartWriteBack(written, count); error != 0) {
+            return writeFailed(error);
+        }
+        written += count;
+        if (written - settled > kWriteBackLag * kChunkSize) {
+            const std::uint64_t upTo = written - kWriteBackLag * kChunkSize;
+            if (const int error = temp.SettleWriteBack(settled, upTo - settled); error != 0) {
+                return writeFailed(error);
+            }
+            settled = upTo;
+        }
+        // Progress still counts the format's blocks: one message per block.
+        for (std::size_t posted = 0; posted < count;) {
+            posted = std::min(posted + BLOCK_SIZE, count);
+            PostProgress(WM_FILE_PROGRESS, done + static_cast<std::int64_t>(posted));
+        }
         done += length;
-        PostProgress(WM_FILE_PROGRESS, done);
     }
     // After the last write, which would move it again.
     temp.SetModifiedTime(status);

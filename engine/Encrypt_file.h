@@ -16,6 +16,15 @@
 inline constexpr std::int32_t OP_ENCRYPT = 1;
 inline constexpr std::int32_t OP_DECRYPT = 2;
 
+// The job reads, scrambles and writes this much at a time: large calls cost the
+// kernel far less per byte than the format's blocks. A whole number of blocks, so
+// a progress message still falls after every block.
+inline constexpr std::size_t kChunkSize = 40 * BLOCK_SIZE;
+static_assert(kChunkSize % BLOCK_SIZE == 0);
+// How many chunks the disk may still be writing while the next is read; older
+// ones are waited for and leave the page cache.
+inline constexpr std::uint64_t kWriteBackLag = 4;
+
 // Summary of a file encrypted or decrypted and put in place.
 inline constexpr char SUMMARY_DONE[] = "完成";
 // Summary of a file whose job a stop request ended before its commit point.

@@ -130,6 +130,13 @@ class File {
     int Status(FileStatus& status) const;
 
     int Sync();
+    // Starts writing bytes [offset, offset + length) to the disk without waiting,
+    // so a long write overlaps with whatever comes next. Returns 0 or an errno value.
+    int StartWriteBack(std::uint64_t offset, std::uint64_t length);
+    // Waits until those bytes are on the disk and drops them from the page cache,
+    // so a long write leaves few dirty pages. Reports a write error that Sync would
+    // otherwise report. Where the system has neither, both do nothing.
+    int SettleWriteBack(std::uint64_t offset, std::uint64_t length);
     // Closes and reports the close's own error (some file systems report late write errors here).
     int Close();
 

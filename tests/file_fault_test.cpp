@@ -96,6 +96,28 @@ TEST_F(FileFaultTest, FailedCallRemovesTheTempAndKeepsTheSource) {
     }
 }
 
+TEST_F(FileFaultTest, DiskErrorWhileEarlierChunksAreWaitedForFailsTheFile) {
+    // Long enough that the job waits for its first chunks to reach the disk well
+    // before its final sync: an error reported there fails the file the same way.
+    const std::string path = Path("long.bin");
+    const std::string plain = PatternBytes((kWriteBackLag + 2) * kChunkSize);
+    WriteFileBytes(path, plain);
+    NewLog();
+    auto job = MakeJob(path, OP_ENCRYPT);
+    bool ok = true;
+    {
+        const FileFaultScope fault(FileCall::Sync, kChunkSize, EIO);
+        ok = job.EncryptFile();
+    }
+    const std::string reason = platform::ErrorText(EIO);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(job.Summary, "写入临时文件出错: " + reason);
+    EXPECT_EQ(NewLog(),
+              (std::vector<std::string>{kProbeMiss, path + ".tmp write error: " + reason}));
+    EXPECT_EQ(Listing(), std::vector<std::string>{"long.bin"});
+    EXPECT_TRUE(ReadFileBytes(path) == plain) << "the source was changed";
+}
+
 TEST_F(FileFaultTest, WriteUpToTheMarkStillLands) {
     // A write that ends exactly at the mark is whole; the next byte fails.
     const std::string path = Path("part.bin");

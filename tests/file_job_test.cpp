@@ -261,6 +261,51 @@ TEST_F(FileJobProgressTest, BeginWithTheSizeOnDiskThenOneProgressPerBlock) {
     }
 }
 
+// One progress message per block of the format, whatever the job's chunk: every
+// whole block, then what is left over.
+std::vector<PostedMessage> BeginThenEveryBlock(std::int64_t beginSize, std::int64_t body) {
+    std::vector<PostedMessage> messages = {Begin(beginSize)};
+    const auto block = static_cast<std::int64_t>(BLOCK_SIZE);
+    for (std::int64_t done = block; done < body + block; done += block) {
+        messages.push_back(Progress(std::min(done, body)));
+    }
+    return messages;
+}
+
+TEST_F(FileJobProgressTest, ChunkEdgesKeepTheBytesAndTheBlockProgress) {
+    const auto chunk = static_cast<std::int64_t>(kChunkSize);
+    const auto head = static_cast<std::int64_t>(HEAD_SIZE);
+    // Grades that do not divide the chunk, so a keystream restarted per chunk shows.
+    const std::vector<std::pair<int, std::string>> gradesAndPasswords = {{7, "pw"}, {13, ""}};
+    for (const std::int64_t size : {chunk - 1, chunk, chunk + 1, 3 * chunk + 100}) {
+        const std::string plain = PatternBytes(static_cast<std::size_t>(size));
+        for (const auto& [grade, password] : gradesAndPasswords) {
+            SCOPED_TRACE("size " + std::to_string(size) + ", grade " + std::to_string(grade));
+            const int usePassword = password.empty() ? 0 : 1;
+            WriteFileBytes(Path("c"), plain);
+            recorder_.Clear();
+            auto encrypt = MakeJob(Path("c"), OP_ENCRYPT, grade, usePassword, password);
+            encrypt.ProgressWindow = recorder_.Handle();
+            ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
+            const std::string plainHead = HeadText((grade < 10 ? "0" : "") + std::to_string(grade),
+                                                   password.empty() ? '0' : '1', password);
+            EXPECT_TRUE(ReadFileBytes(Path("c_加密")) == ProtectedBytes(plainHead, plain, grade))
+                << "the protected file differs from the reference";
+            EXPECT_EQ(recorder_.Messages(), BeginThenEveryBlock(size, size));
+
+            recorder_.Clear();
+            auto decrypt = MakeJob(Path("c_加密"), OP_DECRYPT, 9, usePassword, password);
+            decrypt.ProgressWindow = recorder_.Handle();
+            ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
+            EXPECT_TRUE(ReadFileBytes(Path("c_加密_解密")) == plain) << "not the original bytes";
+            EXPECT_EQ(recorder_.Messages(), BeginThenEveryBlock(size + head, size));
+            for (const auto& name : Listing()) {
+                fs::remove(FsPath(Path(name)));
+            }
+        }
+    }
+}
+
 TEST_F(FileJobProgressTest, RefusalsPostNothing) {
     WriteFileBytes(Path("plain"), PatternBytes(500));
     WriteFileBytes(Path("locked"),

@@ -291,6 +291,41 @@ int File::Sync() {
     return error != 0 ? error : fault;
 }
 
+namespace {
+
+// A file system that cannot start or wait for part of a file's write-back leaves it
+// all to the final fsync.
+int WriteBackResult(int result) {
+    if (result == 0 || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+        errno == ESPIPE) {
+        return 0;
+    }
+    return errno;
+}
+
+}  // namespace
+
+int File::StartWriteBack(std::uint64_t offset, std::uint64_t length) {
+    return WriteBackResult(::sync_file_range(fd_, static_cast<off_t>(offset),
+                                             static_cast<off_t>(length), SYNC_FILE_RANGE_WRITE));
+}
+
+int File::SettleWriteBack(std::uint64_t offset, std::uint64_t length) {
+    std::size_t none = 0;
+    const int fault = FileFault(FileCall::Sync, none);
+    const auto start = static_cast<off_t>(offset);
+    const auto size = static_cast<off_t>(length);
+    const int error = WriteBackResult(::sync_file_range(
+        fd_, start, size,
+        SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER));
+    if (error != 0) {
+        return error;
+    }
+    // Only a hint: clean pages the kernel keeps do no harm.
+    ::posix_fadvise(fd_, start, size, POSIX_FADV_DONTNEED);
+    return fault;
+}
+
 int FolderHandle::Open(const std::string& path) {
     Close();
     // Read access lets the folder be synced; a folder that may only be passed

@@ -264,6 +264,16 @@ int File::Sync() {
     return error != 0 ? error : fault;
 }
 
+// Windows has no partial write-back to start or wait for: large writes are the
+// nearest it offers, and FlushFileBuffers at the end does the rest.
+int File::StartWriteBack(std::uint64_t, std::uint64_t) {
+    return 0;
+}
+
+int File::SettleWriteBack(std::uint64_t, std::uint64_t) {
+    return 0;
+}
+
 int write_all(int fd, const void* buffer, std::size_t size) {
     const HANDLE handle = HandleOf(fd);
     const auto* bytes = static_cast<const unsigned char*>(buffer);
