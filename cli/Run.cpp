@@ -27,6 +27,7 @@
 #include "platform/VersionInfo.h"
 #include "worker/F_oper.h"
 #include "worker/FolderWalk.h"
+#include "worker/GroupedCommit.h"
 
 namespace {
 
@@ -192,7 +193,7 @@ int cli::Run(const std::vector<std::string>& args) {
     cli::CliBatch batch(std::move(files),
                         encrypting ? BatchOperation::Encrypt : BatchOperation::Decrypt,
                         std::move(settings), stdout, progress.get());
-    RunBatch(batch, cli::StopFlag());
+    RunGroupedBatch(batch, cli::StopFlag());
     progress.reset();
 
     const std::size_t notStarted = total - batch.FinishedCount();

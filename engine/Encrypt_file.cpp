@@ -224,15 +224,20 @@ bool GUARD_FILE::StopRaised() const {
     return StopRequest != nullptr && StopRequest->load();
 }
 
+// A prepared file keeps its folder open for its commit.
 bool GUARD_FILE::EncryptFile() {
     const bool done = Encrypt();
-    folder_.Close();
+    if (End != JobEnd::Prepared) {
+        folder_.Close();
+    }
     return done;
 }
 
 bool GUARD_FILE::DecryptFile() {
     const bool done = Decrypt();
-    folder_.Close();
+    if (End != JobEnd::Prepared) {
+        folder_.Close();
+    }
     return done;
 }
 
@@ -464,28 +469,52 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
     }
     // After the last write, which would move it again.
     temp.SetModifiedTime(status);
-    if (const int error = temp.Sync(); error != 0) {
-        return writeFailed(error);
+    source.Close();
+    prepared_ = std::move(temp);
+    preparedBytes_ = written;
+    return true;
+}
+
+// Makes the written result durable and puts it in place, or, with CommitLater,
+// leaves both to the caller.
+bool GUARD_FILE::PutInPlace() {
+    if (CommitLater) {
+        End = JobEnd::Prepared;
+        return true;
     }
-    if (const int error = temp.Close(); error != 0) {
-        return writeFailed(error);
+    if (!CommitPrepared(SyncPrepared())) {
+        return false;
+    }
+    SyncFolder();
+    return true;
+}
+
+int GUARD_FILE::SyncPrepared() {
+    const int error = prepared_.Sync();
+    const int closeError = prepared_.Close();
+    return error != 0 ? error : closeError;
+}
+
+bool GUARD_FILE::CommitPrepared(int syncError) {
+    End = JobEnd::NotDone;
+    if (syncError != 0) {
+        return RemoveTemp(WithReason(TempName + " write error", syncError),
+                          WithReason("写入临时文件出错", syncError));
     }
     if (const int error = platform::keep_attributes(FileName, TempName); error != 0) {
         return RemoveTemp(WithReason(TempName + " can't take the attributes of the source", error),
                           WithReason("无法保留原文件的属性", error));
     }
-    source.Close();
-    return true;
-}
-
-bool GUARD_FILE::PutInPlace() {
     if (!FinishFile()) {
         return false;
     }
-    folder_.Sync();
     Summary = SUMMARY_DONE;
     End = JobEnd::Done;
     return true;
+}
+
+void GUARD_FILE::SyncFolder() {
+    folder_.Sync();
 }
 
 std::string GUARD_FILE::FinalName() const {

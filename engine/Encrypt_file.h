@@ -33,7 +33,8 @@ inline constexpr char SUMMARY_STOPPED[] = "已中断,原文件未改变";
 inline constexpr char SUMMARY_WRONG_PASSWORD[] = "密码不正确,无法解密文件";
 
 // How the last operation ended, for callers that act on it; Summary says it in words.
-enum class JobEnd { Done, Stopped, WrongPassword, NotDone };
+// Prepared: written but not yet synced and committed (CommitLater).
+enum class JobEnd { Done, Stopped, WrongPassword, NotDone, Prepared };
 
 class GUARD_FILE {
   public:
@@ -60,6 +61,11 @@ class GUARD_FILE {
     std::optional<platform::FileId> OutputFile;
     // Where the progress messages go; MainWindowHandle when unset.
     std::optional<platform::WindowHandle> ProgressWindow;
+    // When set, EncryptFile and DecryptFile end once the temporary file is written,
+    // with End == Prepared and the item's folder still open; the caller then calls
+    // SyncPrepared (on any thread), CommitPrepared and SyncFolder, so several files
+    // can share the disk's syncs.
+    bool CommitLater = false;
     // How the last EncryptFile or DecryptFile ended.
     JobEnd End = JobEnd::NotDone;
 
@@ -74,6 +80,16 @@ class GUARD_FILE {
     // checked, then renames TempName to the final name. On any failure TempName is
     // removed and every other file is left as it was.
     bool FinishFile();
+    // Makes the prepared temporary file durable and closes it; 0 or an errno value.
+    int SyncPrepared();
+    // Ends a prepared file, given what SyncPrepared returned: a failed sync removes
+    // the temporary file, otherwise the commit step runs. The rename is not yet
+    // durable: SyncFolder makes it so.
+    bool CommitPrepared(int syncError);
+    // Makes the renames in the item's folder durable.
+    void SyncFolder();
+    // The size of the prepared temporary file.
+    std::uint64_t PreparedBytes() const { return preparedBytes_; }
 
   private:
     bool Encrypt();
@@ -107,4 +123,7 @@ class GUARD_FILE {
     platform::FileStatus sourceAtOpen_;
     // The older result under the final name that the commit may replace.
     std::optional<platform::FileStatus> finalInTheWay_;
+    // The temporary file from its last write to its sync.
+    platform::File prepared_;
+    std::uint64_t preparedBytes_ = 0;
 };

@@ -1,7 +1,9 @@
 #include "worker/F_oper.h"
+#include "worker/GroupedCommit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -31,6 +33,8 @@ class RecordingHost : public BatchHost {
     // Per item: kStarted, then the text a window shows for the result.
     std::vector<std::vector<std::string>> statuses;
     std::vector<ItemResult> results;
+    // Item indexes in the order their results came.
+    std::vector<std::size_t> finishOrder;
     std::vector<std::pair<std::size_t, std::size_t>> progress;
     int settingsReads = 0;
     int afterFileCalls = 0;
@@ -47,6 +51,7 @@ class RecordingHost : public BatchHost {
     void ItemFinished(std::size_t index, const ItemResult& result) override {
         results.resize(items.size());
         results[index] = result;
+        finishOrder.push_back(index);
         Record(index, ResultText(result.Summary, result.Seconds));
     }
     void SetBatchProgress(std::size_t done, std::size_t total) override {
@@ -73,15 +78,36 @@ class BatchTest : public testing_support::ScratchDirTest {
     std::atomic<bool> stop{false};
 };
 
-TEST_F(BatchTest, EmptyListOnlyResetsTheBatchProgress) {
+// The window's one-at-a-time loop, and the command-line tool's grouped commit with
+// groups small enough that a short list spans several.
+enum class Loop { OneAtATime, Grouped };
+constexpr GroupLimits kSmallGroups{2, std::uint64_t{1} << 20, 2};
+
+class BothLoopsTest : public BatchTest, public testing::WithParamInterface<Loop> {
+  protected:
+    void Run(BatchHost& host) {
+        if (GetParam() == Loop::OneAtATime) {
+            RunBatch(host, stop);
+        } else {
+            RunGroupedBatch(host, stop, kSmallGroups);
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Loops, BothLoopsTest, testing::Values(Loop::OneAtATime, Loop::Grouped),
+                         [](const testing::TestParamInfo<Loop>& param) {
+                             return param.param == Loop::OneAtATime ? "OneAtATime" : "Grouped";
+                         });
+
+TEST_P(BothLoopsTest, EmptyListOnlyResetsTheBatchProgress) {
     RecordingHost host;
-    RunBatch(host, stop);
+    Run(host);
     EXPECT_EQ(host.progress, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 0}}));
     EXPECT_TRUE(host.statuses.empty());
     EXPECT_EQ(host.afterFileCalls, 0);
 }
 
-TEST_F(BatchTest, EachItemIsStartedThenGetsItsSummaryAndTime) {
+TEST_P(BothLoopsTest, EachItemIsStartedThenGetsItsSummaryAndTime) {
     WriteFileBytes(Path("plain.txt"), "hello");
     WriteFileBytes(Path("other.txt"), "world");
     RecordingHost host;
@@ -89,7 +115,7 @@ TEST_F(BatchTest, EachItemIsStartedThenGetsItsSummaryAndTime) {
                   {Path("other.txt"), BatchOperation::Decrypt},
                   {Path("plain_加密.txt"), BatchOperation::Encrypt},
                   {Path("plain_加密.txt"), BatchOperation::Decrypt}};
-    RunBatch(host, stop);
+    Run(host);
 
     ASSERT_EQ(host.statuses.size(), 4u);
     const char* summaries[] = {"完成", "文件不是加密文件,无法进行解密操作!",
@@ -183,7 +209,7 @@ TEST_F(BatchTest, StopRequestedOnAnotherThreadEndsTheBatchAndLeavesTheRestUntouc
     }
 }
 
-TEST_F(BatchTest, NoResultReplacesAFileOfTheSameBatch) {
+TEST_P(BothLoopsTest, NoResultReplacesAFileOfTheSameBatch) {
     struct CollisionCase {
         const char* name;
         std::vector<std::pair<std::string, BatchOperation>> items;  // name, operation
@@ -218,7 +244,7 @@ TEST_F(BatchTest, NoResultReplacesAFileOfTheSameBatch) {
             WriteFileBytes(dir + "/" + name, contents.back());
             host.items.emplace_back(dir + "/" + name, operation);
         }
-        RunBatch(host, stop);
+        Run(host);
 
         for (std::size_t k = 0; k < c.items.size(); ++k) {
             std::string summary = c.summaries[k];
@@ -230,6 +256,128 @@ TEST_F(BatchTest, NoResultReplacesAFileOfTheSameBatch) {
             EXPECT_EQ(ReadFileBytes(host.items[k].first), contents[k]) << "an item was changed";
         }
     }
+}
+
+std::vector<std::size_t> Indexes(std::size_t count) {
+    std::vector<std::size_t> indexes(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        indexes[i] = i;
+    }
+    return indexes;
+}
+
+// No temporary file is left in a listing.
+bool NoTempFile(const std::vector<std::string>& listing) {
+    return std::none_of(listing.begin(), listing.end(),
+                        [](const std::string& name) { return name.ends_with(".tmp"); });
+}
+
+TEST_F(BatchTest, GroupedCommitReportsInListOrderAndDoneMeansInPlace) {
+    // Groups of three; one file longer than a chunk; a missing and a protected file
+    // refused in the middle of a group.
+    const std::vector<std::size_t> sizes = {10, 0, 0, 4096, 0, kChunkSize + 1, 700};
+    RecordingHost host;
+    std::vector<std::string> bodies;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        const std::string name = Path("g" + std::to_string(i));
+        bodies.push_back(i == 4 ? testing_support::ProtectedBytes(
+                                      testing_support::HeadText("05", '0', ""), "old", 5)
+                                : PatternBytes(sizes[i]));
+        if (i != 2) {
+            WriteFileBytes(name, bodies.back());
+        }
+        host.items.emplace_back(name, BatchOperation::Encrypt);
+    }
+    RunGroupedBatch(host, stop, GroupLimits{3, std::uint64_t{1} << 30, 2});
+
+    EXPECT_EQ(host.finishOrder, Indexes(sizes.size()));
+    ASSERT_EQ(host.statuses.size(), sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string name = host.items[i].first;
+        ASSERT_EQ(host.statuses[i].size(), 2u);
+        EXPECT_EQ(host.statuses[i][0], kStarted);
+        const bool refused = i == 2 || i == 4;
+        EXPECT_EQ(host.results[i].Done(), !refused) << host.results[i].Summary;
+        if (!refused) {
+            EXPECT_TRUE(ReadFileBytes(name + "_加密") ==
+                        testing_support::ProtectedBytes(testing_support::HeadText("09", '0', ""),
+                                                        bodies[i], 9));
+        }
+        EXPECT_EQ(testing_support::PathExists(name + "_加密"), !refused);
+    }
+    EXPECT_EQ(host.results[2].Summary, "无法打开文件");
+    EXPECT_EQ(host.results[4].Summary, "文件已经加密,不需要重新进行加密!");
+    EXPECT_EQ(host.progress.back(), (std::pair<std::size_t, std::size_t>{7, 7}));
+    EXPECT_EQ(host.afterFileCalls, 7);
+    EXPECT_TRUE(NoTempFile(Listing()));
+}
+
+TEST_F(BatchTest, StopInTheMiddleOfAGroupDiscardsItsUncommittedFiles) {
+    constexpr std::size_t kFiles = 8;
+    const std::string body = PatternBytes(3 * BLOCK_SIZE);
+    RecordingHost host;
+    for (std::size_t i = 0; i < kFiles; ++i) {
+        WriteFileBytes(Path("s" + std::to_string(i)), body);
+        host.items.emplace_back(Path("s" + std::to_string(i)), BatchOperation::Encrypt);
+    }
+    // The first group of four is committed; the stop comes as the second group's
+    // second file starts, while the file before it waits, written, for its commit.
+    host.onStatus = [this](std::size_t index, const std::string& text) {
+        if (index == 5 && text == kStarted) {
+            stop = true;
+        }
+    };
+    RunGroupedBatch(host, stop, GroupLimits{4, std::uint64_t{1} << 30, 2});
+
+    EXPECT_EQ(host.finishOrder, Indexes(6));
+    for (std::size_t i = 0; i < kFiles; ++i) {
+        SCOPED_TRACE(i);
+        const std::string name = Path("s" + std::to_string(i));
+        const bool reported = i < 6;
+        EXPECT_EQ(host.statuses[i].size(), reported ? 2u : 0u);
+        const bool done = reported && host.results[i].Done();
+        EXPECT_EQ(done, i < 4);
+        if (reported && !done) {
+            EXPECT_EQ(host.results[i].End, JobEnd::Stopped);
+            EXPECT_EQ(host.results[i].Summary, SUMMARY_STOPPED);
+        }
+        // What is on disk is what was reported.
+        EXPECT_EQ(testing_support::PathExists(name + "_加密"), done);
+        EXPECT_TRUE(ReadFileBytes(name) == body) << "a source was changed";
+    }
+    EXPECT_TRUE(NoTempFile(Listing()));
+}
+
+TEST_F(BatchTest, OneFileFailingAtItsCommitHoldsBackNoOtherOfItsGroup) {
+    RecordingHost host;
+    for (int i = 0; i < 4; ++i) {
+        WriteFileBytes(Path("f" + std::to_string(i)), "file " + std::to_string(i));
+        host.items.emplace_back(Path("f" + std::to_string(i)), BatchOperation::Encrypt);
+    }
+    // Once f1 is written and waits for its commit, another program puts a folder
+    // under its result's name.
+    host.onStatus = [this](std::size_t index, const std::string& text) {
+        if (index == 3 && text == kStarted) {
+            std::filesystem::create_directory(Path("f1_加密"));
+            WriteFileBytes(Path("f1_加密/theirs"), "theirs");
+        }
+    };
+    RunGroupedBatch(host, stop, GroupLimits{8, std::uint64_t{1} << 30, 2});
+
+    EXPECT_EQ(host.finishOrder, Indexes(4));
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const std::string name = Path("f" + std::to_string(i));
+        EXPECT_EQ(host.results[i].Done(), i != 1) << host.results[i].Summary;
+        EXPECT_EQ(ReadFileBytes(name), "file " + std::to_string(i));
+        if (i != 1) {
+            EXPECT_EQ(PlainHeadOf(ReadFileBytes(name + "_加密")),
+                      testing_support::HeadText("09", '0', ""));
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(Path("f1_加密/theirs")), "theirs");
+    EXPECT_TRUE(NoTempFile(Listing()));
 }
 
 TEST(BatchResultText, SummaryThenElapsedSecondsWithThreeDecimals) {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <set>
 
 #include "platform/Clock.h"
 #include "platform/File.h"
@@ -13,38 +12,43 @@ std::string ResultText(const std::string& summary, double seconds) {
     return summary + elapsed;
 }
 
+void BatchFileSet::Learn(BatchHost& host) {
+    for (; learnt_ < host.ItemCount(); ++learnt_) {
+        if (const auto id = platform::IdentityOf(host.ItemPath(learnt_))) {
+            ids_.insert(*id);
+        }
+    }
+}
+
+void StartItem(GUARD_FILE& job, BatchHost& host, std::size_t index) {
+    job.FileName = host.ItemPath(index);
+    const BatchSettings settings = host.Settings();
+    job.Grade = settings.Grade;
+    job.Replace = settings.Replace;
+    job.UsePassword = settings.UsePassword ? 1 : 0;
+    job.Password = settings.UsePassword ? settings.Password : std::string();
+    if (host.ItemOperation(index) == BatchOperation::Encrypt) {
+        job.Operation = OP_ENCRYPT;
+        job.EncryptFile();
+    } else {
+        job.Operation = OP_DECRYPT;
+        job.DecryptFile();
+    }
+}
+
 void RunBatch(BatchHost& host, const std::atomic<bool>& stop) {
     GUARD_FILE job;
     job.StopRequest = &stop;
-    // Known before any file is processed, so no result replaces a file still to come.
-    std::set<platform::FileId> batchFiles;
-    std::size_t identified = 0;
-    job.BatchFiles = &batchFiles;
+    BatchFileSet batchFiles;
+    job.BatchFiles = &batchFiles.Ids();
     const std::size_t total = host.ItemCount();
     std::size_t done = 0;
     host.SetBatchProgress(done, total);
     for (std::size_t i = 0; !stop.load() && i < host.ItemCount(); ++i) {
-        for (; identified < host.ItemCount(); ++identified) {
-            if (const auto id = platform::IdentityOf(host.ItemPath(identified))) {
-                batchFiles.insert(*id);
-            }
-        }
+        batchFiles.Learn(host);
         host.ItemStarted(i);
-        job.FileName = host.ItemPath(i);
-        const BatchSettings settings = host.Settings();
-        job.Grade = settings.Grade;
-        job.Replace = settings.Replace;
-        job.UsePassword = settings.UsePassword ? 1 : 0;
-        job.Password = settings.UsePassword ? settings.Password : std::string();
-
         const double start = platform::monotonic_seconds();
-        if (host.ItemOperation(i) == BatchOperation::Encrypt) {
-            job.Operation = OP_ENCRYPT;
-            job.EncryptFile();
-        } else {
-            job.Operation = OP_DECRYPT;
-            job.DecryptFile();
-        }
+        StartItem(job, host, i);
         const double end = platform::monotonic_seconds();
 
         host.SetBatchProgress(++done, total);

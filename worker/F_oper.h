@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <set>
 #include <string>
 
 #include "engine/Encrypt_file.h"
@@ -47,6 +48,23 @@ class BatchHost {
 // Runs the batch until the end of the list or until `stop` is raised; a file in
 // progress then stops at its next block boundary and is left as it was.
 void RunBatch(BatchHost& host, const std::atomic<bool>& stop);
+
+// The files of a batch, learnt as items appear, so no result replaces a file of
+// the batch still to come.
+class BatchFileSet {
+  public:
+    // Takes in the items the host has added since the last call.
+    void Learn(BatchHost& host);
+    const std::set<platform::FileId>& Ids() const { return ids_; }
+
+  private:
+    std::set<platform::FileId> ids_;
+    std::size_t learnt_ = 0;
+};
+
+// Fills `job` for item `index` with its path and the settings read afresh, and
+// starts its operation.
+void StartItem(GUARD_FILE& job, BatchHost& host, std::size_t index);
 
 // An item's result text: the job's summary and the seconds it took.
 std::string ResultText(const std::string& summary, double seconds);
