@@ -6,6 +6,7 @@
 # Other CLIs (an older build, say) run as peers of the first. Settings:
 #   SETS="2000x4096 10000x0"  COUNTxBYTES of each set of files
 #   ROUNDS=5                  interleaved rounds; the order of the programs turns each round
+#   PEERS=dd_loop             the other programs that run ("" for none)
 #   BENCH_DIR                 where the files go (default: a new folder under /var/tmp,
 #                             on a real disk: a tmpfs would make every sync free)
 #
@@ -46,7 +47,8 @@ for i in "${!clis[@]}"; do
   runs+=("quorvel $i")
   label["quorvel $i"]="quorvel-cli encrypt -R: ${clis[$i]}"
 done
-runs+=(dd_loop)
+read -r -a peers <<<"${PEERS-dd_loop}"
+for peer in "${peers[@]}"; do runs+=("$peer"); done
 label[dd_loop]="a loop of dd conv=fsync, one file each"
 
 # Fresh files for every run, on disk before the clock starts.
