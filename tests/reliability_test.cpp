@@ -498,9 +498,10 @@ long Trace(long request, pid_t pid, void* address, long data) {
     return ::syscall(SYS_ptrace, request, static_cast<long>(pid), address, data);
 }
 
-// Runs the program traced, and at the entry of the first system call `stopHere`
-// picks sends it `signal` and lets it run on untraced: the signal lands at an exact
-// point of the file job. Returns nothing when tracing is not allowed here.
+// Runs the program traced, every thread of it, and at the entry of the first system
+// call `stopHere` picks, on any thread, sends it `signal` and lets it run on without
+// stopping at system calls: the signal lands at an exact point of the file job.
+// Returns nothing when tracing is not allowed here.
 std::optional<RunResult> RunSignalledAt(
     const std::string& work, std::vector<std::string> args,
     const std::function<bool(pid_t, const ptrace_syscall_info&)>& stopHere, int signal,
@@ -530,19 +531,31 @@ std::optional<RunResult> RunSignalledAt(
         return std::nullopt;
     }
     Trace(PTRACE_SETOPTIONS, pid, nullptr,
-          PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
+          PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_TRACECLONE | PTRACE_O_EXITKILL);
     bool started = false;
+    bool signalled = false;
+    pid_t stopped = pid;  // the thread to resume; 0 when the last one ended
     int forward = 0;
     for (;;) {
-        if (Trace(PTRACE_SYSCALL, pid, nullptr, forward) != 0) {
+        if (stopped != 0 &&
+            Trace(signalled ? PTRACE_CONT : PTRACE_SYSCALL, stopped, nullptr, forward) != 0) {
             ADD_FAILURE() << "ptrace: " << platform::ErrorText(errno);
             ::kill(pid, SIGKILL);
-            break;
         }
         forward = 0;
-        EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+        stopped = ::waitpid(-1, &status, __WALL);
+        if (stopped < 0) {
+            ADD_FAILURE() << "waitpid: " << platform::ErrorText(errno);
+            return std::nullopt;
+        }
         if (WIFEXITED(status) || WIFSIGNALED(status)) {
-            ADD_FAILURE() << "the program ended before the system call it was to be stopped at";
+            if (stopped != pid) {
+                stopped = 0;  // one of its threads
+                continue;
+            }
+            if (!signalled) {
+                ADD_FAILURE() << "the program ended before the system call it was to be stopped at";
+            }
             return RunResult{testing_support::ExitCodeOf(status), ReadFileBytes(stdoutPath),
                              ReadFileBytes(stderrPath)};
         }
@@ -550,23 +563,22 @@ std::optional<RunResult> RunSignalledAt(
             started = true;
             continue;
         }
+        if (status >> 16 != 0) {
+            continue;  // a new thread; it stops once by itself, then runs traced
+        }
         if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-            forward = WSTOPSIG(status);
+            forward = WSTOPSIG(status) == SIGSTOP ? 0 : WSTOPSIG(status);
             continue;
         }
         ptrace_syscall_info info{};
-        if (started &&
-            Trace(PTRACE_GET_SYSCALL_INFO, pid, reinterpret_cast<void*>(sizeof info),
+        if (!signalled && started &&
+            Trace(PTRACE_GET_SYSCALL_INFO, stopped, reinterpret_cast<void*>(sizeof info),
                   reinterpret_cast<long>(&info)) > 0 &&
             info.op == PTRACE_SYSCALL_INFO_ENTRY && stopHere(pid, info)) {
             ::kill(pid, signal);
-            Trace(PTRACE_DETACH, pid, nullptr, 0);
-            break;
+            signalled = true;
         }
     }
-    EXPECT_EQ(::waitpid(pid, &status, 0), pid);
-    return RunResult{testing_support::ExitCodeOf(status), ReadFileBytes(stdoutPath),
-                     ReadFileBytes(stderrPath)};
 }
 
 // The flush of the temporary file: the last step before the commit point.
@@ -593,20 +605,27 @@ TEST_F(ReliabilityTest, StopAtTheCommitPointIsReportedAsWhatHappened) {
         std::vector<std::string> args;
         Point point;
         int exitCode;
-        std::string line;
+        Lines lines;
+        // The stop may come before after.txt is written or while it waits, written,
+        // for its commit: it is then reported stopped too.
+        bool afterMayBeStopped;
         Lines listing;
         bool sourceKept;
+        // "{n}": how many files were not started.
         std::string err;
     };
     const Lines untouched = {"after.txt", "big.bin", "trace.log"};
     const Lines beside = {"after.txt", "big.bin", "big_加密.bin", "trace.log"};
-    const std::string notStarted = "quorvel-cli: stopped by a signal; 1 of 2 files not started\n";
+    const std::string bigStopped = "big.bin: 已中断,原文件未改变";
+    const std::string afterStopped = "after.txt: 已中断,原文件未改变";
+    const std::string notStarted = "quorvel-cli: stopped by a signal; {n} of 2 files not started\n";
     const Case cases[] = {
         {"flushing, before the commit point",
          {"encrypt", "big.bin", "after.txt"},
          Point::BeforeCommit,
          130,
-         "big.bin: 已中断,原文件未改变",
+         {bigStopped},
+         true,
          untouched,
          true,
          notStarted},
@@ -614,15 +633,18 @@ TEST_F(ReliabilityTest, StopAtTheCommitPointIsReportedAsWhatHappened) {
          {"encrypt", "-r", "big.bin"},
          Point::BeforeCommit,
          130,
-         "big.bin: 已中断,原文件未改变",
+         {bigStopped},
+         false,
          {"after.txt", "big.bin", "trace.log"},
          true,
          "quorvel-cli: stopped by a signal; 0 of 1 files not started\n"},
+        // after.txt was written before big.bin's commit; the stop comes before its own.
         {"renaming, more files to come",
          {"encrypt", "big.bin", "after.txt"},
          Point::AfterCommit,
          130,
-         "big.bin: 完成",
+         {"big.bin: 完成", afterStopped},
+         false,
          beside,
          true,
          notStarted},
@@ -630,7 +652,8 @@ TEST_F(ReliabilityTest, StopAtTheCommitPointIsReportedAsWhatHappened) {
          {"encrypt", "big.bin"},
          Point::AfterCommit,
          0,
-         "big.bin: 完成",
+         {"big.bin: 完成"},
+         false,
          beside,
          true,
          ""},
@@ -638,7 +661,8 @@ TEST_F(ReliabilityTest, StopAtTheCommitPointIsReportedAsWhatHappened) {
          {"encrypt", "-r", "big.bin"},
          Point::AfterCommit,
          0,
-         "big.bin: 完成",
+         {"big.bin: 完成"},
+         false,
          {"after.txt", "big.bin", "trace.log"},
          false,
          ""},
@@ -658,12 +682,20 @@ TEST_F(ReliabilityTest, StopAtTheCommitPointIsReportedAsWhatHappened) {
         }
 
         EXPECT_EQ(run->exitCode, c.exitCode) << run->err;
-        EXPECT_EQ(ResultLines(run->out), Lines{c.line});
-        EXPECT_EQ(run->err, c.err);
+        Lines lines = c.lines;
+        if (c.afterMayBeStopped && ResultLines(run->out).size() == lines.size() + 1) {
+            lines.push_back(afterStopped);
+        }
+        EXPECT_EQ(ResultLines(run->out), lines);
+        std::string err = c.err;
+        if (const auto at = err.find("{n}"); at != std::string::npos) {
+            err.replace(at, 3, std::to_string(2 - lines.size()));
+        }
+        EXPECT_EQ(run->err, err);
         EXPECT_EQ(WorkListing(), c.listing);
         EXPECT_EQ(ReadFileBytes(Work("after.txt")), "not started\n");
         EXPECT_EQ(ReadFileBytes(Work("big.bin")) == source, c.sourceKept);
-        if (c.line == "big.bin: 完成") {
+        if (c.lines.front() == "big.bin: 完成") {
             const std::string result = c.sourceKept ? Work("big_加密.bin") : Work("big.bin");
             EXPECT_TRUE(ReadFileBytes(result) ==
                         ProtectedBytes(HeadText("09", '0', ""), source, 9));

@@ -2,9 +2,11 @@
 
 #include <utility>
 
+#include "platform/Thread.h"
+
 SyncPool::SyncPool(std::size_t threads) {
     for (std::size_t i = 0; i < threads; ++i) {
-        threads_.emplace_back([this] { Work(); });
+        threads_.push_back(platform::start_thread_without_signals([this] { Work(); }));
     }
 }
 
