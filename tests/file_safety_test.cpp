@@ -337,17 +337,20 @@ TEST_F(FileSafetyTest, StopRequestEndsTheJobWithoutTrace) {
         int progressSeen;
         int raiseAt = 1;
     };
+    // A chunk and four blocks more: the job checks for a stop between chunks.
+    constexpr int kFirstChunk = static_cast<int>(kChunkSize / BLOCK_SIZE);
+    constexpr int kAll = kFirstChunk + 4;
     const std::vector<StopCase> cases = {
         {"encrypt, raised before", OP_ENCRYPT, true, false, 0},
-        {"encrypt, raised while running", OP_ENCRYPT, false, false, 1},
-        {"encrypt in place, raised while running", OP_ENCRYPT, false, true, 1},
+        {"encrypt, raised while running", OP_ENCRYPT, false, false, kFirstChunk},
+        {"encrypt in place, raised while running", OP_ENCRYPT, false, true, kFirstChunk},
         {"decrypt in place, raised before", OP_DECRYPT, true, true, 0},
-        {"decrypt, raised while running", OP_DECRYPT, false, false, 1},
+        {"decrypt, raised while running", OP_DECRYPT, false, false, kFirstChunk},
         // The whole body is written, the result has not taken its name yet.
-        {"decrypt in place, raised with the last block", OP_DECRYPT, false, true, 4, 4},
-        {"encrypt, raised with the last block", OP_ENCRYPT, false, false, 4, 4},
+        {"decrypt in place, raised with the last block", OP_DECRYPT, false, true, kAll, kAll},
+        {"encrypt, raised with the last block", OP_ENCRYPT, false, false, kAll, kAll},
     };
-    const std::string plain = PatternBytes(3 * BLOCK_SIZE + 9);
+    const std::string plain = PatternBytes(kChunkSize + 3 * BLOCK_SIZE + 9);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = Path("s.bin");
@@ -371,7 +374,7 @@ TEST_F(FileSafetyTest, StopRequestEndsTheJobWithoutTrace) {
         }
         expectedLog.push_back(path + " was interrupted!");
         EXPECT_EQ(NewLog(), expectedLog);
-        // The block under way is finished, the next one is never started.
+        // The chunk under way is finished, the next one is never started.
         EXPECT_EQ(receiver.progressCount, c.progressSeen);
         EXPECT_EQ(Listing(), std::vector<std::string>{"s.bin"});
         EXPECT_TRUE(ReadFileBytes(path) == before) << "the source was changed";

@@ -20,7 +20,10 @@ void BatchFileSet::Learn(BatchHost& host) {
     }
 }
 
-void StartItem(GUARD_FILE& job, BatchHost& host, std::size_t index) {
+void StartItem(GUARD_FILE& job, BatchHost& host, std::size_t index, const std::atomic<bool>& stop,
+               const BatchFileSet& batchFiles) {
+    job.StopRequest = &stop;
+    job.BatchFiles = &batchFiles.Ids();
     job.FileName = host.ItemPath(index);
     const BatchSettings settings = host.Settings();
     job.Grade = settings.Grade;
@@ -38,9 +41,7 @@ void StartItem(GUARD_FILE& job, BatchHost& host, std::size_t index) {
 
 void RunBatch(BatchHost& host, const std::atomic<bool>& stop) {
     GUARD_FILE job;
-    job.StopRequest = &stop;
     BatchFileSet batchFiles;
-    job.BatchFiles = &batchFiles.Ids();
     const std::size_t total = host.ItemCount();
     std::size_t done = 0;
     host.SetBatchProgress(done, total);
@@ -48,7 +49,7 @@ void RunBatch(BatchHost& host, const std::atomic<bool>& stop) {
         batchFiles.Learn(host);
         host.ItemStarted(i);
         const double start = platform::monotonic_seconds();
-        StartItem(job, host, i);
+        StartItem(job, host, i, stop, batchFiles);
         const double end = platform::monotonic_seconds();
 
         host.SetBatchProgress(++done, total);

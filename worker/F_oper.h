@@ -62,9 +62,10 @@ class BatchFileSet {
     std::size_t learnt_ = 0;
 };
 
-// Fills `job` for item `index` with its path and the settings read afresh, and
-// starts its operation.
-void StartItem(GUARD_FILE& job, BatchHost& host, std::size_t index);
+// Fills `job` for item `index` with its path, the settings read afresh and what
+// every job of the batch shares, and starts its operation.
+void StartItem(GUARD_FILE& job, BatchHost& host, std::size_t index, const std::atomic<bool>& stop,
+               const BatchFileSet& batchFiles);
 
 // An item's result text: the job's summary and the seconds it took.
 std::string ResultText(const std::string& summary, double seconds);

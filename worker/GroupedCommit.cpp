@@ -86,11 +86,9 @@ void RunGroupedBatch(BatchHost& host, const std::atomic<bool>& stop, const Group
         GroupItem item;
         item.index = i;
         item.job = std::make_unique<GUARD_FILE>();
-        item.job->StopRequest = &stop;
-        item.job->BatchFiles = &batchFiles.Ids();
         item.job->CommitLater = true;
         item.start = platform::monotonic_seconds();
-        StartItem(*item.job, host, i);
+        StartItem(*item.job, host, i, stop, batchFiles);
         item.end = platform::monotonic_seconds();
         if (item.job->End == JobEnd::Prepared) {
             groupBytes += item.job->PreparedBytes();

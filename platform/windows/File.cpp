@@ -97,12 +97,13 @@ namespace {
 // Opens a regular file for reading; others may go on reading, writing, renaming
 // and deleting it meanwhile. Backup semantics let a directory open, so it can be
 // told apart below; with `flags` FILE_FLAG_OPEN_REPARSE_POINT a reparse point is
-// refused (ELOOP) instead of followed.
+// refused (ELOOP) instead of followed. Files are read from start to end, so the
+// cache may read far ahead.
 int OpenRegularForReading(const std::string& path, DWORD flags, int& fd) {
     const HANDLE handle =
         CreateFileW(WidePath(path).c_str(), GENERIC_READ,
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS | flags, nullptr);
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN | flags, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         return LastErrorAsErrno();
     }
