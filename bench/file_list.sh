@@ -17,21 +17,18 @@
 set -euo pipefail
 export LC_ALL=C
 
-clis=()
-for cli in "$@"; do clis+=("$(realpath "$cli")"); done
-[ ${#clis[@]} -gt 0 ] || { echo "usage: $0 QUORVEL_CLI [OTHER_QUORVEL_CLI...]" >&2; exit 2; }
+. "$(dirname "$0")/rounds.sh"
+take_clis "quorvel-cli encrypt -R" "$@"
 read -r -a sets <<<"${SETS:-2000x4096 10000x0}"
 rounds=${ROUNDS:-5}
 dir=${BENCH_DIR:-$(mktemp -d /var/tmp/quorvel-list.XXXXXX)}
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 cold=yes
-(sync && echo 3 >/proc/sys/vm/drop_caches) 2>/dev/null || {
+drop_caches || {
   cold=no
   echo "The page cache cannot be dropped here (needs root): the files stay in it." >&2
 }
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 quorvel() {
   "${clis[$1]}" encrypt --quiet --log list.log -R files >out.txt
@@ -41,12 +38,6 @@ dd_loop() {
   for f in files/*; do dd if="$f" of="$f.out" conv=fsync status=none; done
 }
 
-runs=()
-declare -A label
-for i in "${!clis[@]}"; do
-  runs+=("quorvel $i")
-  label["quorvel $i"]="quorvel-cli encrypt -R: ${clis[$i]}"
-done
 read -r -a peers <<<"${PEERS-dd_loop}"
 for peer in "${peers[@]}"; do runs+=("$peer"); done
 label[dd_loop]="a loop of dd conv=fsync, one file each"
@@ -61,7 +52,7 @@ make_files() {
     head -c $((count * bytes)) /dev/urandom | (cd files && split -a 6 -d -b "$bytes" - file-)
   fi
   sync
-  if [ "$cold" = yes ]; then echo 3 >/proc/sys/vm/drop_caches; fi
+  if [ "$cold" = yes ]; then drop_caches; fi
 }
 
 timed() {
@@ -77,15 +68,7 @@ echo "load before: $(cut -d' ' -f1-3 /proc/loadavg); $(df -T . | awk 'NR == 2 { 
 for set in "${sets[@]}"; do
   count=${set%x*}
   bytes=${set#*x}
-  for run in "${runs[@]}"; do : >"${run// /_}.times"; done
-  for round in $(seq "$rounds"); do
-    for k in "${!runs[@]}"; do
-      run=${runs[$(((k + round) % ${#runs[@]}))]}
-      timed "$run" >>"${run// /_}.times"
-    done
-  done
-  declare -A median_s=()
-  for run in "${runs[@]}"; do median_s[$run]=$(median <"${run// /_}.times"); done
+  time_rounds
   printf '\n%-64s %8s %9s %9s\n' "$count files of $bytes bytes, median of $rounds (load $(cut -d' ' -f1 /proc/loadavg))" \
     seconds "ms/file" "first/this"
   for run in "${runs[@]}"; do

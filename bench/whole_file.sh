@@ -21,9 +21,8 @@
 set -euo pipefail
 export LC_ALL=C
 
-clis=()
-for cli in "$@"; do clis+=("$(realpath "$cli")"); done
-[ ${#clis[@]} -gt 0 ] || { echo "usage: $0 QUORVEL_CLI [OTHER_QUORVEL_CLI...]" >&2; exit 2; }
+. "$(dirname "$0")/rounds.sh"
+take_clis "quorvel-cli encrypt" "$@"
 read -r -a sizes <<<"${SIZES:-256 1024}"
 rounds=${ROUNDS:-5}
 read -r -a caches <<<"${CACHES:-cold warm}"
@@ -33,12 +32,10 @@ dir=${BENCH_DIR:-$(mktemp -d /var/tmp/quorvel-bench.XXXXXX)}
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 
-if [[ " ${caches[*]} " == *" cold "* ]] && ! (sync && echo 3 >/proc/sys/vm/drop_caches) 2>/dev/null; then
+if [[ " ${caches[*]} " == *" cold "* ]] && ! drop_caches; then
   echo "The page cache cannot be dropped here (needs root): cold runs left out." >&2
   read -r -a caches <<<"$(printf '%s\n' "${caches[@]}" | grep -vx cold | tr '\n' ' ')"
 fi
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 key=000102030405060708090a0b0c0d0e0f
 quorvel() { "${clis[$1]}" encrypt --quiet --log bench.log source.bin; }
@@ -47,12 +44,6 @@ dd_1m() { dd if=source.bin of=out.bin bs=1M conv=fsync; }
 dd_100k() { dd if=source.bin of=out.bin bs=100K conv=fsync; }
 openssl() { command openssl enc -aes-128-ctr -K "$key" -iv "$key" -in source.bin -out out.bin && sync out.bin; }
 
-runs=()
-declare -A label
-for i in "${!clis[@]}"; do
-  runs+=("quorvel $i")
-  label["quorvel $i"]="quorvel-cli encrypt: ${clis[$i]}"
-done
 label[dd_direct]="dd bs=4M oflag=direct"
 label[dd_1m]="dd bs=1M conv=fsync"
 label[dd_100k]="dd bs=100K conv=fsync"
@@ -62,11 +53,10 @@ for peer in "${peers[@]}"; do runs+=("$peer"); done
 # Every run starts from the same state: the earlier output gone and on disk, the
 # source in the cache (warm) or not (cold). Prints the seconds the run took.
 timed() {
-  local cache=$1 start end
-  shift
+  local start end
   rm -f source_加密.bin out.bin
   sync
-  if [ "$cache" = cold ]; then echo 3 >/proc/sys/vm/drop_caches; else cat source.bin >/dev/null; fi
+  if [ "$cache" = cold ]; then drop_caches; else cat source.bin >/dev/null; fi
   start=$EPOCHREALTIME
   $@ >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
   end=$EPOCHREALTIME
@@ -78,16 +68,7 @@ for size in "${sizes[@]}"; do
   echo "Preparing a $size MiB file of random bytes in $dir ..."
   head -c $((size * 1024 * 1024)) /dev/urandom >source.bin
   for cache in "${caches[@]}"; do
-    for run in "${runs[@]}"; do : >"${run// /_}.times"; done
-    for round in $(seq "$rounds"); do
-      # The order turns each round, so no program always follows the same one.
-      for k in "${!runs[@]}"; do
-        run=${runs[$(((k + round) % ${#runs[@]}))]}
-        timed "$cache" "$run" >>"${run// /_}.times"
-      done
-    done
-    declare -A median_s=()
-    for run in "${runs[@]}"; do median_s[$run]=$(median <"${run// /_}.times"); done
+    time_rounds
     printf '\n%-64s %8s %6s %9s\n' "$size MiB, $cache, median of $rounds (load $(cut -d' ' -f1 /proc/loadavg))" \
       seconds GiB/s "first/this"
     for run in "${runs[@]}"; do
