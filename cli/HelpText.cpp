@@ -42,9 +42,10 @@ and group; in place of the source it always keeps them.
 names are shown escaped (\n, \t, \\, \xNN). Progress bars go to standard error
 when it is a terminal.
 )",
-    R"(Stopping: SIGINT, SIGTERM or SIGHUP stop the file in progress at its next block
-and leave its source as it was; once the result starts taking its final name
-(the commit point) the file is finished and reported "完成".
+    R"(Stopping: SIGINT, SIGTERM or SIGHUP stop the file in progress and leave its
+source as it was, as they do for the files of its group whose results have not
+yet taken their final names; once a result starts taking its final name (the
+commit point) its file is finished and reported "完成".
 )",
     R"(128+N (130 for SIGINT, 143 for SIGTERM)
 when signal N left a file stopped or files not started.
@@ -85,10 +86,11 @@ file holds.
 escaped (\n, \t, \xNN); the backslash separates folders and shows as it is.
 Progress bars go to standard error when it is a console.
 )",
-    R"(Stopping: Ctrl+C or Ctrl+Break stops the file in progress at its next block and
-leaves its source as it was; closing the console window, signing out or shutting
-down does the same in the seconds Windows allows. Once the result starts taking
-its final name (the commit point) the file is finished and reported "完成".
+    R"(Stopping: Ctrl+C or Ctrl+Break stops the file in progress and leaves its source
+as it was, as it does for the files of its group whose results have not yet
+taken their final names; closing the console window, signing out or shutting
+down does the same in the seconds Windows allows. Once a result starts taking
+its final name (the commit point) its file is finished and reported "完成".
 )",
     R"(130 after Ctrl+C, 149 after Ctrl+Break,
 143 when the console was closed, each only when a file was stopped or files were
@@ -151,8 +153,10 @@ encrypting; when decrypting, any file that is not one of the FILEs). Otherwise t
 file is refused and the file in the way is named. )";
     text += own.resultKeeps;
     text += R"(
-Output: one line per file on standard output, "FILE: RESULT ---耗时 N.NNN 秒";
-RESULT is "完成" when the file was done. )";
+Output: one line per file on standard output, in list order, "FILE: RESULT
+---耗时 N.NNN 秒"; RESULT is "完成" when the file was done. Files are finished in
+groups (up to 64 files or 16 MiB) that are flushed to disk together, so a line
+comes when its group is in place. )";
     text += own.namesShown;
     text += R"(
 Trace log: refusals and failures, each with the path and the reason, and also

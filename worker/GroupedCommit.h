@@ -17,7 +17,7 @@ struct GroupLimits {
     // A group also ends once its files hold this many bytes, so large files are not
     // kept waiting for their results.
     std::uint64_t Bytes = std::uint64_t{16} << 20;
-    std::size_t SyncThreads = 4;
+    std::size_t SyncThreads = 8;
 };
 
 // Runs the batch as RunBatch does, with the same checks and texts, but commits its
