@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -508,6 +509,16 @@ std::optional<RunResult> RunSignalledAt(
     const std::string& stdoutPath, const std::string& stderrPath) {
     args.insert(args.begin(), QUORVEL_CLI);
     const auto argv = testing_support::ArgumentVector(args);
+    // LeakSanitizer cannot check a process that stays traced to its end.
+    std::vector<std::string> environment = {"ASAN_OPTIONS=detect_leaks=0"};
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::string_view(*entry).starts_with("ASAN_OPTIONS=")) {
+            environment.front() += std::string(":") + (*entry + 13);
+        } else {
+            environment.emplace_back(*entry);
+        }
+    }
+    const auto envp = testing_support::ArgumentVector(environment);
     const int out = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const int err = ::open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     const pid_t pid = ::fork();
@@ -520,7 +531,7 @@ std::optional<RunResult> RunSignalledAt(
             ::_exit(126);
         }
         ::raise(SIGSTOP);
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     ::close(out);
