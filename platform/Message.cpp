@@ -5,6 +5,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/WindowPost.h"
+
 namespace platform {
 
 namespace {
@@ -42,17 +44,20 @@ void post_message(WindowHandle handle, unsigned message, std::int64_t wparam, st
         auto& table = Table();
         const std::lock_guard guard(table.lock);
         const auto found = table.receivers.find(handle);
-        if (found == table.receivers.end()) {
-            return;
+        if (found != table.receivers.end()) {
+            receiver = found->second;
         }
-        receiver = found->second;
+    }
+    if (!receiver) {
+        post_to_window(handle, message, wparam, lparam);
+        return;
     }
     // Called outside the lock so a receiver may itself register or post.
     (*receiver)(message, wparam, lparam);
 }
 
 WindowHandle new_window_handle() {
-    static std::atomic<WindowHandle> next{1};
+    static std::atomic<WindowHandle> next{kFirstReceiverHandle};
     return next.fetch_add(1);
 }
 

@@ -19,10 +19,11 @@ using MessageReceiver =
 void register_receiver(WindowHandle handle, MessageReceiver receiver);
 void unregister_receiver(WindowHandle handle);
 
-// A handle without a receiver swallows the message.
+// A handle without a receiver is a system window's (Windows: PostMessageW to
+// its HWND); elsewhere it swallows the message.
 void post_message(WindowHandle handle, unsigned message, std::int64_t wparam, std::int64_t lparam);
 
-// A fresh handle no other receiver uses.
+// A fresh handle no other receiver and no system window uses.
 WindowHandle new_window_handle();
 
 }  // namespace platform

@@ -1,0 +1,204 @@
+#include "ui/win32/About.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+#include "platform/Executable.h"
+#include "platform/VersionInfo.h"
+#include "platform/windows/Utf16.h"
+#include "ui/win32/ControlName.h"
+#include "ui/win32/Layout.h"
+#include "ui/win32/WicPicture.h"
+#include "ui/win32/WindowFont.h"
+#include "ui/win32/WindowLook.h"
+
+#ifndef QUORVEL_HOMEPAGE
+#error "QUORVEL_HOMEPAGE must be defined by the build"
+#endif
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"TfrmAbout";
+constexpr COLORREF kMaroon = RGB(128, 0, 0);
+
+constexpr win32::Place kPlaces[] = {
+    {L"Image1", nullptr, 0, 0, 129, 129},      {L"RzLabel1", nullptr, 152, 20, 190, 40},
+    {L"RzLabel2", nullptr, 152, 76, 44, 18},   {L"L_ver", nullptr, 200, 76, 140, 18},
+    {L"RzLabel7", nullptr, 152, 100, 44, 18},  {L"RzURLLabel1", nullptr, 200, 100, 148, 18},
+    {L"B_ok", nullptr, 264, 190, 75, 25},
+};
+
+std::wstring Homepage() {
+    return platform::Widen(QUORVEL_HOMEPAGE);
+}
+
+}  // namespace
+
+TfrmAbout::TfrmAbout(HINSTANCE instance, HWND owner, std::span<const unsigned char> picture) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    if (!GetClassInfoExW(instance, kClassName, &windowClass)) {
+        windowClass.lpfnWndProc = WindowProcedure;
+        windowClass.hInstance = instance;
+        windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        windowClass.lpszClassName = kClassName;
+        RegisterClassExW(&windowClass);
+    }
+    background_ = CreateSolidBrush(win32::kBackground);
+    picture_ = win32::DecodePicture(picture);
+    window_ = CreateWindowExW(0, kClassName, L"关于", win32::kWindowStyle, CW_USEDEFAULT,
+                              CW_USEDEFAULT, 0, 0, owner, nullptr, instance, this);
+    win32::SetControlName(window_, L"frmAbout");
+    BuildControls();
+    Layout(static_cast<int>(GetDpiForWindow(window_)));
+}
+
+TfrmAbout::~TfrmAbout() {
+    if (window_ != nullptr) {
+        DestroyWindow(window_);
+    }
+    for (HGDIOBJ object : {static_cast<HGDIOBJ>(picture_), static_cast<HGDIOBJ>(font_),
+                           static_cast<HGDIOBJ>(titleFont_), static_cast<HGDIOBJ>(background_)}) {
+        if (object != nullptr) {
+            DeleteObject(object);
+        }
+    }
+}
+
+void TfrmAbout::BuildControls() {
+    const auto make = [this](const wchar_t* kind, const wchar_t* text, DWORD style, int id,
+                             const wchar_t* name) {
+        HWND control = CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                                       window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                                       nullptr, nullptr);
+        win32::SetControlName(control, name);
+        return control;
+    };
+    Image1 = make(WC_STATICW, L"Quorvel 图片", SS_BITMAP | SS_REALSIZECONTROL, 0, L"Image1");
+    SendMessageW(Image1, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture_));
+    RzLabel1 = make(WC_STATICW, L"Quorvel", SS_LEFT, 0, L"RzLabel1");
+    RzLabel2 = make(WC_STATICW, L"版本", SS_LEFT, 0, L"RzLabel2");
+    L_ver = make(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0, L"L_ver");
+    RzLabel7 = make(WC_STATICW, L"网站", SS_LEFT, 0, L"RzLabel7");
+    const std::wstring homepage = Homepage();
+    const std::wstring link = L"<a href=\"" + homepage + L"\">" + homepage + L"</a>";
+    RzURLLabel1 = make(WC_LINK, link.c_str(), WS_TABSTOP, 0, L"RzURLLabel1");
+    B_ok = make(WC_BUTTONW, L"确定", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, L"B_ok");
+}
+
+void TfrmAbout::Layout(int dpi) {
+    for (const win32::Place& place : kPlaces) {
+        const RECT rect = win32::ClientRectOf(kPlaces, place.Name, dpi);
+        SetWindowPos(win32::FindControl(window_, place.Name), nullptr, rect.left, rect.top,
+                     rect.right - rect.left, rect.bottom - rect.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (HFONT old : {font_, titleFont_}) {
+        if (old != nullptr) {
+            DeleteObject(old);
+        }
+    }
+    font_ = win32::CreateUiFont(12, dpi);
+    titleFont_ = win32::CreateUiFont(28, dpi, true);
+    win32::SetFontOnChildren(window_, font_);
+    SendMessageW(RzLabel1, WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_), TRUE);
+    const SIZE size = win32::WindowSizeFor(win32::kAboutClientSize, false, dpi);
+    SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TfrmAbout::Show() {
+    if (IsWindowVisible(window_)) {
+        SetForegroundWindow(window_);
+        return;
+    }
+    ShowWindow(window_, SW_SHOWNORMAL);
+    SetForegroundWindow(window_);
+    SetFocus(B_ok);
+}
+
+bool TfrmAbout::TakeDialogKey(MSG& message) {
+    return IsWindowVisible(window_) && IsDialogMessageW(window_, &message);
+}
+
+// The version is read from the running executable's own file each time.
+void TfrmAbout::FormShow() {
+    platform::VersionInfo RzVersionInfo1;
+    RzVersionInfo1.FilePath = platform::own_executable_path();
+    SetWindowTextW(L_ver, platform::Widen(RzVersionInfo1.StringValue("FileVersion")).c_str());
+}
+
+void TfrmAbout::B_okClick() {
+    ShowWindow(window_, SW_HIDE);
+}
+
+LRESULT CALLBACK TfrmAbout::WindowProcedure(HWND window, UINT message, WPARAM wparam,
+                                            LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        static_cast<TfrmAbout*>(create->lpCreateParams)->window_ = window;
+    }
+    auto* about = reinterpret_cast<TfrmAbout*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    return about != nullptr ? about->Handle(message, wparam, lparam)
+                            : DefWindowProcW(window, message, wparam, lparam);
+}
+
+LRESULT TfrmAbout::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_SHOWWINDOW:
+            if (wparam != FALSE) {
+                FormShow();
+            }
+            break;
+        case WM_ERASEBKGND: {
+            RECT client;
+            GetClientRect(window_, &client);
+            FillRect(reinterpret_cast<HDC>(wparam), &client, background_);
+            return 1;
+        }
+        case WM_CTLCOLORSTATIC: {
+            const auto context = reinterpret_cast<HDC>(wparam);
+            SetTextColor(context, reinterpret_cast<HWND>(lparam) == RzLabel1 ? kMaroon
+                                                                           : GetSysColor(COLOR_WINDOWTEXT));
+            return win32::PaintOnBackground(context, background_);
+        }
+        case WM_CTLCOLORBTN:
+            return win32::PaintOnBackground(reinterpret_cast<HDC>(wparam), background_);
+        case WM_COMMAND:
+            // IDOK is 确定 and Enter; IDCANCEL is Escape.
+            if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) {
+                B_okClick();
+                return 0;
+            }
+            break;
+        case WM_NOTIFY: {
+            const auto* notice = reinterpret_cast<const NMHDR*>(lparam);
+            if (notice->hwndFrom == RzURLLabel1 &&
+                (notice->code == NM_CLICK || notice->code == NM_RETURN)) {
+                const auto* link = reinterpret_cast<const NMLINK*>(lparam);
+                ShellExecuteW(window_, L"open", link->item.szUrl, nullptr, nullptr, SW_SHOWNORMAL);
+                return 0;
+            }
+            break;
+        }
+        case WM_DPICHANGED: {
+            Layout(LOWORD(wparam));
+            const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+            SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_CLOSE:
+            B_okClick();
+            return 0;
+        case WM_NCDESTROY:
+            window_ = nullptr;
+            break;
+        default:
+            break;
+    }
+    return DefWindowProcW(window_, message, wparam, lparam);
+}

@@ -1,0 +1,45 @@
+// TfrmAbout on Windows: the product name, the running executable's version and a
+// picture, in a window that is hidden, not destroyed, when closed.
+#pragma once
+
+#include <windows.h>
+
+#include <span>
+
+class TfrmAbout {
+  public:
+    // `picture` is an encoded image (the JPEG stored with the program); one that
+    // cannot be decoded leaves the picture out. `owner` is the main window.
+    TfrmAbout(HINSTANCE instance, HWND owner, std::span<const unsigned char> picture);
+    TfrmAbout(const TfrmAbout&) = delete;
+    TfrmAbout& operator=(const TfrmAbout&) = delete;
+    ~TfrmAbout();
+
+    HWND Handle() const { return window_; }
+    // Shows the window, or brings it forward when it is shown already.
+    void Show();
+    // The keyboard of a dialog for a message meant for this window.
+    bool TakeDialogKey(MSG& message);
+
+  private:
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam,
+                                            LPARAM lparam);
+    LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+    void BuildControls();
+    void Layout(int dpi);
+    void FormShow();
+    void B_okClick();
+
+    HWND window_ = nullptr;
+    HWND Image1 = nullptr;
+    HWND RzLabel1 = nullptr;
+    HWND RzLabel2 = nullptr;
+    HWND L_ver = nullptr;
+    HWND RzLabel7 = nullptr;
+    HWND RzURLLabel1 = nullptr;
+    HWND B_ok = nullptr;
+    HBITMAP picture_ = nullptr;
+    HFONT font_ = nullptr;
+    HFONT titleFont_ = nullptr;
+    HBRUSH background_ = nullptr;
+};

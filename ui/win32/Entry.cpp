@@ -1,0 +1,89 @@
+// Start-up on Windows: the trace log, the common controls, the main window and the
+// about window, then the message loop until the main window closes.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include <cerrno>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "log/Log.h"
+#include "platform/File.h"
+#include "platform/windows/Utf16.h"
+#include "resources/AboutPicture.h"
+#include "ui/win32/About.h"
+#include "ui/win32/HandOver.h"
+#include "ui/win32/Main.h"
+
+namespace {
+
+constexpr char kTraceLog[] = "trace.log";
+
+std::vector<std::string> CommandLineWords() {
+    int count = 0;
+    LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> commandLine;
+    for (int i = 1; words != nullptr && i < count; ++i) {
+        commandLine.push_back(platform::Narrow(words[i]));
+    }
+    LocalFree(words);
+    return commandLine;
+}
+
+int RunWindow(HINSTANCE instance, int show) {
+    const std::vector<std::string> commandLine = CommandLineWords();
+    win32::StartLock startLock;
+    if (commandLine.size() >= 2 && win32::HandOverToRunningWindow(commandLine)) {
+        return 0;
+    }
+
+    std::string logError;
+    const bool logOpen = TraceLog.Open(kTraceLog, logError);
+    const int logReason = errno;
+
+    TfrmMain frmMain(instance, commandLine);
+    TfrmAbout frmAbout(instance, frmMain.Handle(), AboutPictureJpeg());
+    frmMain.SetAboutWindow(&frmAbout);
+    ShowWindow(frmMain.Handle(), show);
+    UpdateWindow(frmMain.Handle());
+    startLock.Release();
+    if (!logOpen) {
+        const std::wstring warning = L"无法打开跟踪日志文件 " + platform::Widen(kTraceLog) + L"：" +
+                                     platform::Widen(platform::ErrorText(logReason)) +
+                                     L"。\n拒绝和失败的记录将不会写入日志。";
+        MessageBoxW(frmMain.Handle(), warning.c_str(), L"Quorvel", MB_OK | MB_ICONWARNING);
+    }
+
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (!frmMain.TakeDialogKey(message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    return static_cast<int>(message.wParam);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandLine*/, int show) {
+    // WIC decodes the about picture through COM.
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_BAR_CLASSES |
+                                                       ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES |
+                                                       ICC_LINK_CLASS};
+    InitCommonControlsEx(&controls);
+    // An error that escapes start-up is shown in the standard error box.
+    try {
+        return RunWindow(instance, show);
+    } catch (const std::exception& error) {
+        MessageBoxW(nullptr, platform::Widen(error.what()).c_str(), L"Quorvel", MB_OK | MB_ICONERROR);
+    } catch (...) {
+        MessageBoxW(nullptr, L"", L"Quorvel", MB_OK | MB_ICONERROR);
+    }
+    return 1;
+}

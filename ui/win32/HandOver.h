@@ -1,0 +1,32 @@
+// Explorer starts the program once for every selected file. The window that is
+// already running takes the files of the starts after it, so a selection arrives
+// in one window as one list.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace win32 {
+
+// Held from the look for a running window until this start's own window exists,
+// so of several starts at once the first makes the window and the rest find it.
+class StartLock {
+  public:
+    StartLock();
+    StartLock(const StartLock&) = delete;
+    StartLock& operator=(const StartLock&) = delete;
+    ~StartLock();
+    void Release();
+
+  private:
+    HANDLE mutex_ = nullptr;
+    bool held_ = false;
+};
+
+// Hands a command line with files to a running, idle Quorvel window of this
+// session; false when there is none or it is busy with a batch.
+bool HandOverToRunningWindow(const std::vector<std::string>& commandLine);
+
+}  // namespace win32

@@ -1,0 +1,115 @@
+// TfrmMain on Windows: the working window drawn with the system's own controls.
+// Settings, the file list, the two progress bars, the menu and the tray icon; it
+// starts the batch worker and shows its progress from the messages posted to it.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "worker/F_oper.h"
+
+class TfrmAbout;
+class WindowBatch;
+
+// Sent with WM_COPYDATA by a second start that hands its command line over.
+inline constexpr ULONG_PTR kHandOverCommandLine = 0x51565231;  // "QVR1"
+// The window class, found by a second start.
+inline constexpr wchar_t kMainWindowClass[] = L"TfrmMain";
+
+class TfrmMain {
+  public:
+    // `commandLine` holds the program's arguments without its own name, as UTF-8.
+    TfrmMain(HINSTANCE instance, const std::vector<std::string>& commandLine);
+    TfrmMain(const TfrmMain&) = delete;
+    TfrmMain& operator=(const TfrmMain&) = delete;
+    ~TfrmMain();
+
+    HWND Handle() const { return window_; }
+    void SetAboutWindow(TfrmAbout* about) { frmAbout = about; }
+    bool BatchRunning() const;
+    // The keyboard of a dialog and F1 for a message meant for this window.
+    bool TakeDialogKey(MSG& message);
+
+    // Shows OpenDlg; an empty list means the user cancelled. Tests replace it.
+    std::function<std::vector<std::string>(HWND owner)> ChooseFiles;
+    // Asks the shell to open `file`; 0 when it did, else the system's error code.
+    // Tests replace it.
+    std::function<DWORD(HWND owner, const std::wstring& verb, const std::wstring& file,
+                        const std::wstring& parameters, const std::wstring& directory)>
+        ShellOpen;
+    // Shows a message box; tests replace it to read what it says.
+    std::function<void(HWND owner, const std::wstring& text, UINT icon)> ShowMessage;
+
+  private:
+    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam,
+                                            LPARAM lparam);
+    LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
+    void BuildControls();
+    void BuildMenu();
+    void BuildTrayIcon();
+    void Layout(int dpi);
+    void ShowTrayIcon();
+
+    void FormCreate(const std::vector<std::string>& commandLine);
+    void b_choseClick();
+    void b_startClick();
+    void b_exitClick();
+    void b_pwdClick();
+    void N2Click();
+    void N7Click();
+    void N9Click();
+    void OnCommand(int id, int code, HWND control);
+    bool TakeCommandLine(const std::vector<std::string>& commandLine);
+    void AddFiles(std::vector<std::string> paths, BatchOperation operation);
+    void CleanList();
+    void AddItem(const std::string& path, BatchOperation operation);
+    void SetStatus(int index, const std::string& text);
+    void PublishSettings();
+    void CheckPassword();
+    void BatchEnded();
+    void OnClose();
+    void SetBar(HWND bar, std::int64_t complete, std::int64_t total);
+
+    HWND window_ = nullptr;
+    HWND RzGroupBox1 = nullptr;
+    HWND RzGroupBox2 = nullptr;
+    HWND RzGroupBox3 = nullptr;
+    HWND RzGroupBox4 = nullptr;
+    HWND B_lock = nullptr;
+    HWND b_unlock = nullptr;
+    HWND b_grade = nullptr;
+    HWND b_pwd = nullptr;
+    HWND E_pwd = nullptr;
+    HWND PB_single = nullptr;
+    HWND PB_total = nullptr;
+    HWND L_filelist = nullptr;
+    HWND b_replace = nullptr;
+    HWND b_chose = nullptr;
+    HWND b_start = nullptr;
+    HWND b_exit = nullptr;
+    HMENU MainMenu1 = nullptr;
+    HACCEL keys_ = nullptr;
+    TfrmAbout* frmAbout = nullptr;
+
+    HFONT font_ = nullptr;
+    HBRUSH background_ = nullptr;
+    HICON icon_ = nullptr;
+    HICON smallIcon_ = nullptr;
+    bool trayShown_ = false;
+    UINT taskbarCreated_ = 0;
+
+    struct Item {
+        std::string Path;
+        BatchOperation Operation;
+        bool Waiting;
+    };
+    std::vector<Item> items_;
+    std::wstring lastPassword_;
+    std::unique_ptr<WindowBatch> worker_;
+    bool closeAfterBatch_ = false;
+    std::int64_t singleTotal_ = 100;
+};

@@ -1,0 +1,30 @@
+# Writes an .rc that builds the program icon from the PNG files of draw_art (one
+# image per size, PNG-compressed as Windows takes them): the images as RT_ICON
+# resources and the directory of them as the RT_GROUP_ICON resource 1.
+#   program_icon_rc(OUTPUT PNG_ROOT SIZES...)
+function(program_icon_rc output png_root)
+  set(images "")
+  set(directory "")
+  set(count 0)
+  set(id 100)
+  foreach(size IN LISTS ARGN)
+    set(png ${png_root}/${size}x${size}/apps/quorvel.png)
+    if(NOT EXISTS ${png})
+      message(FATAL_ERROR "No ${png}: the icons come from a Linux build of Quorvel (QUORVEL_ART_DIR)")
+    endif()
+    file(SIZE ${png} bytes)
+    math(EXPR id "${id} + 1")
+    math(EXPR count "${count} + 1")
+    # 256 is written as 0 in a directory entry's byte.
+    if(size EQUAL 256)
+      set(side 0)
+    else()
+      set(side ${size})
+    endif()
+    math(EXPR width_height "${side} + ${side} * 256")
+    string(APPEND images "${id} 3 \"${png}\"\n")
+    # width|height, colours|reserved, planes, bits, bytes (DWORD), id
+    string(APPEND directory ",\n  ${width_height}, 0, 1, 32, ${bytes}L, ${id}")
+  endforeach()
+  file(WRITE ${output} "// Made by ProgramIcon.cmake.\n${images}1 14\nBEGIN\n  0, 1, ${count}${directory}\nEND\n")
+endfunction()
