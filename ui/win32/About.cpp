@@ -23,9 +23,9 @@ constexpr wchar_t kClassName[] = L"TfrmAbout";
 constexpr COLORREF kMaroon = RGB(128, 0, 0);
 
 constexpr win32::Place kPlaces[] = {
-    {L"Image1", nullptr, 0, 0, 129, 129},      {L"RzLabel1", nullptr, 152, 20, 190, 40},
-    {L"RzLabel2", nullptr, 152, 76, 44, 18},   {L"L_ver", nullptr, 200, 76, 140, 18},
-    {L"RzLabel7", nullptr, 152, 100, 44, 18},  {L"RzURLLabel1", nullptr, 200, 100, 148, 18},
+    {L"Image1", nullptr, 0, 0, 129, 129},     {L"RzLabel1", nullptr, 152, 20, 190, 40},
+    {L"RzLabel2", nullptr, 152, 76, 44, 18},  {L"L_ver", nullptr, 200, 76, 140, 18},
+    {L"RzLabel7", nullptr, 152, 100, 44, 18}, {L"RzURLLabel1", nullptr, 200, 100, 148, 18},
     {L"B_ok", nullptr, 264, 190, 75, 25},
 };
 
@@ -70,9 +70,9 @@ TfrmAbout::~TfrmAbout() {
 void TfrmAbout::BuildControls() {
     const auto make = [this](const wchar_t* kind, const wchar_t* text, DWORD style, int id,
                              const wchar_t* name) {
-        HWND control = CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                                       window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                       nullptr, nullptr);
+        HWND control =
+            CreateWindowExW(0, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
         win32::SetControlName(control, name);
         return control;
     };
@@ -92,8 +92,7 @@ void TfrmAbout::Layout(int dpi) {
     for (const win32::Place& place : kPlaces) {
         const RECT rect = win32::ClientRectOf(kPlaces, place.Name, dpi);
         SetWindowPos(win32::FindControl(window_, place.Name), nullptr, rect.left, rect.top,
-                     rect.right - rect.left, rect.bottom - rect.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+                     rect.right - rect.left, rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     for (HFONT old : {font_, titleFont_}) {
         if (old != nullptr) {
@@ -104,9 +103,7 @@ void TfrmAbout::Layout(int dpi) {
     titleFont_ = win32::CreateUiFont(28, dpi, true);
     win32::SetFontOnChildren(window_, font_);
     SendMessageW(RzLabel1, WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_), TRUE);
-    const SIZE size = win32::WindowSizeFor(win32::kAboutClientSize, false, dpi);
-    SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    win32::FitClientArea(window_, win32::kAboutClientSize, dpi);
 }
 
 void TfrmAbout::Show() {
@@ -138,7 +135,8 @@ LRESULT CALLBACK TfrmAbout::WindowProcedure(HWND window, UINT message, WPARAM wp
                                             LPARAM lparam) {
     if (message == WM_NCCREATE) {
         auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
         static_cast<TfrmAbout*>(create->lpCreateParams)->window_ = window;
     }
     auto* about = reinterpret_cast<TfrmAbout*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -161,8 +159,9 @@ LRESULT TfrmAbout::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         }
         case WM_CTLCOLORSTATIC: {
             const auto context = reinterpret_cast<HDC>(wparam);
-            SetTextColor(context, reinterpret_cast<HWND>(lparam) == RzLabel1 ? kMaroon
-                                                                           : GetSysColor(COLOR_WINDOWTEXT));
+            SetTextColor(context, reinterpret_cast<HWND>(lparam) == RzLabel1
+                                      ? kMaroon
+                                      : GetSysColor(COLOR_WINDOWTEXT));
             return win32::PaintOnBackground(context, background_);
         }
         case WM_CTLCOLORBTN:

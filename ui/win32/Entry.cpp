@@ -81,7 +81,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR /*commandL
     try {
         return RunWindow(instance, show);
     } catch (const std::exception& error) {
-        MessageBoxW(nullptr, platform::Widen(error.what()).c_str(), L"Quorvel", MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, platform::Widen(error.what()).c_str(), L"Quorvel",
+                    MB_OK | MB_ICONERROR);
     } catch (...) {
         MessageBoxW(nullptr, L"", L"Quorvel", MB_OK | MB_ICONERROR);
     }

@@ -129,11 +129,11 @@ TfrmMain::TfrmMain(HINSTANCE instance, const std::vector<std::string>& commandLi
         MessageBoxW(owner, text.c_str(), L"Quorvel", MB_OK | icon);
     };
     const int iconSize = GetSystemMetrics(SM_CXICON);
-    icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, iconSize,
-                                          iconSize, LR_DEFAULTCOLOR));
+    icon_ = static_cast<HICON>(
+        LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, iconSize, iconSize, LR_DEFAULTCOLOR));
     const int smallSize = GetSystemMetrics(SM_CXSMICON);
-    smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON,
-                                               smallSize, smallSize, LR_DEFAULTCOLOR));
+    smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, smallSize,
+                                               smallSize, LR_DEFAULTCOLOR));
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     if (!GetClassInfoExW(instance, kMainWindowClass, &windowClass)) {
@@ -183,10 +183,9 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::BuildControls() {
     const auto make = [this](const wchar_t* kind, const wchar_t* text, DWORD style, int id,
                              const wchar_t* name, DWORD extended = 0) {
-        HWND control = CreateWindowExW(extended, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0,
-                                       0, 0, window_,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr,
-                                       nullptr);
+        HWND control = CreateWindowExW(
+            extended, kind, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, window_,
+            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
         win32::SetControlName(control, name);
         return control;
     };
@@ -200,8 +199,8 @@ void TfrmMain::BuildControls() {
     make(WC_STATICW, L"低", SS_LEFT, 0, L"RzLabel3");
     make(WC_STATICW, L"高", SS_LEFT, 0, L"RzLabel4");
     // The arrow keys move between the two in their group.
-    B_lock = make(WC_BUTTONW, L"加密", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, kB_lock,
-                  L"B_lock");
+    B_lock =
+        make(WC_BUTTONW, L"加密", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, kB_lock, L"B_lock");
     b_unlock = make(WC_BUTTONW, L"解密", BS_AUTORADIOBUTTON, kb_unlock, L"b_unlock");
     SendMessageW(B_lock, BM_SETCHECK, BST_CHECKED, 0);
     // Not drawn by a track bar: the name screen readers give it.
@@ -222,11 +221,11 @@ void TfrmMain::BuildControls() {
     for (HWND bar : {PB_single, PB_total}) {
         SendMessageW(bar, PBM_SETRANGE32, 0, kBarSteps);
     }
-    L_filelist = make(WC_LISTVIEWW, L"文件列表",
-                      LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, kL_filelist,
-                      L"L_filelist");
-    ListView_SetExtendedListViewStyle(
-        L_filelist, LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_DOUBLEBUFFER);
+    L_filelist =
+        make(WC_LISTVIEWW, L"文件列表", LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
+             kL_filelist, L"L_filelist");
+    ListView_SetExtendedListViewStyle(L_filelist,
+                                      LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_DOUBLEBUFFER);
     const wchar_t* headers[] = {L"文件名", L"操作", L"摘要"};
     for (int column = 0; column < 3; ++column) {
         LVCOLUMNW header{};
@@ -235,8 +234,8 @@ void TfrmMain::BuildControls() {
         header.iSubItem = column;
         ListView_InsertColumn(L_filelist, column, &header);
     }
-    b_replace = make(WC_BUTTONW, L"替换原文件", BS_AUTOCHECKBOX | WS_TABSTOP, kb_replace,
-                     L"b_replace");
+    b_replace =
+        make(WC_BUTTONW, L"替换原文件", BS_AUTOCHECKBOX | WS_TABSTOP, kb_replace, L"b_replace");
     b_chose = make(WC_BUTTONW, L"选择文件", BS_PUSHBUTTON | WS_TABSTOP, kb_chose, L"b_chose");
     b_start = make(WC_BUTTONW, L"开始", BS_PUSHBUTTON | WS_TABSTOP, kb_start, L"b_start");
     b_exit = make(WC_BUTTONW, L"离开", BS_PUSHBUTTON | WS_TABSTOP, kb_exit, L"b_exit");
@@ -262,8 +261,7 @@ void TfrmMain::Layout(int dpi) {
     for (const win32::Place& place : win32::MainWindowPlaces()) {
         const RECT rect = win32::ClientRectOf(win32::MainWindowPlaces(), place.Name, dpi);
         SetWindowPos(win32::FindControl(window_, place.Name), nullptr, rect.left, rect.top,
-                     rect.right - rect.left, rect.bottom - rect.top,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
+                     rect.right - rect.left, rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     const int widths[] = {180, 60, 151};
     for (int column = 0; column < 3; ++column) {
@@ -275,9 +273,7 @@ void TfrmMain::Layout(int dpi) {
     }
     font_ = win32::CreateUiFont(12, dpi);
     win32::SetFontOnChildren(window_, font_);
-    const SIZE size = win32::WindowSizeFor(win32::kMainClientSize, true, dpi);
-    SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    win32::FitClientArea(window_, win32::kMainClientSize, dpi);
 }
 
 void TfrmMain::BuildTrayIcon() {
@@ -395,8 +391,8 @@ void TfrmMain::PublishSettings() {
     settings.UsePassword = SendMessageW(b_pwd, BM_GETCHECK, 0, 0) == BST_CHECKED;
     if (settings.UsePassword) {
         std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(E_pwd)) + 1, L'\0');
-        text.resize(static_cast<std::size_t>(GetWindowTextW(E_pwd, text.data(),
-                                                            static_cast<int>(text.size()))));
+        text.resize(static_cast<std::size_t>(
+            GetWindowTextW(E_pwd, text.data(), static_cast<int>(text.size()))));
         settings.Password = platform::Narrow(text);
     }
     if (worker_) {
@@ -511,8 +507,8 @@ void TfrmMain::SetBar(HWND bar, std::int64_t complete, std::int64_t total) {
     if (total > 0) {
         const std::int64_t done = std::clamp<std::int64_t>(complete, 0, total);
         // In floating point: bytes times steps can overflow 64 bits.
-        position = static_cast<int>(static_cast<double>(done) / static_cast<double>(total) *
-                                    kBarSteps);
+        position =
+            static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * kBarSteps);
     }
     SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
@@ -569,7 +565,8 @@ LRESULT CALLBACK TfrmMain::WindowProcedure(HWND window, UINT message, WPARAM wpa
     try {
         return frmMain->Handle(message, wparam, lparam);
     } catch (const std::exception& error) {
-        MessageBoxW(window, platform::Widen(error.what()).c_str(), L"Quorvel", MB_OK | MB_ICONERROR);
+        MessageBoxW(window, platform::Widen(error.what()).c_str(), L"Quorvel",
+                    MB_OK | MB_ICONERROR);
     } catch (...) {
         MessageBoxW(window, L"", L"Quorvel", MB_OK | MB_ICONERROR);
     }
@@ -602,6 +599,14 @@ LRESULT TfrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_BATCH_ENDED:
             BatchEnded();
             return 0;
+        case DM_GETDEFID: {
+            // Enter presses the focused button, as in a dialog.
+            const HWND focus = GetFocus();
+            if (focus == b_chose || focus == b_start || focus == b_exit) {
+                return MAKELRESULT(GetDlgCtrlID(focus), DC_HASDEFID);
+            }
+            return 0;
+        }
         case WM_COMMAND:
             OnCommand(LOWORD(wparam), HIWORD(wparam), reinterpret_cast<HWND>(lparam));
             return 0;
@@ -623,14 +628,14 @@ LRESULT TfrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
                     const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
                     for (UINT i = 0; i < count; ++i) {
                         std::wstring name(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-                        name.resize(DragQueryFileW(drop, i, name.data(),
-                                                   static_cast<UINT>(name.size())));
+                        name.resize(
+                            DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
                         files.push_back(platform::Narrow(name));
                     }
-                    AddFiles(std::move(files), SendMessageW(B_lock, BM_GETCHECK, 0, 0) ==
-                                                       BST_CHECKED
-                                                   ? BatchOperation::Encrypt
-                                                   : BatchOperation::Decrypt);
+                    AddFiles(std::move(files),
+                             SendMessageW(B_lock, BM_GETCHECK, 0, 0) == BST_CHECKED
+                                 ? BatchOperation::Encrypt
+                                 : BatchOperation::Decrypt);
                 }
             }
             DragFinish(drop);

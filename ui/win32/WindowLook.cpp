@@ -4,11 +4,20 @@
 
 namespace win32 {
 
-SIZE WindowSizeFor(SIZE client, bool hasMenu, int dpi) {
-    RECT frame{0, 0, Scaled(client.cx, dpi), Scaled(client.cy, dpi)};
-    AdjustWindowRectExForDpi(&frame, kWindowStyle, hasMenu ? TRUE : FALSE, 0,
-                             static_cast<UINT>(dpi));
-    return {frame.right - frame.left, frame.bottom - frame.top};
+void FitClientArea(HWND window, SIZE client, int dpi) {
+    const int width = Scaled(client.cx, dpi);
+    const int height = Scaled(client.cy, dpi);
+    // Measured, not computed: a menu bar's height need not follow the DPI (Wine's
+    // does not), and a narrow window wraps it. Twice, for a bar that rewraps.
+    for (int pass = 0; pass < 2; ++pass) {
+        RECT outer;
+        RECT inner;
+        GetWindowRect(window, &outer);
+        GetClientRect(window, &inner);
+        SetWindowPos(window, nullptr, 0, 0, width + (outer.right - outer.left) - inner.right,
+                     height + (outer.bottom - outer.top) - inner.bottom,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 namespace {

@@ -9,9 +9,9 @@ namespace win32 {
 inline constexpr COLORREF kBackground = RGB(214, 213, 192);
 inline constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-// The outer size of a window of that style whose client area is `client` at 96
-// DPI, scaled to `dpi`.
-SIZE WindowSizeFor(SIZE client, bool hasMenu, int dpi);
+// Sizes `window` so that its client area is `client` of the design scaled to `dpi`,
+// whatever its frame and menu bar take.
+void FitClientArea(HWND window, SIZE client, int dpi);
 
 // Sets `font` on every child of `window`.
 void SetFontOnChildren(HWND window, HFONT font);

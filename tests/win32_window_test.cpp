@@ -1,0 +1,530 @@
+// The Windows window driven in-process under Wine on the virtual display: controls
+// found by their design names, batches over real files, the help call through its
+// seam, the about window, and the geometry at 96 and 192 DPI.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/ProgressMessages.h"
+#include "platform/Executable.h"
+#include "platform/windows/Utf16.h"
+#include "resources/AboutPicture.h"
+#include "tests/TestSupport.h"
+#include "ui/win32/About.h"
+#include "ui/win32/ControlName.h"
+#include "ui/win32/HandOver.h"
+#include "ui/win32/Layout.h"
+#include "ui/win32/Main.h"
+#include "ui/win32/WicPicture.h"
+
+using testing_support::PathExists;
+using testing_support::PatternBytes;
+using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
+
+namespace {
+
+constexpr auto kBatchTimeout = std::chrono::seconds(60);
+
+// Handles what is queued for this thread's windows, as the message loop would.
+void Pump() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message != WM_QUIT) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::wstring TextOf(HWND control) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+bool Checked(HWND button) {
+    return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+struct Row {
+    std::string path, operation, status;
+};
+
+std::vector<Row> RowsOf(HWND list) {
+    std::vector<Row> rows;
+    const int count = ListView_GetItemCount(list);
+    for (int i = 0; i < count; ++i) {
+        std::string cells[3];
+        for (int column = 0; column < 3; ++column) {
+            wchar_t text[1024] = {};
+            ListView_GetItemText(list, i, column, text, 1024);
+            cells[column] = platform::Narrow(text);
+        }
+        rows.push_back({cells[0], cells[1], cells[2]});
+    }
+    return rows;
+}
+
+// A control's rectangle in its window's client area.
+RECT ClientRect(HWND control) {
+    RECT rect;
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+::testing::AssertionResult SameRect(const RECT& actual, const RECT& expected) {
+    if (EqualRect(&actual, &expected)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << "(" << actual.left << "," << actual.top << ")-(" << actual.right << ","
+           << actual.bottom << ") instead of (" << expected.left << "," << expected.top << ")-("
+           << expected.right << "," << expected.bottom << ")";
+}
+
+void Click(HWND button) {
+    SendMessageW(button, BM_CLICK, 0, 0);
+}
+
+void Menu(HWND window, int entry) {
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(entry, 0), 0);
+}
+
+// Menu entries by their caption, as a user finds them.
+int MenuEntry(HWND window, const wchar_t* caption) {
+    HMENU tools = GetSubMenu(GetMenu(window), 0);
+    for (int i = 0; i < GetMenuItemCount(tools); ++i) {
+        wchar_t text[64] = {};
+        GetMenuStringW(tools, static_cast<UINT>(i), text, 64, MF_BYPOSITION);
+        if (std::wstring(text).starts_with(caption)) {
+            return static_cast<int>(GetMenuItemID(tools, i));
+        }
+    }
+    return -1;
+}
+
+const std::regex kResultTime("完成 ---耗时 [0-9]+\\.[0-9]{3} 秒");
+
+class Win32WindowTest : public testing_support::ScratchDirTest {
+  protected:
+    static void SetUpTestSuite() {
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_LINK_CLASS};
+        InitCommonControlsEx(&controls);
+    }
+
+    TfrmMain& Open(const std::vector<std::string>& commandLine = {}) {
+        window_ = std::make_unique<TfrmMain>(GetModuleHandleW(nullptr), commandLine);
+        window_->ShowMessage = [this](HWND, const std::wstring& text, UINT) {
+            messages_.push_back(text);
+        };
+        ShowWindow(window_->Handle(), SW_SHOWNORMAL);
+        Pump();
+        return *window_;
+    }
+    HWND Control(const wchar_t* name) const {
+        HWND control = win32::FindControl(window_->Handle(), name);
+        EXPECT_NE(control, nullptr) << platform::Narrow(name);
+        return control;
+    }
+    // Presses 开始 and handles messages until the batch has ended.
+    void RunBatch() {
+        Click(Control(L"b_start"));
+        ASSERT_TRUE(PumpUntil([this] { return !window_->BatchRunning(); }, kBatchTimeout));
+        Pump();
+    }
+    std::string Windows(const std::string& name) const {
+        std::string path = Path(name);
+        for (char& c : path) {
+            if (c == '/') {
+                c = '\\';
+            }
+        }
+        return path;
+    }
+    void TearDown() override {
+        window_.reset();
+        Pump();
+        ScratchDirTest::TearDown();
+    }
+
+    std::unique_ptr<TfrmMain> window_;
+    std::vector<std::wstring> messages_;
+};
+
+TEST_F(Win32WindowTest, ControlsStartAsDesigned) {
+    TfrmMain& frmMain = Open();
+    const HWND window = frmMain.Handle();
+    EXPECT_EQ(win32::FindControl(window, L"frmMain"), window);
+    EXPECT_EQ(TextOf(window), L"Quorvel");
+    EXPECT_EQ(MainWindowHandle.load(), reinterpret_cast<platform::WindowHandle>(window));
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    EXPECT_TRUE(style & WS_MINIMIZEBOX);
+    EXPECT_TRUE(style & WS_SYSMENU);
+    EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+    EXPECT_FALSE(style & WS_THICKFRAME);
+
+    struct Caption {
+        const wchar_t* name;
+        const wchar_t* text;
+    };
+    // The unlabelled controls carry the names screen readers give them.
+    for (const Caption& control : {Caption{L"RzGroupBox2", L"操作"},
+                                   {L"B_lock", L"加密"},
+                                   {L"b_unlock", L"解密"},
+                                   {L"RzGroupBox3", L"加密等级"},
+                                   {L"b_grade", L"加密等级"},
+                                   {L"RzGroupBox4", L"密码识别"},
+                                   {L"b_pwd", L"启用"},
+                                   {L"PB_single", L"当前文件"},
+                                   {L"PB_total", L"全部文件"},
+                                   {L"L_filelist", L"文件列表"},
+                                   {L"b_replace", L"替换原文件"},
+                                   {L"b_chose", L"选择文件"},
+                                   {L"b_start", L"开始"},
+                                   {L"b_exit", L"离开"}}) {
+        EXPECT_EQ(TextOf(Control(control.name)), control.text) << platform::Narrow(control.name);
+    }
+    EXPECT_TRUE(Checked(Control(L"B_lock")));
+    EXPECT_FALSE(Checked(Control(L"b_unlock")));
+    EXPECT_FALSE(Checked(Control(L"b_pwd")));
+    EXPECT_FALSE(Checked(Control(L"b_replace")));
+    const HWND grade = Control(L"b_grade");
+    EXPECT_EQ(SendMessageW(grade, TBM_GETRANGEMIN, 0, 0), 1);
+    EXPECT_EQ(SendMessageW(grade, TBM_GETRANGEMAX, 0, 0), 20);
+    EXPECT_EQ(SendMessageW(grade, TBM_GETPOS, 0, 0), 9);
+    // A tick for every value between the ends.
+    EXPECT_EQ(SendMessageW(grade, TBM_GETNUMTICS, 0, 0), 20);
+    const HWND password = Control(L"E_pwd");
+    EXPECT_FALSE(IsWindowEnabled(password));
+    EXPECT_EQ(SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0), L'*');
+    for (const wchar_t* bar : {L"PB_single", L"PB_total"}) {
+        EXPECT_EQ(SendMessageW(Control(bar), PBM_GETPOS, 0, 0), 0);
+    }
+    const HWND list = Control(L"L_filelist");
+    EXPECT_EQ(ListView_GetItemCount(list), 0);
+    const wchar_t* headers[] = {L"文件名", L"操作", L"摘要"};
+    for (int column = 0; column < 3; ++column) {
+        wchar_t text[32] = {};
+        LVCOLUMNW header{};
+        header.mask = LVCF_TEXT;
+        header.pszText = text;
+        header.cchTextMax = 32;
+        ASSERT_TRUE(ListView_GetColumn(list, column, &header));
+        EXPECT_STREQ(text, headers[column]);
+    }
+    for (const wchar_t* button : {L"b_chose", L"b_start", L"b_exit"}) {
+        EXPECT_TRUE(IsWindowEnabled(Control(button)));
+    }
+
+    HMENU bar = GetMenu(window);
+    ASSERT_NE(bar, nullptr);
+    wchar_t title[32] = {};
+    GetMenuStringW(bar, 0, title, 32, MF_BYPOSITION);
+    EXPECT_STREQ(title, L"辅助功能");
+    HMENU tools = GetSubMenu(bar, 0);
+    ASSERT_EQ(GetMenuItemCount(tools), 5);
+    EXPECT_EQ(GetMenuState(tools, 1, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+    EXPECT_EQ(GetMenuState(tools, 3, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+    EXPECT_NE(MenuEntry(window, L"帮助"), -1);
+    EXPECT_NE(MenuEntry(window, L"关于..."), -1);
+    EXPECT_NE(MenuEntry(window, L"退出"), -1);
+}
+
+TEST_F(Win32WindowTest, GeometryIsTheDesignScaledToTheWindowsDpi) {
+    TfrmMain& frmMain = Open();
+    for (const int dpi : {96, 192, 96}) {
+        // As Windows tells a window that moved to a monitor of another DPI.
+        RECT suggested{0, 0, 100, 100};
+        SendMessageW(frmMain.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        for (const win32::Place& place : win32::MainWindowPlaces()) {
+            EXPECT_TRUE(SameRect(ClientRect(Control(place.Name)),
+                                 win32::ClientRectOf(win32::MainWindowPlaces(), place.Name, dpi)))
+                << platform::Narrow(place.Name) << " at " << dpi << " DPI";
+        }
+        RECT client;
+        GetClientRect(frmMain.Handle(), &client);
+        EXPECT_EQ(client.right, win32::Scaled(435, dpi));
+        EXPECT_EQ(client.bottom, win32::Scaled(262, dpi));
+        const HWND list = Control(L"L_filelist");
+        EXPECT_EQ(ListView_GetColumnWidth(list, 0), win32::Scaled(180, dpi));
+        EXPECT_EQ(ListView_GetColumnWidth(list, 2), win32::Scaled(151, dpi));
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control(L"b_start"), WM_GETFONT, 0, 0)),
+                   sizeof font, &font);
+        EXPECT_EQ(font.lfHeight, -win32::Scaled(12, dpi));
+    }
+    // The design's numbers themselves, at 96 DPI and doubled.
+    EXPECT_TRUE(SameRect(win32::ClientRectOf(win32::MainWindowPlaces(), L"B_lock", 96),
+                         RECT{36, 34, 93, 51}));
+    EXPECT_TRUE(SameRect(win32::ClientRectOf(win32::MainWindowPlaces(), L"E_pwd", 192),
+                         RECT{560, 70, 818, 112}));
+    EXPECT_TRUE(SameRect(win32::ClientRectOf(win32::MainWindowPlaces(), L"b_start", 192),
+                         RECT{560, 468, 710, 518}));
+}
+
+TEST_F(Win32WindowTest, CommandLineFillsTheList) {
+    struct Case {
+        std::vector<std::string> words;
+        std::vector<std::string> operations;
+    };
+    for (const Case& start : std::vector<Case>{{{"ENCRYPT", "a.txt", "b.txt"}, {"加密", "加密"}},
+                                               {{"encrypt", "a.txt"}, {"解密"}},
+                                               {{"DECRYPT", "报告.doc"}, {"解密"}},
+                                               {{"ENCRYPT"}, {}},
+                                               {{}, {}}}) {
+        Open(start.words);
+        const std::vector<Row> rows = RowsOf(Control(L"L_filelist"));
+        ASSERT_EQ(rows.size(), start.operations.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            // Unchanged: a relative path is resolved when its file is processed.
+            EXPECT_EQ(rows[i].path, start.words[i + 1]);
+            EXPECT_EQ(rows[i].operation, start.operations[i]);
+            EXPECT_EQ(rows[i].status, "等待");
+        }
+        // Nothing starts by itself.
+        EXPECT_FALSE(window_->BatchRunning());
+    }
+}
+
+TEST_F(Win32WindowTest, ABatchShowsEachResultAndFillsBothBars) {
+    std::vector<std::string> words{"ENCRYPT"};
+    for (const char* name : {"a.txt", "报告.txt", "c.bin"}) {
+        WriteFileBytes(Path(name), PatternBytes(300000));
+        words.push_back(Windows(name));
+    }
+    TfrmMain& frmMain = Open(words);
+    Click(Control(L"b_start"));
+    EXPECT_FALSE(IsWindowEnabled(Control(L"b_chose")));
+    EXPECT_FALSE(IsWindowEnabled(Control(L"b_start")));
+    EXPECT_TRUE(IsWindowEnabled(Control(L"b_exit")));
+    ASSERT_TRUE(PumpUntil([&] { return !frmMain.BatchRunning(); }, kBatchTimeout));
+    Pump();
+
+    for (const Row& row : RowsOf(Control(L"L_filelist"))) {
+        EXPECT_TRUE(std::regex_match(row.status, kResultTime)) << row.path << ": " << row.status;
+    }
+    for (const char* result : {"a_加密.txt", "报告_加密.txt", "c_加密.bin"}) {
+        EXPECT_EQ(ReadFileBytes(Path(result)).size(), 300000u + 34u) << result;
+    }
+    EXPECT_EQ(SendMessageW(Control(L"PB_total"), PBM_GETPOS, 0, 0), 10000);
+    EXPECT_EQ(SendMessageW(Control(L"PB_single"), PBM_GETPOS, 0, 0), 10000);
+    EXPECT_TRUE(IsWindowEnabled(Control(L"b_chose")));
+    EXPECT_TRUE(IsWindowEnabled(Control(L"b_start")));
+
+    // Choosing files afterwards clears the finished items; the new one waits.
+    WriteFileBytes(Path("d.txt"), "d");
+    frmMain.ChooseFiles = [this](HWND) { return std::vector<std::string>{Windows("d.txt")}; };
+    Click(Control(L"b_unlock"));
+    Click(Control(L"b_chose"));
+    const std::vector<Row> rows = RowsOf(Control(L"L_filelist"));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].operation, "解密");
+    EXPECT_EQ(rows[0].status, "等待");
+}
+
+TEST_F(Win32WindowTest, ThePerFileBarFollowsTheProgressMessages) {
+    TfrmMain& frmMain = Open();
+    const HWND bar = Control(L"PB_single");
+    const auto post = [&](unsigned message, std::int64_t value) {
+        PostMessageW(frmMain.Handle(), message, static_cast<WPARAM>(value), 0);
+        Pump();
+    };
+    // Sizes past 2 GiB are carried whole.
+    post(WM_FILE_BEGIN, 6'000'000'000);
+    post(WM_FILE_PROGRESS, 1'500'000'000);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 2500);
+    post(WM_FILE_BEGIN, 0);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 0);
+}
+
+// Closing the window and pressing 离开 during a batch stop it the same way: the
+// file in progress is left as it was (or, past its commit point, finished whole),
+// no later file starts, no temporary file stays.
+TEST_F(Win32WindowTest, LeavingDuringABatchStopsItAndLeavesTheFilesWhole) {
+    for (const bool byButton : {false, true}) {
+        const std::string big = PatternBytes(48u << 20);
+        WriteFileBytes(Path("big.bin"), big);
+        WriteFileBytes(Path("next.txt"), "next");
+        TfrmMain& frmMain = Open({"ENCRYPT", Windows("big.bin"), Windows("next.txt")});
+        const HWND window = frmMain.Handle();
+        const HWND list = Control(L"L_filelist");
+        Click(Control(L"b_start"));
+        // Mid-file as a rule; a file done already must then be whole.
+        ASSERT_TRUE(PumpUntil([&] { return RowsOf(list)[0].status != "等待"; }, kBatchTimeout));
+        if (byButton) {
+            Click(Control(L"b_exit"));
+        } else {
+            SendMessageW(window, WM_CLOSE, 0, 0);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(window); }, kBatchTimeout));
+        EXPECT_EQ(ReadFileBytes(Path("big.bin")), big);
+        if (PathExists(Path("big_加密.bin"))) {
+            EXPECT_EQ(ReadFileBytes(Path("big_加密.bin")).size(), big.size() + 34);
+        }
+        EXPECT_FALSE(PathExists(Path("big.bin.tmp")));
+        EXPECT_FALSE(PathExists(Path("next_加密.txt")));
+        EXPECT_FALSE(PathExists(Path("next.txt.tmp")));
+        window_.reset();
+        std::remove(Path("big_加密.bin").c_str());
+    }
+}
+
+TEST_F(Win32WindowTest, HelpOpensTheHelpFileInTheProgramsFolder) {
+    TfrmMain& frmMain = Open();
+    struct Call {
+        std::wstring verb, file, parameters, directory;
+    };
+    std::vector<Call> calls;
+    DWORD answer = 0;
+    frmMain.ShellOpen = [&](HWND owner, const std::wstring& verb, const std::wstring& file,
+                            const std::wstring& parameters, const std::wstring& directory) {
+        EXPECT_EQ(owner, frmMain.Handle());
+        calls.push_back({verb, file, parameters, directory});
+        return answer;
+    };
+    const std::wstring folder = platform::Widen(platform::own_executable_directory());
+    Menu(frmMain.Handle(), MenuEntry(frmMain.Handle(), L"帮助"));
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].verb, L"open");
+    EXPECT_EQ(calls[0].file, folder + L"\\VORNAL_HELP.CHM");
+    EXPECT_EQ(calls[0].parameters, L"1");
+    EXPECT_EQ(calls[0].directory, folder);
+    EXPECT_TRUE(messages_.empty());
+
+    // F1, and a failure said in words.
+    answer = ERROR_FILE_NOT_FOUND;
+    MSG f1{frmMain.Handle(), WM_KEYDOWN, VK_F1, 0, 0, {}};
+    EXPECT_TRUE(frmMain.TakeDialogKey(f1));
+    ASSERT_EQ(calls.size(), 2u);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_TRUE(messages_[0].starts_with(L"无法打开帮助文件：\n" + folder + L"\\VORNAL_HELP.CHM"))
+        << platform::Narrow(messages_[0]);
+}
+
+TEST_F(Win32WindowTest, PasswordFieldFollowsItsBoxAndTakesOnlyWhatFitsTheHeader) {
+    Open();
+    const HWND box = Control(L"b_pwd");
+    const HWND field = Control(L"E_pwd");
+    Click(box);
+    EXPECT_TRUE(IsWindowEnabled(field));
+    EXPECT_EQ(GetFocus(), field);
+    SetWindowTextW(field, L"密码密码密码密码密码");  // 20 CP936 bytes
+    SetWindowTextW(field, L"密码密码密码密码密码x");
+    EXPECT_EQ(TextOf(field), L"密码密码密码密码密码");
+    SetWindowTextW(field, L"pw\U0001F600");  // no CP936 character
+    EXPECT_EQ(TextOf(field), L"密码密码密码密码密码");
+    Click(box);
+    EXPECT_FALSE(IsWindowEnabled(field));
+    EXPECT_FALSE(TextOf(field).empty());
+}
+
+TEST_F(Win32WindowTest, TheDialogKeyboardMovesAndPresses) {
+    TfrmMain& frmMain = Open();
+    const auto key = [&](UINT virtualKey) {
+        MSG down{GetFocus(), WM_KEYDOWN, virtualKey, 0, 0, {}};
+        if (!frmMain.TakeDialogKey(down)) {
+            TranslateMessage(&down);
+            DispatchMessageW(&down);
+        }
+        Pump();
+    };
+    SetFocus(Control(L"B_lock"));
+    key(VK_DOWN);
+    EXPECT_TRUE(Checked(Control(L"b_unlock")));
+    EXPECT_EQ(GetFocus(), Control(L"b_unlock"));
+    key(VK_TAB);
+    EXPECT_EQ(GetFocus(), Control(L"b_grade"));
+    int chosen = 0;
+    frmMain.ChooseFiles = [&](HWND) {
+        ++chosen;
+        return std::vector<std::string>();
+    };
+    SetFocus(Control(L"b_chose"));
+    key(VK_RETURN);
+    EXPECT_EQ(chosen, 1);
+}
+
+TEST_F(Win32WindowTest, ASecondStartHandsItsFilesToTheRunningWindow) {
+    TfrmMain& frmMain = Open({"ENCRYPT", "a.txt"});
+    ASSERT_TRUE(win32::HandOverToRunningWindow({"ENCRYPT", "b.txt", "c.txt"}));
+    ASSERT_TRUE(win32::HandOverToRunningWindow({"DECRYPT", "d.txt"}));
+    EXPECT_FALSE(win32::HandOverToRunningWindow({"ENCRYPT"}));
+    std::vector<std::string> paths, operations;
+    for (const Row& row : RowsOf(Control(L"L_filelist"))) {
+        paths.push_back(row.path);
+        operations.push_back(row.operation);
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt"}));
+    EXPECT_EQ(operations, (std::vector<std::string>{"加密", "加密", "加密", "解密"}));
+    (void)frmMain;
+}
+
+TEST_F(Win32WindowTest, AboutShowsTheVersionAndThePictureInOneWindow) {
+    TfrmMain& frmMain = Open();
+    TfrmAbout frmAbout(GetModuleHandleW(nullptr), frmMain.Handle(), AboutPictureJpeg());
+    frmMain.SetAboutWindow(&frmAbout);
+    const HWND about = frmAbout.Handle();
+    EXPECT_FALSE(IsWindowVisible(about));
+    for (int time = 0; time < 2; ++time) {
+        Menu(frmMain.Handle(), MenuEntry(frmMain.Handle(), L"关于..."));
+        Pump();
+        EXPECT_TRUE(IsWindowVisible(about));
+    }
+    EXPECT_EQ(FindWindowExW(nullptr, about, L"TfrmAbout", nullptr), nullptr);
+    EXPECT_EQ(TextOf(about), L"关于");
+    EXPECT_EQ(TextOf(win32::FindControl(about, L"RzLabel1")), L"Quorvel");
+    EXPECT_EQ(TextOf(win32::FindControl(about, L"RzLabel2")), L"版本");
+    EXPECT_EQ(TextOf(win32::FindControl(about, L"L_ver")), L"1.2.0.0");
+    EXPECT_EQ(TextOf(win32::FindControl(about, L"RzLabel7")), L"网站");
+    EXPECT_NE(TextOf(win32::FindControl(about, L"RzURLLabel1")).find(L"quorvel"),
+              std::wstring::npos);
+
+    const auto picture = reinterpret_cast<HBITMAP>(
+        SendMessageW(win32::FindControl(about, L"Image1"), STM_GETIMAGE, IMAGE_BITMAP, 0));
+    ASSERT_NE(picture, nullptr);
+    DIBSECTION pixels{};
+    ASSERT_EQ(GetObjectW(picture, sizeof pixels, &pixels), static_cast<int>(sizeof pixels));
+    EXPECT_EQ(pixels.dsBm.bmWidth, 129);
+    EXPECT_EQ(pixels.dsBm.bmHeight, 129);
+    // A drawing, not one flat colour.
+    const auto* first = static_cast<const std::uint32_t*>(pixels.dsBm.bmBits);
+    bool varies = false;
+    for (int i = 0; i < 129 * 129 && !varies; ++i) {
+        varies = (first[i] & 0xFFFFFF) != (first[0] & 0xFFFFFF);
+    }
+    EXPECT_TRUE(varies);
+    EXPECT_EQ(win32::DecodePicture(std::span<const unsigned char>()), nullptr);
+
+    Click(win32::FindControl(about, L"B_ok"));
+    EXPECT_FALSE(IsWindowVisible(about));
+    EXPECT_TRUE(IsWindow(about));
+    frmMain.SetAboutWindow(nullptr);
+}
+
+}  // namespace
