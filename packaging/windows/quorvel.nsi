@@ -1,0 +1,175 @@
+; The Windows installer of Quorvel, built by makensis with:
+;   -DVERSION=1.2.0.0 -DSTAGE=<folder with the programs, help and texts>
+;   -DOUTFILE=<setup.exe> -DPUBLISHER=... -DHOMEPAGE=... [-DICON=<quorvel.ico>]
+; Per user without administrator rights by default; for all users with /AllUsers
+; when run by an administrator. /S installs and uninstalls silently.
+Unicode true
+Target amd64-unicode
+ManifestSupportedOS Win10
+ManifestDPIAware true
+RequestExecutionLevel user
+SetCompressor /SOLID lzma
+
+!include MUI2.nsh
+!include FileFunc.nsh
+!include LogicLib.nsh
+
+!define PRODUCT "Quorvel"
+!define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel"
+; The Explorer verbs, per user whatever the install mode.
+!define FILE_VERBS "Software\Classes\*\shell"
+!define FOLDER_VERBS "Software\Classes\Directory\shell"
+
+Name "${PRODUCT} ${VERSION}"
+OutFile "${OUTFILE}"
+InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
+BrandingText "${PRODUCT} ${VERSION}"
+VIProductVersion "${VERSION}"
+VIAddVersionKey /LANG=2052 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=2052 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=2052 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=2052 "FileDescription" "${PRODUCT} 安装程序"
+VIAddVersionKey /LANG=2052 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=2052 "LegalCopyright" "${PUBLISHER}"
+
+Var AllUsers
+; Where the window starts from the Start menu: a folder where its trace.log can be written.
+Var LogFolder
+
+!ifdef ICON
+  !define MUI_ICON "${ICON}"
+  !define MUI_UNICON "${ICON}"
+!endif
+!define MUI_ABORTWARNING
+!define MUI_FINISHPAGE_RUN "$INSTDIR\quorvel.exe"
+!define MUI_FINISHPAGE_RUN_TEXT "启动 Quorvel"
+!insertmacro MUI_PAGE_WELCOME
+!insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
+!insertmacro MUI_PAGE_COMPONENTS
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "SimpChinese"
+
+!macro WriteUninstallEntries ROOT
+  WriteRegStr ${ROOT} "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
+  WriteRegStr ${ROOT} "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
+  WriteRegStr ${ROOT} "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+  WriteRegStr ${ROOT} "${UNINSTALL_KEY}" "URLInfoAbout" "${HOMEPAGE}"
+  WriteRegStr ${ROOT} "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\quorvel.exe,0"
+  WriteRegStr ${ROOT} "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
+  WriteRegStr ${ROOT} "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
+  WriteRegStr ${ROOT} "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
+  WriteRegDWORD ${ROOT} "${UNINSTALL_KEY}" "EstimatedSize" $1
+  WriteRegDWORD ${ROOT} "${UNINSTALL_KEY}" "NoModify" 1
+  WriteRegDWORD ${ROOT} "${UNINSTALL_KEY}" "NoRepair" 1
+!macroend
+
+Function .onInit
+  StrCpy $AllUsers 0
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/AllUsers" $1
+  ${IfNot} ${Errors}
+    UserInfo::GetAccountType
+    Pop $1
+    ${If} $1 != "Admin"
+      MessageBox MB_ICONSTOP "为所有用户安装需要管理员权限：请以管理员身份运行安装程序。" /SD IDOK
+      SetErrorLevel 740
+      Quit
+    ${EndIf}
+    StrCpy $AllUsers 1
+    SetShellVarContext all
+    StrCpy $INSTDIR "$PROGRAMFILES64\${PRODUCT}"
+  ${EndIf}
+FunctionEnd
+
+Section "Quorvel" SectionProgram
+  SectionIn RO
+  SetOutPath "$INSTDIR"
+  File "${STAGE}\quorvel.exe"
+  File "${STAGE}\quorvel-cli.exe"
+  File "${STAGE}\VORNAL_HELP.CHM"
+  File "${STAGE}\README.txt"
+  File "${STAGE}\LICENSE.txt"
+  WriteUninstaller "$INSTDIR\uninstall.exe"
+
+  ${If} $AllUsers = 1
+    ; Each user's own local folder, expanded when the shortcut starts.
+    StrCpy $LogFolder "%LOCALAPPDATA%"
+  ${Else}
+    StrCpy $LogFolder "$LOCALAPPDATA\${PRODUCT}"
+    CreateDirectory "$LogFolder"
+  ${EndIf}
+  CreateDirectory "$SMPROGRAMS\${PRODUCT}"
+  ; A shortcut starts in $OUTDIR.
+  StrCpy $OUTDIR "$LogFolder"
+  CreateShortCut "$SMPROGRAMS\${PRODUCT}\Quorvel.lnk" "$INSTDIR\quorvel.exe" "" "$INSTDIR\quorvel.exe" 0
+  StrCpy $OUTDIR "$INSTDIR"
+  CreateShortCut "$SMPROGRAMS\${PRODUCT}\Quorvel 帮助.lnk" "$INSTDIR\VORNAL_HELP.CHM"
+
+  ; The entry of Apps & features, with the size in KiB.
+  ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
+  ${If} $AllUsers = 1
+    SetRegView 64
+    !insertmacro WriteUninstallEntries HKLM
+  ${Else}
+    !insertmacro WriteUninstallEntries HKCU
+  ${EndIf}
+SectionEnd
+
+!macro WriteVerb KEY NAME TEXT WORD
+  WriteRegStr HKCU "${KEY}\${NAME}" "" "${TEXT}"
+  WriteRegStr HKCU "${KEY}\${NAME}" "Icon" '"$INSTDIR\quorvel.exe",0'
+  ; One start per selected item, however many: the running window takes them all.
+  WriteRegStr HKCU "${KEY}\${NAME}" "MultiSelectModel" "Player"
+  WriteRegStr HKCU "${KEY}\${NAME}\command" "" '"$INSTDIR\quorvel.exe" ${WORD} "%1"'
+!macroend
+
+Section "资源管理器菜单：用 Quorvel 加密、解密" SectionVerbs
+  !insertmacro WriteVerb "${FILE_VERBS}" "Quorvel.Encrypt" "用 Quorvel 加密" ENCRYPT
+  !insertmacro WriteVerb "${FILE_VERBS}" "Quorvel.Decrypt" "用 Quorvel 解密" DECRYPT
+  !insertmacro WriteVerb "${FOLDER_VERBS}" "Quorvel.Encrypt" "用 Quorvel 加密" ENCRYPT
+  !insertmacro WriteVerb "${FOLDER_VERBS}" "Quorvel.Decrypt" "用 Quorvel 解密" DECRYPT
+  ; Keep the uninstaller's note of what to remove.
+  WriteRegDWORD HKCU "Software\${PRODUCT}" "ExplorerVerbs" 1
+SectionEnd
+
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionProgram} "窗口程序 quorvel.exe、命令行工具 quorvel-cli.exe 和帮助"
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionVerbs} "在资源管理器中文件和文件夹的右键菜单里加入“用 Quorvel 加密”和“用 Quorvel 解密”（仅当前用户）"
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
+
+Function un.onInit
+  ; Installed for all users: its shortcuts are the machine's.
+  ${If} "$INSTDIR" == "$PROGRAMFILES64\${PRODUCT}"
+    SetShellVarContext all
+  ${EndIf}
+FunctionEnd
+
+Section "Uninstall"
+  Delete "$INSTDIR\quorvel.exe"
+  Delete "$INSTDIR\quorvel-cli.exe"
+  Delete "$INSTDIR\VORNAL_HELP.CHM"
+  Delete "$INSTDIR\README.txt"
+  Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\uninstall.exe"
+  RMDir "$INSTDIR"
+  Delete "$SMPROGRAMS\${PRODUCT}\Quorvel.lnk"
+  Delete "$SMPROGRAMS\${PRODUCT}\Quorvel 帮助.lnk"
+  RMDir "$SMPROGRAMS\${PRODUCT}"
+  ; The per-user start folder and the trace log the window kept there.
+  SetShellVarContext current
+  Delete "$LOCALAPPDATA\${PRODUCT}\trace.log"
+  RMDir "$LOCALAPPDATA\${PRODUCT}"
+  DeleteRegKey HKCU "${FILE_VERBS}\Quorvel.Encrypt"
+  DeleteRegKey HKCU "${FILE_VERBS}\Quorvel.Decrypt"
+  DeleteRegKey HKCU "${FOLDER_VERBS}\Quorvel.Encrypt"
+  DeleteRegKey HKCU "${FOLDER_VERBS}\Quorvel.Decrypt"
+  DeleteRegKey HKCU "Software\${PRODUCT}"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  SetRegView 64
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+SectionEnd

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# windows_installer.sh SETUP ZIP WINE_RUN PREFIX: installs SETUP silently into the
+# Wine prefix PREFIX (its own), checks the files, shortcuts and registry entries
+# it made, round-trips a file through the installed quorvel-cli.exe, uninstalls
+# silently and checks that nothing of it is left; checks that ZIP holds the same.
+set -uo pipefail
+setup=$1 zip=$2 wine_run=$3 prefix=$4
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+run() { "$wine_run" "$prefix" "$@"; }
+settle() { WINEPREFIX=$prefix wineserver -w; }
+unix_path() { WINEPREFIX=$prefix WINEDEBUG=-all winepath -u "$1" 2>/dev/null; }
+# A registry key exported as UTF-8 text; empty when the key is missing.
+key_text() {
+  local out
+  out=$(mktemp -p "$work")
+  if run reg export "$1" "$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$out")" /y >/dev/null 2>&1; then
+    iconv -f UTF-16 -t UTF-8 "$out" | tr -d '\r'
+  fi
+}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+local_app=$(unix_path "$(run cmd /c 'echo %LOCALAPPDATA%' | tr -d '\r')")
+start_menu=$(unix_path "$(run cmd /c 'echo %APPDATA%' | tr -d '\r')")/Microsoft/Windows/Start\ Menu/Programs/Quorvel
+install_dir=$local_app/Programs/Quorvel
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel'
+verbs=('HKCU\Software\Classes\*\shell\Quorvel.Encrypt' 'HKCU\Software\Classes\*\shell\Quorvel.Decrypt'
+       'HKCU\Software\Classes\Directory\shell\Quorvel.Encrypt' 'HKCU\Software\Classes\Directory\shell\Quorvel.Decrypt')
+
+run "$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$setup")" /S || fail "the silent install ended with status $?"
+settle
+
+for file in quorvel.exe quorvel-cli.exe VORNAL_HELP.CHM README.txt LICENSE.txt uninstall.exe; do
+  [ -f "$install_dir/$file" ] || fail "no $file in $install_dir"
+done
+for link in Quorvel.lnk 'Quorvel 帮助.lnk'; do
+  [ -f "$start_menu/$link" ] || fail "no Start menu entry $link"
+done
+[ -d "$local_app/Quorvel" ] || fail "no folder for the window's trace log"
+entry=$(key_text "$uninstall_key")
+for value in '"DisplayName"="Quorvel"' '"DisplayVersion"="1.2.0.0"' '"Publisher"="The Quorvel developers"' \
+             '"DisplayIcon"=' '"UninstallString"=' '"QuietUninstallString"=' '"EstimatedSize"=dword:'; do
+  grep -qF "$value" <<<"$entry" || fail "Apps & features entry without $value"
+done
+for key in "${verbs[@]}"; do
+  text=$(key_text "$key")
+  case $key in *Encrypt) caption='用 Quorvel 加密' word=ENCRYPT ;; *) caption='用 Quorvel 解密' word=DECRYPT ;; esac
+  grep -qF "@=\"$caption\"" <<<"$text" || fail "$key is not captioned $caption"
+  grep -qF "quorvel.exe\\\" $word \\\"%1\\\"" <<<"$text" || fail "$key does not start quorvel.exe $word"
+done
+
+# The installed command-line tool encrypts and decrypts a file.
+printf '季度报告 %s\n' "$(date)" >"$work/报告.txt"
+cp "$work/报告.txt" "$work/original.txt"
+cli=$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$install_dir/quorvel-cli.exe")
+(cd "$work" && run "$cli" encrypt -q 报告.txt >/dev/null && rm 报告.txt &&
+  run "$cli" decrypt -q 报告_加密.txt >/dev/null) || fail "the installed quorvel-cli.exe did not round-trip a file"
+cmp -s "$work/original.txt" "$work/报告_加密_解密.txt" || fail "the round trip changed the file"
+
+run "$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$install_dir/uninstall.exe")" /S || fail "the silent uninstall ended with status $?"
+settle
+[ ! -e "$install_dir" ] || fail "$install_dir is left: $(ls -A "$install_dir")"
+[ ! -e "$start_menu" ] || fail "the Start menu folder is left"
+[ ! -e "$local_app/Quorvel" ] || fail "the trace log folder is left"
+for key in "$uninstall_key" "${verbs[@]}" 'HKCU\Software\Quorvel'; do
+  [ -z "$(key_text "$key")" ] || fail "$key is left"
+done
+
+# The portable zip holds the same programs, the help and the texts.
+listing=$(unzip -Z1 "$zip")
+for file in quorvel.exe quorvel-cli.exe VORNAL_HELP.CHM README.txt LICENSE.txt; do
+  grep -qx "Quorvel/$file" <<<"$listing" || fail "the zip lacks Quorvel/$file"
+done
+
+[ "$failures" -eq 0 ] && echo "installer: every check passed" || echo "installer: $failures checks failed"
+exit $((failures > 0))
