@@ -22,10 +22,11 @@ FUZZ_DEPS    := clang libclang-rt-14-dev
 FUZZ_TARGETS := file_head cli_options password_file
 # Seconds per fuzz target; make test runs a short round.
 FUZZ_SECONDS := 300
-# The Windows build of the core and quorvel-cli, and Wine to test it.
+# The Windows build of the core, quorvel-cli, the window and its installer (nsis), and
+# Wine to test them, the window on a virtual X server, the zip read back by unzip.
 # locales: the sources of the Chinese and English locales the console tests run Wine in.
 WINDOWS_DEPS := cmake ninja-build make g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 googletest \
-                locales
+                locales nsis xvfb xauth unzip
 CONFIGURE    := cmake -G Ninja -S .
 
 .PHONY: all deps build test check-format nogui sanitize fuzz windows windows-build cp936-table run screenshot bench package format tidy clean
@@ -89,9 +90,11 @@ fuzz: deps
 		grep '^Done' $(FUZZ_DIR)/$$name.log; \
 	done
 
-# The core and quorvel-cli cross-built for 64-bit Windows (with the icon the Linux
-# build draws), their tests run under Wine (in its own prefix, $(WINDOWS_DIR)/wine-prefix), and the byte-identity test
-# against the Linux quorvel-cli.
+# The core, quorvel-cli, the window quorvel.exe, the installer and the portable zip
+# cross-built for 64-bit Windows (with the icon and about picture the Linux build
+# draws), their tests run under Wine (in its own prefix, $(WINDOWS_DIR)/wine-prefix;
+# the window in a Wine desktop on a virtual X server, the installer in prefixes of
+# their own), and the byte-identity test against the Linux quorvel-cli.
 windows: windows-build
 	ctest --test-dir $(WINDOWS_DIR) --output-on-failure --no-tests=error --parallel 2
 
@@ -101,7 +104,8 @@ windows-build: deps
 	@cmake --build $(BUILD_DIR) --target quorvel-cli quorvel_icons
 	@$(CONFIGURE) -B $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 		-DCMAKE_BUILD_TYPE=Release -DQUORVEL_LINUX_CLI=$(CURDIR)/$(BUILD_DIR)/bin/quorvel-cli \
-		-DQUORVEL_WINDOWS_ICON=$(CURDIR)/$(BUILD_DIR)/icons/quorvel.ico >/dev/null
+		-DQUORVEL_WINDOWS_ICON=$(CURDIR)/$(BUILD_DIR)/icons/quorvel.ico \
+		-DQUORVEL_ABOUT_PICTURE=$(CURDIR)/$(BUILD_DIR)/resources/about.jpg >/dev/null
 	@cmake --build $(WINDOWS_DIR)
 
 # Windows' own code page 936, dumped under Wine, as the checked-in table

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <regex>
 #include <string>
@@ -56,6 +57,24 @@ bool PumpUntil(const std::function<bool()>& done,
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+// Handles messages one by one until one of kind `kind` has been handled.
+bool PumpUntilHandled(UINT kind) {
+    const auto end = std::chrono::steady_clock::now() + kBatchTimeout;
+    while (std::chrono::steady_clock::now() < end) {
+        MSG message;
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+        if (message.message == kind) {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::wstring TextOf(HWND control) {
@@ -375,8 +394,9 @@ TEST_F(Win32WindowTest, LeavingDuringABatchStopsItAndLeavesTheFilesWhole) {
         const HWND window = frmMain.Handle();
         const HWND list = Control(L"L_filelist");
         Click(Control(L"b_start"));
-        // Mid-file as a rule; a file done already must then be whole.
-        ASSERT_TRUE(PumpUntil([&] { return RowsOf(list)[0].status != "等待"; }, kBatchTimeout));
+        // Mid-file: right after the window has shown the first block's progress.
+        ASSERT_TRUE(PumpUntilHandled(WM_FILE_PROGRESS));
+        EXPECT_EQ(RowsOf(list)[0].status, "开始...");
         if (byButton) {
             Click(Control(L"b_exit"));
         } else {
@@ -391,7 +411,7 @@ TEST_F(Win32WindowTest, LeavingDuringABatchStopsItAndLeavesTheFilesWhole) {
         EXPECT_FALSE(PathExists(Path("next_加密.txt")));
         EXPECT_FALSE(PathExists(Path("next.txt.tmp")));
         window_.reset();
-        std::remove(Path("big_加密.bin").c_str());
+        std::filesystem::remove(testing_support::FsPath(Path("big_加密.bin")));
     }
 }
 

@@ -1,6 +1,6 @@
 ; The Windows installer of Quorvel, built by makensis with:
 ;   -DVERSION=1.2.0.0 -DSTAGE=<folder with the programs, help and texts>
-;   -DOUTFILE=<setup.exe> -DPUBLISHER=... -DHOMEPAGE=... [-DICON=<quorvel.ico>]
+;   -DOUTFILE=<setup.exe> -DPUBLISHER=... -DHOMEPAGE=... -DICON=<quorvel.ico>
 ; Per user without administrator rights by default; for all users with /AllUsers
 ; when run by an administrator. /S installs and uninstalls silently.
 Unicode true
@@ -36,10 +36,8 @@ Var AllUsers
 ; Where the window starts from the Start menu: a folder where its trace.log can be written.
 Var LogFolder
 
-!ifdef ICON
-  !define MUI_ICON "${ICON}"
-  !define MUI_UNICON "${ICON}"
-!endif
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN "$INSTDIR\quorvel.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "启动 Quorvel"

@@ -7,6 +7,7 @@
 #include "platform/Executable.h"
 #include "platform/VersionInfo.h"
 #include "platform/windows/Utf16.h"
+#include "resources/ResourceIds.h"
 #include "ui/win32/ControlName.h"
 #include "ui/win32/Layout.h"
 #include "ui/win32/WicPicture.h"
@@ -41,7 +42,7 @@ TfrmAbout::TfrmAbout(HINSTANCE instance, HWND owner, std::span<const unsigned ch
     if (!GetClassInfoExW(instance, kClassName, &windowClass)) {
         windowClass.lpfnWndProc = WindowProcedure;
         windowClass.hInstance = instance;
-        windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+        windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(QUORVEL_ICON_ID));
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         windowClass.lpszClassName = kClassName;
         RegisterClassExW(&windowClass);

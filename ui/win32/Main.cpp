@@ -12,6 +12,7 @@
 #include "platform/Executable.h"
 #include "platform/File.h"
 #include "platform/windows/Utf16.h"
+#include "resources/ResourceIds.h"
 #include "ui/win32/About.h"
 #include "ui/win32/ControlName.h"
 #include "ui/win32/Layout.h"
@@ -129,11 +130,11 @@ TfrmMain::TfrmMain(HINSTANCE instance, const std::vector<std::string>& commandLi
         MessageBoxW(owner, text.c_str(), L"Quorvel", MB_OK | icon);
     };
     const int iconSize = GetSystemMetrics(SM_CXICON);
-    icon_ = static_cast<HICON>(
-        LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, iconSize, iconSize, LR_DEFAULTCOLOR));
+    icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(QUORVEL_ICON_ID), IMAGE_ICON,
+                                          iconSize, iconSize, LR_DEFAULTCOLOR));
     const int smallSize = GetSystemMetrics(SM_CXSMICON);
-    smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, smallSize,
-                                               smallSize, LR_DEFAULTCOLOR));
+    smallIcon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(QUORVEL_ICON_ID),
+                                               IMAGE_ICON, smallSize, smallSize, LR_DEFAULTCOLOR));
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     if (!GetClassInfoExW(instance, kMainWindowClass, &windowClass)) {
