@@ -125,10 +125,13 @@ run: build
 	  $(BUILD_DIR)/bin/quorvel $(ARGS); \
 	fi
 
-# The main window and the about window on a virtual X server, as PNG files.
-screenshot: build
+# The main window and the about window on a virtual X server, as PNG files; then
+# the same two of the Windows build, as Wine draws them.
+screenshot: build windows-build
 	@scripts/install-deps.sh $(SCREENSHOT_DEPS)
 	@scripts/screenshot.sh $(BUILD_DIR)/bin $(BUILD_DIR)/tools/grab_screen $(BUILD_DIR)/screenshots
+	@scripts/windows-screenshot.sh $(WINDOWS_DIR)/bin/quorvel.exe $(WINDOWS_DIR)/tools/open_about.exe \
+		$(WINDOWS_DIR)/wine-window-prefix $(BUILD_DIR)/tools/grab_screen $(BUILD_DIR)/screenshots
 
 bench: build
 	@scripts/install-deps.sh $(BENCH_DEPS) $(SCREENSHOT_DEPS)

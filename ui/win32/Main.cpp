@@ -14,6 +14,7 @@
 #include "platform/windows/Utf16.h"
 #include "resources/ResourceIds.h"
 #include "ui/win32/About.h"
+#include "ui/win32/ControlIds.h"
 #include "ui/win32/ControlName.h"
 #include "ui/win32/Layout.h"
 #include "ui/win32/WindowBatch.h"
@@ -29,23 +30,6 @@ constexpr char STATUS_WAITING[] = "等待";
 constexpr char STATUS_STARTED[] = "开始...";
 constexpr wchar_t kHelpFile[] = L"VORNAL_HELP.CHM";
 
-enum ControlId : int {
-    kB_lock = 101,
-    kb_unlock,
-    kb_grade,
-    kb_pwd,
-    kE_pwd,
-    kPB_single,
-    kPB_total,
-    kL_filelist,
-    kb_replace,
-    kb_chose,
-    kb_start,
-    kb_exit,
-    kN2 = 201,
-    kN7,
-    kN9,
-};
 enum Column { kPathColumn = 0, kOperationColumn = 1, kStatusColumn = 2 };
 constexpr UINT kTrayMessage = WM_APP + 1;
 constexpr UINT kTrayId = 1;

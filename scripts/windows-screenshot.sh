@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Screenshots of the Windows window as Wine draws it, in a Wine desktop of its own
+# (title bars, taskbar and notification area included) on a virtual X server:
+#   windows-screenshot.sh QUORVEL_EXE OPEN_ABOUT_EXE WINE_PREFIX GRAB_SCREEN OUT_DIR
+# writes OUT_DIR/windows-main-window.png (started with a two-file command line)
+# and OUT_DIR/windows-about-window.png (the about window opened through the menu).
+set -euo pipefail
+exe=$(realpath "$1")
+menu_tool=$(realpath "$2")
+prefix=$(realpath -m "$3")
+grab=$(realpath "$4")
+out=$5
+mkdir -p "$out"
+out=$(realpath "$out")
+here=$(dirname "$(realpath "$0")")
+run="$here/../cmake/wine-desktop-run.sh"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+printf '季度报告\n' >"$work/报告.txt"
+head -c 300000 /dev/urandom >"$work/photo.jpg"
+
+# A screen the size of the prefix's Wine desktop.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+  [ -s "$work/display" ] && break
+  sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$work/display")"
+
+to_windows() { WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$1"; }
+(cd "$work" && exec "$run" "$prefix" "$(to_windows "$exe")" \
+  ENCRYPT "$(to_windows "$work/报告.txt")" "$(to_windows "$work/photo.jpg")") >/dev/null 2>&1 &
+pids+=($!)
+sleep 8
+"$grab" "$out/windows-main-window.png"
+echo "wrote $out/windows-main-window.png"
+
+# The about window through the menu's command 关于..., sent by a second program.
+"$run" "$prefix" "$(to_windows "$menu_tool")"
+sleep 3
+"$grab" "$out/windows-about-window.png"
+echo "wrote $out/windows-about-window.png"
+WINEPREFIX=$prefix wineserver -k

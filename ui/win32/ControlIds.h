@@ -1,0 +1,20 @@
+// The main window's control and menu command numbers, as its WM_COMMAND carries them.
+#pragma once
+
+enum ControlId : int {
+    kB_lock = 101,
+    kb_unlock,
+    kb_grade,
+    kb_pwd,
+    kE_pwd,
+    kPB_single,
+    kPB_total,
+    kL_filelist,
+    kb_replace,
+    kb_chose,
+    kb_start,
+    kb_exit,
+    kN2 = 201,
+    kN7,
+    kN9,
+};
