@@ -351,8 +351,8 @@ TEST_F(Win32WindowTest, ABatchShowsEachResultAndFillsBothBars) {
     for (const char* result : {"a_加密.txt", "报告_加密.txt", "c_加密.bin"}) {
         EXPECT_EQ(ReadFileBytes(Path(result)).size(), 300000u + 34u) << result;
     }
-    EXPECT_EQ(SendMessageW(Control(L"PB_total"), PBM_GETPOS, 0, 0), 10000);
-    EXPECT_EQ(SendMessageW(Control(L"PB_single"), PBM_GETPOS, 0, 0), 10000);
+    EXPECT_EQ(SendMessageW(Control(L"PB_total"), PBM_GETPOS, 0, 0), 100);
+    EXPECT_EQ(SendMessageW(Control(L"PB_single"), PBM_GETPOS, 0, 0), 100);
     EXPECT_TRUE(IsWindowEnabled(Control(L"b_chose")));
     EXPECT_TRUE(IsWindowEnabled(Control(L"b_start")));
 
@@ -377,7 +377,7 @@ TEST_F(Win32WindowTest, ThePerFileBarFollowsTheProgressMessages) {
     // Sizes past 2 GiB are carried whole.
     post(WM_FILE_BEGIN, 6'000'000'000);
     post(WM_FILE_PROGRESS, 1'500'000'000);
-    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 2500);
+    EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 25);
     post(WM_FILE_BEGIN, 0);
     EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 0);
 }

@@ -460,7 +460,9 @@ TEST(PasswordRule, TakesWhatFitsTheHeaderAndSaysWhyNot) {
 
 TEST(HelpCall, TheHelpFileBesideTheProgramWithItsParameter) {
     const HelpCall call = HelpCallFor("/opt/quorvel");
-    EXPECT_EQ(call.File, "/opt/quorvel/VORNAL_HELP.CHM");
+    // Joined with the system's separator: a Windows viewer shows the path it gets.
+    EXPECT_EQ(call.File, testing_support::kOnWindows ? "/opt/quorvel\\VORNAL_HELP.CHM"
+                                                     : "/opt/quorvel/VORNAL_HELP.CHM");
     EXPECT_EQ(call.Parameter, "1");
     EXPECT_EQ(call.Directory, "/opt/quorvel");
     EXPECT_EQ(HelpCallFor("/").File, "/VORNAL_HELP.CHM");

@@ -2,11 +2,7 @@
 
 #include "platform/Path.h"
 
+// Joined with the system's own separator: a Windows viewer shows the path it is given.
 HelpCall HelpCallFor(const std::string& programDirectory) {
-    std::string file = programDirectory;
-    if (!file.empty() && !platform::IsPathSeparator(file.back())) {
-        file += '/';
-    }
-    file += kHelpFile;
-    return {file, "1", programDirectory};
+    return {platform::ChildPath(programDirectory, kHelpFile), "1", programDirectory};
 }

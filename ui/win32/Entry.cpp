@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "log/Log.h"
-#include "platform/File.h"
+#include "platform/Executable.h"
+#include "platform/VersionInfo.h"
 #include "platform/windows/Utf16.h"
 #include "resources/AboutPicture.h"
 #include "ui/win32/About.h"
 #include "ui/win32/HandOver.h"
 #include "ui/win32/Main.h"
+#include "windowlogic/WindowCommandLine.h"
+#include "windowlogic/WindowTexts.h"
 
 namespace {
 
@@ -34,8 +37,26 @@ std::vector<std::string> CommandLineWords() {
     return commandLine;
 }
 
+void ShowText(const std::string& text) {
+    MessageBoxW(nullptr, platform::Widen(text).c_str(), platform::Widen(kWindowTitle).c_str(),
+                MB_OK | MB_ICONINFORMATION);
+}
+
 int RunWindow(HINSTANCE instance, int show) {
     const std::vector<std::string> commandLine = CommandLineWords();
+    // A window program has no console to print to: the text comes in a message box.
+    switch (ActionOf(commandLine)) {
+        case WindowAction::Help:
+            ShowText(kWindowHelp);
+            return 0;
+        case WindowAction::Version:
+            ShowText(
+                "quorvel " +
+                platform::VersionInfo{platform::own_executable_path()}.StringValue("FileVersion"));
+            return 0;
+        case WindowAction::Open:
+            break;
+    }
     win32::StartLock startLock;
     if (commandLine.size() >= 2 && win32::HandOverToRunningWindow(commandLine)) {
         return 0;
@@ -52,10 +73,9 @@ int RunWindow(HINSTANCE instance, int show) {
     UpdateWindow(frmMain.Handle());
     startLock.Release();
     if (!logOpen) {
-        const std::wstring warning = L"无法打开跟踪日志文件 " + platform::Widen(kTraceLog) + L"：" +
-                                     platform::Widen(platform::ErrorText(logReason)) +
-                                     L"。\n拒绝和失败的记录将不会写入日志。";
-        MessageBoxW(frmMain.Handle(), warning.c_str(), L"Quorvel", MB_OK | MB_ICONWARNING);
+        MessageBoxW(frmMain.Handle(),
+                    platform::Widen(TraceLogWarning(kTraceLog, logReason)).c_str(),
+                    platform::Widen(kWindowTitle).c_str(), MB_OK | MB_ICONWARNING);
     }
 
     MSG message;

@@ -8,35 +8,29 @@
 #include <exception>
 
 #include "engine/FileFormat.h"
-#include "engine/ProgressMessages.h"
 #include "platform/Executable.h"
-#include "platform/File.h"
 #include "platform/windows/Utf16.h"
 #include "resources/ResourceIds.h"
 #include "ui/win32/About.h"
 #include "ui/win32/ControlIds.h"
 #include "ui/win32/ControlName.h"
 #include "ui/win32/Layout.h"
-#include "ui/win32/WindowBatch.h"
 #include "ui/win32/WindowFont.h"
 #include "ui/win32/WindowLook.h"
-#include "worker/FolderWalk.h"
+#include "windowlogic/HelpCall.h"
+#include "windowlogic/PasswordRule.h"
+#include "windowlogic/WindowCommandLine.h"
+#include "windowlogic/WindowTexts.h"
 
 namespace {
-
-constexpr char OPERATION_ENCRYPT[] = "加密";
-constexpr char OPERATION_DECRYPT[] = "解密";
-constexpr char STATUS_WAITING[] = "等待";
-constexpr char STATUS_STARTED[] = "开始...";
-constexpr wchar_t kHelpFile[] = L"VORNAL_HELP.CHM";
 
 enum Column { kPathColumn = 0, kOperationColumn = 1, kStatusColumn = 2 };
 constexpr UINT kTrayMessage = WM_APP + 1;
 constexpr UINT kTrayId = 1;
-// Steps of a bar; the counts behind it are 64-bit.
-constexpr int kBarSteps = 10000;
+// Rows that did not end in 完成: dark red, 7:1 on the list's white.
+constexpr COLORREF kFailedText = RGB(153, 0, 0);
 
-std::wstring Wide(const char* text) {
+std::wstring Wide(const std::string& text) {
     return platform::Widen(text);
 }
 
@@ -107,11 +101,12 @@ std::wstring SystemText(DWORD error) {
 
 }  // namespace
 
-TfrmMain::TfrmMain(HINSTANCE instance, const std::vector<std::string>& commandLine) {
+TfrmMain::TfrmMain(HINSTANCE instance, const std::vector<std::string>& commandLine)
+    : logic_(std::make_unique<MainWindowLogic>(static_cast<MainWindowView&>(*this))) {
     ChooseFiles = ShowOpenDialog;
     ShellOpen = OpenThroughShell;
     ShowMessage = [](HWND owner, const std::wstring& text, UINT icon) {
-        MessageBoxW(owner, text.c_str(), L"Quorvel", MB_OK | icon);
+        MessageBoxW(owner, text.c_str(), Wide(kWindowTitle).c_str(), MB_OK | icon);
     };
     const int iconSize = GetSystemMetrics(SM_CXICON);
     icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(QUORVEL_ICON_ID), IMAGE_ICON,
@@ -132,21 +127,20 @@ TfrmMain::TfrmMain(HINSTANCE instance, const std::vector<std::string>& commandLi
     }
     background_ = CreateSolidBrush(win32::kBackground);
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
-    CreateWindowExW(0, kMainWindowClass, L"Quorvel", win32::kWindowStyle, CW_USEDEFAULT,
-                    CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, this);
+    CreateWindowExW(0, kMainWindowClass, Wide(kWindowTitle).c_str(), win32::kWindowStyle,
+                    CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, this);
     win32::SetControlName(window_, L"frmMain");
     BuildControls();
     BuildMenu();
     Layout(static_cast<int>(GetDpiForWindow(window_)));
     BuildTrayIcon();
-    PublishSettings();
     FormCreate(commandLine);
 }
 
 TfrmMain::~TfrmMain() {
-    // Normally the batch has ended before the window goes; if not, the worker's own
-    // destructor stops and joins it here, before the window it posts to is gone.
-    worker_.reset();
+    // Normally the batch has ended before the window goes; if not, the logic stops
+    // and joins it here, before the window it posts to is gone.
+    logic_.reset();
     if (window_ != nullptr) {
         DestroyWindow(window_);
     }
@@ -178,52 +172,61 @@ void TfrmMain::BuildControls() {
     // list, then the bottom row from left to right. Group boxes and labels come
     // first and take no focus.
     RzGroupBox1 = make(WC_BUTTONW, L"", BS_GROUPBOX, 0, L"RzGroupBox1");
-    RzGroupBox2 = make(WC_BUTTONW, L"操作", BS_GROUPBOX, 0, L"RzGroupBox2");
-    RzGroupBox3 = make(WC_BUTTONW, L"加密等级", BS_GROUPBOX, 0, L"RzGroupBox3");
-    RzGroupBox4 = make(WC_BUTTONW, L"密码识别", BS_GROUPBOX, 0, L"RzGroupBox4");
-    make(WC_STATICW, L"低", SS_LEFT, 0, L"RzLabel3");
-    make(WC_STATICW, L"高", SS_LEFT, 0, L"RzLabel4");
+    RzGroupBox2 =
+        make(WC_BUTTONW, Wide(kOperationGroupCaption).c_str(), BS_GROUPBOX, 0, L"RzGroupBox2");
+    RzGroupBox3 =
+        make(WC_BUTTONW, Wide(kGradeGroupCaption).c_str(), BS_GROUPBOX, 0, L"RzGroupBox3");
+    RzGroupBox4 =
+        make(WC_BUTTONW, Wide(kPasswordGroupCaption).c_str(), BS_GROUPBOX, 0, L"RzGroupBox4");
+    make(WC_STATICW, Wide(kGradeLowCaption).c_str(), SS_LEFT, 0, L"RzLabel3");
+    make(WC_STATICW, Wide(kGradeHighCaption).c_str(), SS_LEFT, 0, L"RzLabel4");
     // The arrow keys move between the two in their group.
-    B_lock =
-        make(WC_BUTTONW, L"加密", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, kB_lock, L"B_lock");
-    b_unlock = make(WC_BUTTONW, L"解密", BS_AUTORADIOBUTTON, kb_unlock, L"b_unlock");
+    B_lock = make(WC_BUTTONW, Wide(kEncryptCaption).c_str(),
+                  BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, kB_lock, L"B_lock");
+    b_unlock =
+        make(WC_BUTTONW, Wide(kDecryptCaption).c_str(), BS_AUTORADIOBUTTON, kb_unlock, L"b_unlock");
     SendMessageW(B_lock, BM_SETCHECK, BST_CHECKED, 0);
     // Not drawn by a track bar: the name screen readers give it.
-    b_grade = make(TRACKBAR_CLASSW, L"加密等级",
+    b_grade = make(TRACKBAR_CLASSW, Wide(kGradeName).c_str(),
                    TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS | TBS_TOOLTIPS | TBS_FIXEDLENGTH |
                        WS_GROUP | WS_TABSTOP,
                    kb_grade, L"b_grade");
     SendMessageW(b_grade, TBM_SETRANGE, FALSE, MAKELPARAM(MIN_GRADE, MAX_GRADE));
     SendMessageW(b_grade, TBM_SETPAGESIZE, 0, 1);
-    SendMessageW(b_grade, TBM_SETPOS, TRUE, 9);
-    b_pwd = make(WC_BUTTONW, L"启用", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, kb_pwd, L"b_pwd");
+    SendMessageW(b_grade, TBM_SETPOS, TRUE, logic_->Grade());
+    b_pwd = make(WC_BUTTONW, Wide(kUsePasswordCaption).c_str(),
+                 BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, kb_pwd, L"b_pwd");
     E_pwd = make(WC_EDITW, L"", ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kE_pwd,
                  L"E_pwd");
     SendMessageW(E_pwd, EM_SETPASSWORDCHAR, L'*', 0);
     EnableWindow(E_pwd, FALSE);
-    PB_single = make(PROGRESS_CLASSW, L"当前文件", 0, kPB_single, L"PB_single");
-    PB_total = make(PROGRESS_CLASSW, L"全部文件", 0, kPB_total, L"PB_total");
+    PB_single = make(PROGRESS_CLASSW, Wide(kSingleBarName).c_str(), 0, kPB_single, L"PB_single");
+    PB_total = make(PROGRESS_CLASSW, Wide(kTotalBarName).c_str(), 0, kPB_total, L"PB_total");
     for (HWND bar : {PB_single, PB_total}) {
-        SendMessageW(bar, PBM_SETRANGE32, 0, kBarSteps);
+        SendMessageW(bar, PBM_SETRANGE32, 0, kBarMaximum);
     }
     L_filelist =
-        make(WC_LISTVIEWW, L"文件列表", LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP,
-             kL_filelist, L"L_filelist");
+        make(WC_LISTVIEWW, Wide(kListName).c_str(),
+             LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, kL_filelist, L"L_filelist");
     ListView_SetExtendedListViewStyle(L_filelist,
                                       LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_DOUBLEBUFFER);
-    const wchar_t* headers[] = {L"文件名", L"操作", L"摘要"};
+    const char* headers[] = {kPathColumnCaption, kOperationColumnCaption, kStatusColumnCaption};
     for (int column = 0; column < 3; ++column) {
         LVCOLUMNW header{};
         header.mask = LVCF_TEXT | LVCF_SUBITEM;
-        header.pszText = const_cast<wchar_t*>(headers[column]);
+        std::wstring caption = Wide(headers[column]);
+        header.pszText = caption.data();
         header.iSubItem = column;
         ListView_InsertColumn(L_filelist, column, &header);
     }
-    b_replace =
-        make(WC_BUTTONW, L"替换原文件", BS_AUTOCHECKBOX | WS_TABSTOP, kb_replace, L"b_replace");
-    b_chose = make(WC_BUTTONW, L"选择文件", BS_PUSHBUTTON | WS_TABSTOP, kb_chose, L"b_chose");
-    b_start = make(WC_BUTTONW, L"开始", BS_PUSHBUTTON | WS_TABSTOP, kb_start, L"b_start");
-    b_exit = make(WC_BUTTONW, L"离开", BS_PUSHBUTTON | WS_TABSTOP, kb_exit, L"b_exit");
+    b_replace = make(WC_BUTTONW, Wide(kReplaceCaption).c_str(), BS_AUTOCHECKBOX | WS_TABSTOP,
+                     kb_replace, L"b_replace");
+    b_chose = make(WC_BUTTONW, Wide(kChooseCaption).c_str(), BS_PUSHBUTTON | WS_TABSTOP, kb_chose,
+                   L"b_chose");
+    b_start = make(WC_BUTTONW, Wide(kStartCaption).c_str(), BS_PUSHBUTTON | WS_TABSTOP, kb_start,
+                   L"b_start");
+    b_exit = make(WC_BUTTONW, Wide(kExitCaption).c_str(), BS_PUSHBUTTON | WS_TABSTOP, kb_exit,
+                  L"b_exit");
     // A drop on the list reaches the window; the list itself does not take files.
     DragAcceptFiles(window_, TRUE);
 }
@@ -231,12 +234,12 @@ void TfrmMain::BuildControls() {
 void TfrmMain::BuildMenu() {
     MainMenu1 = CreateMenu();
     HMENU tools = CreatePopupMenu();
-    AppendMenuW(tools, MF_STRING, kN2, L"帮助\tF1");
+    AppendMenuW(tools, MF_STRING, kN2, (Wide(kHelpCaption) + L"\tF1").c_str());
     AppendMenuW(tools, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(tools, MF_STRING, kN7, L"关于...");
+    AppendMenuW(tools, MF_STRING, kN7, Wide(kAboutCaption).c_str());
     AppendMenuW(tools, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(tools, MF_STRING, kN9, L"退出");
-    AppendMenuW(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(tools), L"辅助功能");
+    AppendMenuW(tools, MF_STRING, kN9, Wide(kQuitCaption).c_str());
+    AppendMenuW(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(tools), Wide(kMenuCaption).c_str());
     SetMenu(window_, MainMenu1);
     ACCEL help{FVIRTKEY, VK_F1, kN2};
     keys_ = CreateAcceleratorTableW(&help, 1);
@@ -274,28 +277,12 @@ void TfrmMain::ShowTrayIcon() {
     TrayIcon1.uFlags = NIF_ICON | NIF_TIP | NIF_MESSAGE;
     TrayIcon1.uCallbackMessage = kTrayMessage;
     TrayIcon1.hIcon = smallIcon_;
-    lstrcpynW(TrayIcon1.szTip, L"E", ARRAYSIZE(TrayIcon1.szTip));
+    lstrcpynW(TrayIcon1.szTip, Wide(kTrayHint).c_str(), ARRAYSIZE(TrayIcon1.szTip));
     trayShown_ = Shell_NotifyIconW(NIM_ADD, &TrayIcon1) != FALSE;
 }
 
 void TfrmMain::FormCreate(const std::vector<std::string>& commandLine) {
-    MainWindowHandle.store(reinterpret_cast<platform::WindowHandle>(window_));
-    TakeCommandLine(commandLine);
-}
-
-// Fewer than two words add nothing; any first word other than ENCRYPT means decrypt.
-bool TfrmMain::TakeCommandLine(const std::vector<std::string>& commandLine) {
-    if (commandLine.size() < 2) {
-        return false;
-    }
-    const BatchOperation operation =
-        commandLine[0] == "ENCRYPT" ? BatchOperation::Encrypt : BatchOperation::Decrypt;
-    AddFiles({commandLine.begin() + 1, commandLine.end()}, operation);
-    return true;
-}
-
-bool TfrmMain::BatchRunning() const {
-    return worker_ != nullptr;
+    logic_->FormCreate(reinterpret_cast<platform::WindowHandle>(window_), commandLine);
 }
 
 bool TfrmMain::TakeDialogKey(MSG& message) {
@@ -314,75 +301,65 @@ bool TfrmMain::TakeDialogKey(MSG& message) {
 void TfrmMain::b_choseClick() {
     std::vector<std::string> files = ChooseFiles(window_);
     if (!files.empty()) {
-        AddFiles(std::move(files), SendMessageW(B_lock, BM_GETCHECK, 0, 0) == BST_CHECKED
-                                       ? BatchOperation::Encrypt
-                                       : BatchOperation::Decrypt);
+        logic_->AddFiles(std::move(files));
     }
 }
 
-// Folders stand for the regular files under them, from the command line, the
-// chooser and a drop alike.
-void TfrmMain::AddFiles(std::vector<std::string> paths, BatchOperation operation) {
-    CleanList();
-    const ExpandedFiles expanded = ExpandFolders(std::move(paths));
-    for (const std::string& file : expanded.Files) {
-        AddItem(file, operation);
-    }
-    std::wstring unreadable;
-    for (const UnreadableFolder& folder : expanded.Unreadable) {
-        unreadable += L"\n" + platform::Widen(folder.Path) + L"：" +
-                      platform::Widen(platform::ErrorText(folder.Error));
-    }
-    if (!unreadable.empty()) {
-        ShowMessage(window_, L"以下文件夹无法读取，其中的文件没有加入列表：" + unreadable,
-                    MB_ICONWARNING);
+void TfrmMain::ListChanged() {
+    ListView_DeleteAllItems(L_filelist);
+    const std::vector<ListItem>& items = logic_->Items();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::wstring path = Wide(items[i].Path);
+        LVITEMW row{};
+        row.mask = LVIF_TEXT;
+        row.iItem = static_cast<int>(i);
+        row.pszText = path.data();
+        ListView_InsertItem(L_filelist, &row);
+        std::wstring operation = Wide(OperationText(items[i].Operation));
+        ListView_SetItemText(L_filelist, row.iItem, kOperationColumn, operation.data());
+        std::wstring status = Wide(items[i].Status);
+        ListView_SetItemText(L_filelist, row.iItem, kStatusColumn, status.data());
     }
 }
 
-// Only items still waiting stay, in their order.
-void TfrmMain::CleanList() {
-    for (int i = static_cast<int>(items_.size()) - 1; i >= 0; --i) {
-        if (!items_[static_cast<std::size_t>(i)].Waiting) {
-            items_.erase(items_.begin() + i);
-            ListView_DeleteItem(L_filelist, i);
-        }
+// The item in progress stays in view.
+void TfrmMain::ItemChanged(std::size_t index) {
+    std::wstring status = Wide(logic_->Items()[index].Status);
+    ListView_SetItemText(L_filelist, static_cast<int>(index), kStatusColumn, status.data());
+    ListView_EnsureVisible(L_filelist, static_cast<int>(index), FALSE);
+}
+
+void TfrmMain::b_startClick() {
+    // Disabling the focused button would leave the focus nowhere: the list holds
+    // it during the batch, and 开始 gets it back.
+    returnFocusToStart_ = GetFocus() == b_start || GetFocus() == b_chose;
+    if (returnFocusToStart_) {
+        SetFocus(L_filelist);
+    }
+    logic_->Start();
+}
+
+void TfrmMain::RunningChanged() {
+    EnableWindow(b_chose, logic_->ChooserEnabled() ? TRUE : FALSE);
+    EnableWindow(b_start, logic_->StartEnabled() ? TRUE : FALSE);
+    // Unless the user has moved the focus elsewhere meanwhile.
+    if (!logic_->Running() && returnFocusToStart_ && GetFocus() == L_filelist) {
+        SetFocus(b_start);
     }
 }
 
-void TfrmMain::AddItem(const std::string& path, BatchOperation operation) {
-    const int index = static_cast<int>(items_.size());
-    items_.push_back({path, operation, true});
-    std::wstring caption = platform::Widen(path);
-    LVITEMW row{};
-    row.mask = LVIF_TEXT;
-    row.iItem = index;
-    row.pszText = caption.data();
-    ListView_InsertItem(L_filelist, &row);
-    std::wstring operationText =
-        Wide(operation == BatchOperation::Encrypt ? OPERATION_ENCRYPT : OPERATION_DECRYPT);
-    ListView_SetItemText(L_filelist, index, kOperationColumn, operationText.data());
-    SetStatus(index, STATUS_WAITING);
+void TfrmMain::BarChanged(Bar bar) {
+    const BarValue& value = bar == Bar::Single ? logic_->SingleBar() : logic_->TotalBar();
+    SendMessageW(bar == Bar::Single ? PB_single : PB_total, PBM_SETPOS,
+                 static_cast<WPARAM>(value.Percent()), 0);
 }
 
-void TfrmMain::SetStatus(int index, const std::string& text) {
-    std::wstring status = platform::Widen(text);
-    ListView_SetItemText(L_filelist, index, kStatusColumn, status.data());
+void TfrmMain::ShowUnreadableFolders(const std::string& text) {
+    ShowMessage(window_, Wide(text), MB_ICONWARNING);
 }
 
-void TfrmMain::PublishSettings() {
-    BatchSettings settings;
-    settings.Grade = static_cast<int>(SendMessageW(b_grade, TBM_GETPOS, 0, 0));
-    settings.Replace = SendMessageW(b_replace, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    settings.UsePassword = SendMessageW(b_pwd, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    if (settings.UsePassword) {
-        std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(E_pwd)) + 1, L'\0');
-        text.resize(static_cast<std::size_t>(
-            GetWindowTextW(E_pwd, text.data(), static_cast<int>(text.size()))));
-        settings.Password = platform::Narrow(text);
-    }
-    if (worker_) {
-        worker_->SetSettings(settings);
-    }
+void TfrmMain::CloseWindow() {
+    DestroyWindow(window_);
 }
 
 // A key that would make the password unfit for the header is taken back, and the
@@ -391,54 +368,24 @@ void TfrmMain::CheckPassword() {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(E_pwd)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
         GetWindowTextW(E_pwd, text.data(), static_cast<int>(text.size()))));
-    std::string bytes;
-    const PasswordFault fault = HeaderPassword(platform::Narrow(text), bytes);
-    if (fault != PasswordFault::TooLong && fault != PasswordFault::NotCp936) {
+    const std::string reason = PasswordRefusalText(PasswordFieldFault(platform::Narrow(text)));
+    if (reason.empty()) {
         lastPassword_ = text;
-        PublishSettings();
+        logic_->SetPassword(platform::Narrow(text));
         return;
     }
     SetWindowTextW(E_pwd, lastPassword_.c_str());
     const int end = static_cast<int>(lastPassword_.size());
     SendMessageW(E_pwd, EM_SETSEL, static_cast<WPARAM>(end), end);
     MessageBeep(MB_ICONWARNING);
+    const std::wstring title = Wide(kPasswordName);
+    const std::wstring words = Wide(reason);
     EDITBALLOONTIP tip{};
     tip.cbStruct = sizeof tip;
-    tip.pszTitle = L"密码";
-    tip.pszText = fault == PasswordFault::TooLong
-                      ? L"密码最多 20 字节（GBK 编码，一个汉字占 2 字节），不能再输入。"
-                      : L"这个字符不在 GBK 字符集中，不能用在密码里。";
+    tip.pszTitle = title.c_str();
+    tip.pszText = words.c_str();
     tip.ttiIcon = TTI_WARNING;
     SendMessageW(E_pwd, EM_SHOWBALLOONTIP, 0, reinterpret_cast<LPARAM>(&tip));
-}
-
-void TfrmMain::b_startClick() {
-    // Disabling the focused button would leave the focus nowhere: the list holds it.
-    if (GetFocus() == b_start || GetFocus() == b_chose) {
-        SetFocus(L_filelist);
-    }
-    EnableWindow(b_chose, FALSE);
-    EnableWindow(b_start, FALSE);
-    std::vector<BatchItem> batch;
-    for (const Item& item : items_) {
-        batch.push_back({item.Path, item.Operation});
-    }
-    BatchSettings settings;
-    worker_ = std::make_unique<WindowBatch>(reinterpret_cast<platform::WindowHandle>(window_),
-                                            std::move(batch), settings);
-    PublishSettings();
-}
-
-void TfrmMain::BatchEnded() {
-    worker_.reset();
-    EnableWindow(b_chose, TRUE);
-    EnableWindow(b_start, TRUE);
-    if (GetFocus() == L_filelist || GetFocus() == nullptr) {
-        SetFocus(b_start);
-    }
-    if (closeAfterBatch_) {
-        DestroyWindow(window_);
-    }
 }
 
 void TfrmMain::b_exitClick() {
@@ -449,33 +396,33 @@ void TfrmMain::N9Click() {
     OnClose();
 }
 
+// During a batch the file in progress stops at its next block and is left as it
+// was; the logic calls CloseWindow once the batch has ended.
 void TfrmMain::OnClose() {
-    if (BatchRunning()) {
-        // The file in progress stops at its next block and is left as it was; the
-        // window closes once the worker has ended.
-        closeAfterBatch_ = true;
-        worker_->RequestStop();
+    if (logic_->RequestClose() == MainWindowLogic::CloseAnswer::AfterBatch) {
         EnableWindow(window_, FALSE);
         return;
     }
     DestroyWindow(window_);
 }
 
+// The box's state, however it changed, decides whether the field is enabled; a
+// click also takes the typing there.
 void TfrmMain::b_pwdClick() {
-    const bool checked = SendMessageW(b_pwd, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    EnableWindow(E_pwd, checked ? TRUE : FALSE);
-    if (checked) {
+    logic_->SetUsePassword(SendMessageW(b_pwd, BM_GETCHECK, 0, 0) == BST_CHECKED);
+    EnableWindow(E_pwd, logic_->PasswordFieldEnabled() ? TRUE : FALSE);
+    if (logic_->PasswordFieldEnabled()) {
         SetFocus(E_pwd);
     }
-    PublishSettings();
 }
 
 void TfrmMain::N2Click() {
-    const std::wstring directory = platform::Widen(platform::own_executable_directory());
-    const std::wstring help = directory + L"\\" + kHelpFile;
-    const DWORD failure = ShellOpen(window_, L"open", help, L"1", directory);
+    const HelpCall help = HelpCallFor(platform::own_executable_directory());
+    const DWORD failure =
+        ShellOpen(window_, L"open", Wide(help.File), Wide(help.Parameter), Wide(help.Directory));
     if (failure != 0) {
-        ShowMessage(window_, L"无法打开帮助文件：\n" + help + L"\n\n" + SystemText(failure),
+        ShowMessage(window_,
+                    Wide(HelpFailureText(help.File, platform::Narrow(SystemText(failure)))),
                     MB_ICONWARNING);
     }
 }
@@ -487,15 +434,67 @@ void TfrmMain::N7Click() {
     }
 }
 
-void TfrmMain::SetBar(HWND bar, std::int64_t complete, std::int64_t total) {
-    int position = 0;
-    if (total > 0) {
-        const std::int64_t done = std::clamp<std::int64_t>(complete, 0, total);
-        // In floating point: bytes times steps can overflow 64 bits.
-        position =
-            static_cast<int>(static_cast<double>(done) / static_cast<double>(total) * kBarSteps);
+// A second start's command line, words separated by NULs: its files join the list
+// with its own operation word, the way a start's command line adds them.
+bool TfrmMain::TakeHandedOver(const COPYDATASTRUCT& data) {
+    if (data.dwData != kHandOverCommandLine || !logic_->AcceptsFiles()) {
+        return false;
     }
-    SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+    const char* bytes = static_cast<const char*>(data.lpData);
+    std::vector<std::string> words;
+    std::string word;
+    for (DWORD i = 0; i < data.cbData; ++i) {
+        if (bytes[i] == '\0') {
+            words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += bytes[i];
+        }
+    }
+    if (words.size() < 2) {
+        return false;
+    }
+    const BatchOperation chosen = logic_->Operation();
+    logic_->SetOperation(CommandLineOperation(words[0]));
+    logic_->AddFiles({words.begin() + 1, words.end()});
+    logic_->SetOperation(chosen);
+    return true;
+}
+
+// Like the chooser, which a running batch disables; only onto the list.
+void TfrmMain::TakeDrop(HDROP drop) {
+    POINT point;
+    RECT list;
+    GetWindowRect(L_filelist, &list);
+    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&list), 2);
+    if (logic_->AcceptsFiles() && DragQueryPoint(drop, &point) && PtInRect(&list, point)) {
+        std::vector<std::string> files;
+        const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            std::wstring name(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
+            name.resize(DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
+            files.push_back(platform::Narrow(name));
+        }
+        logic_->AddFiles(std::move(files));
+    }
+    DragFinish(drop);
+}
+
+// A row that did not end in 完成 is drawn in dark red, its text unchanged.
+LRESULT TfrmMain::PaintRow(NMLVCUSTOMDRAW& draw) {
+    switch (draw.nmcd.dwDrawStage) {
+        case CDDS_PREPAINT:
+            return CDRF_NOTIFYITEMDRAW;
+        case CDDS_ITEMPREPAINT: {
+            const std::size_t index = draw.nmcd.dwItemSpec;
+            if (index < logic_->Items().size() && logic_->Items()[index].Failed()) {
+                draw.clrText = kFailedText;
+            }
+            return CDRF_DODEFAULT;
+        }
+        default:
+            return CDRF_DODEFAULT;
+    }
 }
 
 void TfrmMain::OnCommand(int id, int code, HWND /*control*/) {
@@ -512,8 +511,14 @@ void TfrmMain::OnCommand(int id, int code, HWND /*control*/) {
         case kb_pwd:
             b_pwdClick();
             break;
+        case kB_lock:
+        case kb_unlock:
+            logic_->SetOperation(SendMessageW(B_lock, BM_GETCHECK, 0, 0) == BST_CHECKED
+                                     ? BatchOperation::Encrypt
+                                     : BatchOperation::Decrypt);
+            break;
         case kb_replace:
-            PublishSettings();
+            logic_->SetReplace(SendMessageW(b_replace, BM_GETCHECK, 0, 0) == BST_CHECKED);
             break;
         case kE_pwd:
             if (code == EN_CHANGE) {
@@ -560,30 +565,13 @@ LRESULT CALLBACK TfrmMain::WindowProcedure(HWND window, UINT message, WPARAM wpa
 
 LRESULT TfrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     const HWND window = window_;
+    // The batch's messages: the file job's progress and the worker's reports.
+    if (message > WM_USER && message < WM_APP &&
+        logic_->Receive(message, static_cast<std::int64_t>(wparam),
+                        static_cast<std::int64_t>(lparam))) {
+        return 0;
+    }
     switch (message) {
-        case WM_FILE_BEGIN:
-            singleTotal_ = static_cast<std::int64_t>(wparam);
-            SetBar(PB_single, 0, singleTotal_);
-            return 0;
-        case WM_FILE_PROGRESS:
-            SetBar(PB_single, static_cast<std::int64_t>(wparam), singleTotal_);
-            return 0;
-        case WM_ITEM_STARTED:
-            SetStatus(static_cast<int>(wparam), STATUS_STARTED);
-            items_[wparam].Waiting = false;
-            ListView_EnsureVisible(L_filelist, static_cast<int>(wparam), FALSE);
-            return 0;
-        case WM_ITEM_FINISHED:
-            if (worker_) {
-                SetStatus(static_cast<int>(wparam), worker_->ResultText(wparam));
-            }
-            return 0;
-        case WM_BATCH_PROGRESS:
-            SetBar(PB_total, static_cast<std::int64_t>(wparam), static_cast<std::int64_t>(lparam));
-            return 0;
-        case WM_BATCH_ENDED:
-            BatchEnded();
-            return 0;
         case DM_GETDEFID: {
             // Enter presses the focused button, as in a dialog.
             const HWND focus = GetFocus();
@@ -597,54 +585,21 @@ LRESULT TfrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
             return 0;
         case WM_HSCROLL:
             if (reinterpret_cast<HWND>(lparam) == b_grade) {
-                PublishSettings();
+                logic_->SetGrade(static_cast<int>(SendMessageW(b_grade, TBM_GETPOS, 0, 0)));
             }
             return 0;
-        case WM_DROPFILES: {
-            const auto drop = reinterpret_cast<HDROP>(wparam);
-            POINT point;
-            // Like the chooser, which a running batch disables; only onto the list.
-            if (!BatchRunning() && DragQueryPoint(drop, &point)) {
-                RECT list;
-                GetWindowRect(L_filelist, &list);
-                MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&list), 2);
-                if (PtInRect(&list, point)) {
-                    std::vector<std::string> files;
-                    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-                    for (UINT i = 0; i < count; ++i) {
-                        std::wstring name(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-                        name.resize(
-                            DragQueryFileW(drop, i, name.data(), static_cast<UINT>(name.size())));
-                        files.push_back(platform::Narrow(name));
-                    }
-                    AddFiles(std::move(files),
-                             SendMessageW(B_lock, BM_GETCHECK, 0, 0) == BST_CHECKED
-                                 ? BatchOperation::Encrypt
-                                 : BatchOperation::Decrypt);
-                }
+        case WM_NOTIFY: {
+            auto* notice = reinterpret_cast<NMHDR*>(lparam);
+            if (notice->hwndFrom == L_filelist && notice->code == NM_CUSTOMDRAW) {
+                return PaintRow(*reinterpret_cast<NMLVCUSTOMDRAW*>(lparam));
             }
-            DragFinish(drop);
+            break;
+        }
+        case WM_DROPFILES:
+            TakeDrop(reinterpret_cast<HDROP>(wparam));
             return 0;
-        }
-        case WM_COPYDATA: {
-            // A second start hands over its command line: words separated by NULs.
-            const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
-            if (data->dwData != kHandOverCommandLine || BatchRunning()) {
-                return FALSE;
-            }
-            const char* bytes = static_cast<const char*>(data->lpData);
-            std::vector<std::string> words;
-            std::string word;
-            for (DWORD i = 0; i < data->cbData; ++i) {
-                if (bytes[i] == '\0') {
-                    words.push_back(std::move(word));
-                    word.clear();
-                } else {
-                    word += bytes[i];
-                }
-            }
-            return TakeCommandLine(words) ? TRUE : FALSE;
-        }
+        case WM_COPYDATA:
+            return TakeHandedOver(*reinterpret_cast<const COPYDATASTRUCT*>(lparam)) ? TRUE : FALSE;
         case WM_ERASEBKGND: {
             RECT client;
             GetClientRect(window, &client);
@@ -691,8 +646,6 @@ LRESULT TfrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
                 Shell_NotifyIconW(NIM_DELETE, &TrayIcon1);
                 trayShown_ = false;
             }
-            platform::WindowHandle ours = reinterpret_cast<platform::WindowHandle>(window);
-            MainWindowHandle.compare_exchange_strong(ours, 0);
             PostQuitMessage(0);
             return 0;
         }

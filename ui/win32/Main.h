@@ -1,36 +1,37 @@
-// TfrmMain on Windows: the working window drawn with the system's own controls.
-// Settings, the file list, the two progress bars, the menu and the tray icon; it
-// starts the batch worker and shows its progress from the messages posted to it.
+// TfrmMain on Windows: the working window drawn with the system's own controls, a
+// view of the window's logic. Settings, the file list, the two progress bars, the
+// menu and the tray icon; the batch's messages are posted to its HWND.
 #pragma once
 
 #include <windows.h>
+
+#include <commctrl.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "worker/F_oper.h"
+#include "windowlogic/MainWindowLogic.h"
 
 class TfrmAbout;
-class WindowBatch;
 
 // Sent with WM_COPYDATA by a second start that hands its command line over.
 inline constexpr ULONG_PTR kHandOverCommandLine = 0x51565231;  // "QVR1"
 // The window class, found by a second start.
 inline constexpr wchar_t kMainWindowClass[] = L"TfrmMain";
 
-class TfrmMain {
+class TfrmMain : private MainWindowView {
   public:
     // `commandLine` holds the program's arguments without its own name, as UTF-8.
     TfrmMain(HINSTANCE instance, const std::vector<std::string>& commandLine);
     TfrmMain(const TfrmMain&) = delete;
     TfrmMain& operator=(const TfrmMain&) = delete;
-    ~TfrmMain();
+    ~TfrmMain() override;
 
     HWND Handle() const { return window_; }
     void SetAboutWindow(TfrmAbout* about) { frmAbout = about; }
-    bool BatchRunning() const;
+    bool BatchRunning() const { return logic_->Running(); }
     // The keyboard of a dialog and F1 for a message meant for this window.
     bool TakeDialogKey(MSG& message);
 
@@ -54,6 +55,14 @@ class TfrmMain {
     void Layout(int dpi);
     void ShowTrayIcon();
 
+    // What the logic tells the view.
+    void ListChanged() override;
+    void ItemChanged(std::size_t index) override;
+    void RunningChanged() override;
+    void BarChanged(Bar bar) override;
+    void ShowUnreadableFolders(const std::string& text) override;
+    void CloseWindow() override;
+
     void FormCreate(const std::vector<std::string>& commandLine);
     void b_choseClick();
     void b_startClick();
@@ -63,16 +72,11 @@ class TfrmMain {
     void N7Click();
     void N9Click();
     void OnCommand(int id, int code, HWND control);
-    bool TakeCommandLine(const std::vector<std::string>& commandLine);
-    void AddFiles(std::vector<std::string> paths, BatchOperation operation);
-    void CleanList();
-    void AddItem(const std::string& path, BatchOperation operation);
-    void SetStatus(int index, const std::string& text);
-    void PublishSettings();
+    bool TakeHandedOver(const COPYDATASTRUCT& data);
+    void TakeDrop(HDROP drop);
     void CheckPassword();
-    void BatchEnded();
     void OnClose();
-    void SetBar(HWND bar, std::int64_t complete, std::int64_t total);
+    LRESULT PaintRow(NMLVCUSTOMDRAW& draw);
 
     HWND window_ = nullptr;
     HWND RzGroupBox1 = nullptr;
@@ -102,14 +106,9 @@ class TfrmMain {
     bool trayShown_ = false;
     UINT taskbarCreated_ = 0;
 
-    struct Item {
-        std::string Path;
-        BatchOperation Operation;
-        bool Waiting;
-    };
-    std::vector<Item> items_;
     std::wstring lastPassword_;
-    std::unique_ptr<WindowBatch> worker_;
-    bool closeAfterBatch_ = false;
-    std::int64_t singleTotal_ = 100;
+    // The batch was started from the keyboard focus on 开始 or 选择文件.
+    bool returnFocusToStart_ = false;
+    // Last: it stops and joins a running batch before the window goes.
+    std::unique_ptr<MainWindowLogic> logic_;
 };
