@@ -184,19 +184,18 @@ LRESULT TfrmAbout::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
             }
             break;
         }
-        case WM_DPICHANGED: {
+        case WM_DPICHANGED:
             Layout(LOWORD(wparam));
-            const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-            SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            win32::MoveToSuggested(window_, lparam);
             return 0;
-        }
         case WM_CLOSE:
             B_okClick();
             return 0;
-        case WM_NCDESTROY:
+        case WM_NCDESTROY: {
+            const HWND gone = window_;
             window_ = nullptr;
-            break;
+            return DefWindowProcW(gone, message, wparam, lparam);
+        }
         default:
             break;
     }

@@ -627,13 +627,10 @@ LRESULT TfrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
                 SetForegroundWindow(window);
             }
             return 0;
-        case WM_DPICHANGED: {
+        case WM_DPICHANGED:
             Layout(LOWORD(wparam));
-            const auto* suggested = reinterpret_cast<const RECT*>(lparam);
-            SetWindowPos(window, nullptr, suggested->left, suggested->top, 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            win32::MoveToSuggested(window, lparam);
             return 0;
-        }
         case WM_CLOSE:
             OnClose();
             return 0;

@@ -20,6 +20,12 @@ void FitClientArea(HWND window, SIZE client, int dpi) {
     }
 }
 
+void MoveToSuggested(HWND window, LPARAM suggested) {
+    const auto* place = reinterpret_cast<const RECT*>(suggested);
+    SetWindowPos(window, nullptr, place->left, place->top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 namespace {
 BOOL CALLBACK SetFont(HWND control, LPARAM font) {
     SendMessageW(control, WM_SETFONT, static_cast<WPARAM>(font), TRUE);

@@ -13,6 +13,10 @@ inline constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | 
 // whatever its frame and menu bar take.
 void FitClientArea(HWND window, SIZE client, int dpi);
 
+// After a DPI change: the window goes where Windows suggests (WM_DPICHANGED's
+// rectangle in `suggested`), keeping the size its layout gave it.
+void MoveToSuggested(HWND window, LPARAM suggested);
+
 // Sets `font` on every child of `window`.
 void SetFontOnChildren(HWND window, HFONT font);
 
