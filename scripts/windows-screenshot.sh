@@ -42,7 +42,9 @@ to_windows() { WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$1"; }
 (cd "$work" && exec "$run" "$prefix" "$(to_windows "$exe")" \
   ENCRYPT "$(to_windows "$work/报告.txt")" "$(to_windows "$work/photo.jpg")") >/dev/null 2>&1 &
 pids+=($!)
-sleep 8
+# The desktop first, then time for the window to draw itself in it.
+timeout 60 xdotool search --sync --name 'Wine desktop' >/dev/null
+sleep 5
 "$grab" "$out/windows-main-window.png"
 echo "wrote $out/windows-main-window.png"
 
