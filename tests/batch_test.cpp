@@ -359,7 +359,7 @@ TEST_F(BatchTest, OneFileFailingAtItsCommitHoldsBackNoOtherOfItsGroup) {
     // under its result's name.
     host.onStatus = [this](std::size_t index, const std::string& text) {
         if (index == 3 && text == kStarted) {
-            std::filesystem::create_directory(Path("f1_加密"));
+            std::filesystem::create_directory(testing_support::FsPath(Path("f1_加密")));
             WriteFileBytes(Path("f1_加密/theirs"), "theirs");
         }
     };
