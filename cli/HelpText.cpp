@@ -34,9 +34,9 @@ constexpr Passages kLinux = {
 history and the process list. A password file or list may be UTF-8, or UTF-16
 with a byte-order mark, with LF or CRLF line ends.
 )",
-    R"(A result keeps the source's
-permission bits (setuid, setgid and sticky never) and, where it may, its owner
-and group; in place of the source it always keeps them.
+    R"(A result keeps the source's permission bits (setuid, setgid and sticky never)
+and, where it may, its owner and group; in place of the source it always keeps
+them.
 )",
     R"(Control characters and backslashes in
 names are shown escaped (\n, \t, \\, \xNN). Progress bars go to standard error
@@ -77,10 +77,9 @@ history and the task list. A password file or list may be UTF-8, UTF-16
 ("Unicode" in Notepad) or in the system's ANSI code page (GBK on a Chinese
 Windows), with CRLF or LF line ends.
 )",
-    R"(A result keeps the source's
-read-only, hidden and archive attributes. A file marked read-only (attrib +r) is
-never changed: --replace refuses it, and so does a result whose name a read-only
-file holds.
+    R"(A result keeps the source's read-only, hidden and archive attributes. A file
+marked read-only (attrib +r) is never changed: --replace refuses it, and so does
+a result whose name a read-only file holds.
 )",
     R"(Control characters in names are shown
 escaped (\n, \t, \xNN); the backslash separates folders and shows as it is.
@@ -112,9 +111,9 @@ std::string HelpText(HelpSystem system) {
   or:  quorvel-cli decrypt [options] FILE...
 
 Encrypts or decrypts each FILE in turn. The result goes beside the source with
-"_加密" (encrypt) or "_解密" (decrypt) before the extension, e.g. report.doc gives
-report_加密.doc, or in place of the source with --replace. The source is never
-changed unless the result is complete.
+"_加密" (encrypt) or "_解密" (decrypt) before the extension, e.g. report.doc
+gives report_加密.doc, or in place of the source with --replace. The source is
+never changed unless the result is complete.
 )";
     text += own.wildcards;
     text += R"(
@@ -134,29 +133,30 @@ Options:
     text += own.askPassword;
     text += R"(      --password-file F  the password is the first line of file F ("-": standard
                          input); its line end is removed
-      --log FILE         trace log (default "trace.log" in the current directory);
-                         it must not be one of the FILEs
+      --log FILE         trace log (default "trace.log" in the current
+                         directory); it must not be one of the FILEs
   -q, --quiet            no progress bars
   -h, --help             show this help and exit
       --version          show the version and exit
   --                     ends the options; later arguments are files
 
 Without -p or --password-file no password is used. A password has at most 20
-bytes in the GBK (CP936) encoding, e.g. 20 ASCII letters or 10 Chinese characters;
-an empty one (or one of blanks only) is refused.
+bytes in the GBK (CP936) encoding, e.g. 20 ASCII letters or 10 Chinese
+characters; an empty one (or one of blanks only) is refused.
 )";
     text += own.passwordPrivacy;
     text += R"(
 The result of a file never replaces a file of yours: an existing file under the
 result's name is replaced only when it is an older result (a protected file when
-encrypting; when decrypting, any file that is not one of the FILEs). Otherwise the
-file is refused and the file in the way is named. )";
+encrypting; when decrypting, any file that is not one of the FILEs). Otherwise
+the file is refused and the file in the way is named.
+)";
     text += own.resultKeeps;
     text += R"(
 Output: one line per file on standard output, in list order, "FILE: RESULT
----耗时 N.NNN 秒"; RESULT is "完成" when the file was done. Files are finished in
-groups (up to 64 files or 16 MiB) that are flushed to disk together, so a line
-comes when its group is in place. )";
+---耗时 N.NNN 秒"; RESULT is "完成" when the file was done. Files are finished
+in groups (up to 64 files or 16 MiB) that are flushed to disk together, so a
+line comes when its group is in place. )";
     text += own.namesShown;
     text += R"(
 Trace log: refusals and failures, each with the path and the reason, and also
