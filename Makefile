@@ -6,8 +6,10 @@ PACKAGE_DIR  := build-package
 FUZZ_DIR     := build-fuzz
 NOGUI_DIR    := build-nogui
 WINDOWS_DIR  := build-windows
-# help2man writes the manual pages; the rest check the desktop files and file type.
+# qt6-translations-l10n gives Qt's own dialogs the window's language; help2man writes
+# the manual pages; the rest check the desktop files and file type.
 BUILD_DEPS   := cmake ninja-build g++ make pkgconf libgtest-dev libbenchmark-dev qt6-base-dev libjpeg-dev fonts-wqy-microhei fp-utils \
+                qt6-translations-l10n \
                 help2man desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin
 BENCH_DEPS   := openssl time coreutils bc
 SCREENSHOT_DEPS := xvfb xauth xdotool adwaita-qt6

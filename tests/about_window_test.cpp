@@ -81,6 +81,10 @@ class AboutWindowTest : public QObject {
         const testing_support::Contrast lowest = testing_support::LowestTextContrast(frmAbout);
         qInfo("lowest text contrast %.2f:1 (%s)", lowest.ratio, qPrintable(lowest.where));
         QVERIFY2(lowest.ratio >= 4.5, qPrintable(lowest.where));
+        // A rich-text link is drawn in a colour of its own, not its label's Link role.
+        const double link =
+            testing_support::RenderedContrast(*frmAbout.findChild<QLabel*>("RzURLLabel1"));
+        QVERIFY2(link >= 4.5, qPrintable(QString::number(link)));
     }
 
     void buttonStaysReadableUnderAStyleWithDarkColoursOfItsOwn() {

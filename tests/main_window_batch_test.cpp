@@ -234,6 +234,17 @@ class MainWindowBatchTest : public QObject, private testing_support::MainWindowF
         }
     }
 
+    void f1OpensHelp() {
+        TfrmMain& window = Open();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QStringList opened;
+        window.Launch = [&](const QString&, const QStringList& arguments, const QString&,
+                            const TfrmMain::LaunchEnded&) { opened << arguments; };
+        QTest::keyClick(&window, Qt::Key_F1);
+        QCOMPARE(opened, QStringList{QCoreApplication::applicationDirPath() + "/VORNAL_HELP.CHM"});
+    }
+
     // The launcher the window uses unless a test replaces it.
     void launcherReportsWhetherTheOpenerWorked_data() {
         QTest::addColumn<QString>("program");

@@ -4,6 +4,7 @@
 #include <QAccessibleValueInterface>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -16,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/ProgressMessages.h"
+#include "platform/Message.h"
 #include "tests/MainWindowFixture.h"
 #include "tests/WindowChecks.h"
+#include "ui/qt/PasswordAccessibility.h"
 
 using testing_support::WriteFileBytes;
 
@@ -251,6 +255,112 @@ class MainWindowLookTest : public QObject, private testing_support::MainWindowFi
         // The last item processed is in view.
         const QRect last = List()->visualItemRect(List()->topLevelItem(7));
         QVERIFY(List()->viewport()->rect().contains(last.center()));
+    }
+
+    // What a screen reader reads from each row's status cell (the window also sends
+    // the cell's name change, which Qt delivers only to an active bridge).
+    void rowResultsReachScreenReaders() {
+        WriteFileBytes(Path("a.txt"), "a");
+        Open({"ENCRYPT", Path("a.txt"), Path("missing.txt")});
+        StartBatchAndWait();
+        QAccessibleTableInterface* table =
+            QAccessible::queryAccessibleInterface(List())->tableInterface();
+        QVERIFY(table != nullptr);
+        for (int row = 0; row < 2; ++row) {
+            QAccessibleInterface* cell = table->cellAt(row, 2);
+            QVERIFY(cell != nullptr);
+            QCOMPARE(cell->text(QAccessible::Name), List()->topLevelItem(row)->text(2));
+        }
+    }
+
+    // A batch where files failed must not look like one where all were done.
+    void rowsThatDidNotEndDoneAreMarked() {
+        WriteFileBytes(Path("a.txt"), "a");
+        Open({"ENCRYPT", Path("a.txt"), Path("missing.txt")});
+        StartBatchAndWait();
+        const QTreeWidgetItem* done = List()->topLevelItem(0);
+        const QTreeWidgetItem* failed = List()->topLevelItem(1);
+        QCOMPARE(SummaryOf(done->text(2)), QStringLiteral("完成"));
+        QVERIFY(done->icon(2).isNull());
+        QVERIFY(!done->data(2, Qt::ForegroundRole).isValid());
+        QVERIFY2(!SummaryOf(failed->text(2)).isEmpty(), qPrintable(failed->text(2)));
+        QVERIFY(!failed->icon(2).isNull());
+        const QColor text = failed->foreground(2).color();
+        QVERIFY(text.red() > 2 * (text.green() + text.blue()));
+        for (const QPalette::ColorRole background : {QPalette::Base, QPalette::AlternateBase}) {
+            const double contrast =
+                testing_support::ContrastRatio(text, List()->palette().color(background));
+            QVERIFY2(contrast >= 4.5, qPrintable(QString::number(contrast)));
+        }
+    }
+
+    // A 1 GiB file posts a progress message per block; the bar tells its value to
+    // assistive technology each time it changes.
+    void barsSpeakOnlyWhenTheValueTheyShowChanges() {
+        Open();
+        QList<int> values;
+        connect(Control<QProgressBar>("PB_single"), &QProgressBar::valueChanged, this,
+                [&](int value) { values << value; });
+        const qint64 size = qint64{1} << 30;
+        platform::post_message(MainWindowHandle.load(), WM_FILE_BEGIN, size, 0);
+        int messages = 1;
+        for (qint64 done = 0; done < size; done += 102400, ++messages) {
+            platform::post_message(MainWindowHandle.load(), WM_FILE_PROGRESS, done, 0);
+        }
+        platform::post_message(MainWindowHandle.load(), WM_FILE_PROGRESS, size, 0);
+        QTRY_COMPARE(window_->Logic().SingleBar(), (BarValue{size, size}));
+        qInfo("%d progress messages, %lld value changes", messages + 1,
+              static_cast<long long>(values.size()));
+        QCOMPARE(values.size(), 100);
+        QCOMPARE(values.back(), 100);
+    }
+
+    // The text of a password field's change events leaves as stars; other fields' as it is.
+    void typedPasswordReachesNoAccessibilityClient() {
+        Open();
+        Control<QCheckBox>("b_pwd")->click();
+        auto* field = Control<QLineEdit>("E_pwd");
+        QTest::keyClicks(field, QStringLiteral("s3cret"));
+        QVERIFY(!QAccessible::queryAccessibleInterface(field)
+                     ->text(QAccessible::Value)
+                     .contains(QStringLiteral("s3")));
+
+        const QAccessibleTextInsertEvent inserted(field, 2, QStringLiteral("密码"));
+        const QAccessibleTextRemoveEvent removed(field, 0, QStringLiteral("ab"));
+        const QAccessibleTextUpdateEvent updated(field, 0, QStringLiteral("abc"),
+                                                 QStringLiteral("x"));
+        const auto maskedInsert = MaskedPasswordEvent(inserted);
+        const auto maskedRemove = MaskedPasswordEvent(removed);
+        const auto maskedUpdate = MaskedPasswordEvent(updated);
+        QVERIFY(maskedInsert && maskedRemove && maskedUpdate);
+        const auto& insert = static_cast<const QAccessibleTextInsertEvent&>(*maskedInsert);
+        QCOMPARE(insert.textInserted(), QStringLiteral("**"));
+        QCOMPARE(insert.changePosition(), 2);
+        QCOMPARE(static_cast<const QAccessibleTextRemoveEvent&>(*maskedRemove).textRemoved(),
+                 QStringLiteral("**"));
+        const auto& update = static_cast<const QAccessibleTextUpdateEvent&>(*maskedUpdate);
+        QCOMPARE(update.textRemoved(), QStringLiteral("***"));
+        QCOMPARE(update.textInserted(), QStringLiteral("*"));
+        // The caret and what is not a password go as they are.
+        QVERIFY(!MaskedPasswordEvent(QAccessibleTextCursorEvent(field, 3)));
+        QLineEdit plain;
+        QVERIFY(!MaskedPasswordEvent(QAccessibleTextInsertEvent(&plain, 0, QStringLiteral("a"))));
+    }
+
+    // Ticked by a click, a key or an assistive tool's toggle action alike.
+    void passwordFieldFollowsTheBoxHoweverItIsTicked() {
+        Open();
+        auto* field = Control<QLineEdit>("E_pwd");
+        QAccessibleActionInterface* box =
+            QAccessible::queryAccessibleInterface(Control<QCheckBox>("b_pwd"))->actionInterface();
+        QVERIFY(box != nullptr);
+        box->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(Control<QCheckBox>("b_pwd")->isChecked());
+        QVERIFY(field->isEnabled());
+        QVERIFY(window_->Logic().UsePassword());
+        box->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(!field->isEnabled());
+        QVERIFY(!window_->Logic().UsePassword());
     }
 };
 

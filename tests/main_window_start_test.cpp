@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QtTest>
@@ -14,6 +16,7 @@
 
 #include "tests/MainWindowFixture.h"
 #include "ui/qt/DisplayCheck.h"
+#include "ui/qt/QtTranslations.h"
 
 class MainWindowStartTest : public QObject, private testing_support::MainWindowFixture {
     Q_OBJECT
@@ -77,6 +80,15 @@ class MainWindowStartTest : public QObject, private testing_support::MainWindowF
             QCOMPARE(row.status, QStringLiteral("等待"));
         }
         QVERIFY(!window_->BatchRunning());
+    }
+
+    // The file chooser, message boxes and Qt's other texts speak the window's language.
+    void qtOwnTextsAreChinese() {
+        QVERIFY(LoadQtTranslations(*QCoreApplication::instance()));
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Quorvel"), QStringLiteral("x"),
+                        QMessageBox::Ok | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
     }
 
     void displayIsLookedForWhereQtWillLook_data() {

@@ -66,9 +66,13 @@ TfrmAbout::TfrmAbout(std::span<const unsigned char> picture, QWidget* parent) : 
     L_ver->setMinimumWidth(140);
     RzLabel7 = NamedLabel("RzLabel7", QStringLiteral("网站"), this, 152, 100);
     const QString homepage = QStringLiteral(QUORVEL_HOMEPAGE);
-    RzURLLabel1 = NamedLabel("RzURLLabel1",
-                             QStringLiteral("<a href=\"%1\">%1</a>").arg(homepage.toHtmlEscaped()),
-                             this, 200, 100);
+    // A link takes the application's link colour unless it names its own: the
+    // window's, which stands out from the beige whatever the desktop's theme.
+    RzURLLabel1 =
+        NamedLabel("RzURLLabel1",
+                   QStringLiteral("<a href=\"%1\" style=\"color: %2\">%1</a>")
+                       .arg(homepage.toHtmlEscaped(), palette().color(QPalette::Link).name()),
+                   this, 200, 100);
     RzURLLabel1->setTextFormat(Qt::RichText);
     RzURLLabel1->setOpenExternalLinks(true);
     RzURLLabel1->setAccessibleDescription(QStringLiteral("在浏览器中打开网站"));

@@ -20,6 +20,7 @@
 #include "ui/qt/About.h"
 #include "ui/qt/DisplayCheck.h"
 #include "ui/qt/Main.h"
+#include "ui/qt/QtTranslations.h"
 #include "windowlogic/WindowCommandLine.h"
 #include "windowlogic/WindowTexts.h"
 
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
     Application application(qtArgc, argv);
     ReleaseStartMessages(handler);
     application.setApplicationName(QStringLiteral("Quorvel"));
+    LoadQtTranslations(application);
 
     application.setWindowIcon(ProgramIcon());
     TfrmMain frmMain(commandLine);

@@ -1,5 +1,6 @@
 #include "ui/qt/Main.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -8,6 +9,8 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -31,6 +34,7 @@
 #include "engine/FileFormat.h"
 #include "platform/Executable.h"
 #include "ui/qt/About.h"
+#include "ui/qt/PasswordAccessibility.h"
 #include "ui/qt/PasswordValidator.h"
 #include "ui/qt/WindowLook.h"
 #include "windowlogic/HelpCall.h"
@@ -110,6 +114,7 @@ TfrmMain::TfrmMain(std::vector<std::string> commandLine, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Text(kWindowTitle));
     ApplyWindowLook(*this);
+    MaskPasswordTextForAccessibility();
     ChooseFiles = [this] {
         return OpenDlg->exec() == QDialog::Accepted ? OpenDlg->selectedFiles() : QStringList();
     };
@@ -248,6 +253,7 @@ void TfrmMain::BuildMenu() {
     QMenu* tools = menuBar()->addMenu(Text(kMenuCaption));
     tools->setObjectName(QStringLiteral("N1"));
     N2 = Named(tools->addAction(Text(kHelpCaption)), "N2");
+    N2->setShortcut(QKeySequence(Qt::Key_F1));
     tools->addSeparator();
     N7 = Named(tools->addAction(Text(kAboutCaption)), "N7");
     tools->addSeparator();
@@ -362,17 +368,38 @@ void TfrmMain::ListChanged() {
     }
 }
 
+// A file that did not end in 完成 stands out by more than its words: a batch where
+// every file failed must not look like one that succeeded.
 void TfrmMain::ShowItem(std::size_t index) {
     QTreeWidgetItem* row = L_filelist->topLevelItem(static_cast<int>(index));
     const ListItem& item = logic_->Items()[index];
     row->setText(kStatusColumn, Text(item.Status));
     row->setToolTip(kStatusColumn, row->text(kStatusColumn));
+    if (item.Failed()) {
+        row->setIcon(kStatusColumn, style()->standardIcon(QStyle::SP_MessageBoxWarning));
+        row->setForeground(kStatusColumn, FailedTextColour());
+    } else {
+        row->setIcon(kStatusColumn, QIcon());
+        row->setData(kStatusColumn, Qt::ForegroundRole, QVariant());
+    }
 }
 
-// The item in progress stays in view, and its whole text in its tooltip.
+// The item in progress stays in view, and its whole text in its tooltip; a screen
+// reader hears the new status of its cell.
 void TfrmMain::ItemChanged(std::size_t index) {
     ShowItem(index);
-    L_filelist->scrollToItem(L_filelist->topLevelItem(static_cast<int>(index)));
+    const int row = static_cast<int>(index);
+    L_filelist->scrollToItem(L_filelist->topLevelItem(row));
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(L_filelist);
+    if (QAccessibleTableInterface* table = list ? list->tableInterface() : nullptr) {
+        if (QAccessibleInterface* cell = table->cellAt(row, kStatusColumn)) {
+            QAccessibleEvent changed(cell, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
 }
 
 void TfrmMain::b_startClick() {

@@ -9,6 +9,10 @@
 #include <QStyleFactory>
 #include <QWidget>
 
+QColor FailedTextColour() {
+    return {139, 0, 0};
+}
+
 QPalette WindowPalette() {
     const QColor beige(214, 213, 192);
     const QColor black(0, 0, 0);
