@@ -1,15 +1,17 @@
 # make run | make test | make bench -- each installs what is missing first.
 BUILD_DIR    := build
+CHECK_DIR    := build-check
 ASAN_DIR     := build-asan
 TSAN_DIR     := build-tsan
 PACKAGE_DIR  := build-package
 FUZZ_DIR     := build-fuzz
 NOGUI_DIR    := build-nogui
 WINDOWS_DIR  := build-windows
-# qt6-translations-l10n gives Qt's own dialogs the window's language; help2man writes
+# qt6-translations-l10n gives Qt's own dialogs the window's language; ccache keeps
+# rebuilds (make check after a change, another branch) short; help2man writes
 # the manual pages; the rest check the desktop files and file type.
 BUILD_DEPS   := cmake ninja-build g++ make pkgconf libgtest-dev libbenchmark-dev qt6-base-dev libjpeg-dev fonts-wqy-microhei fp-utils \
-                qt6-translations-l10n \
+                qt6-translations-l10n ccache \
                 help2man desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin
 BENCH_DEPS   := openssl time coreutils bc
 SCREENSHOT_DEPS := xvfb xauth xdotool adwaita-qt6
@@ -31,7 +33,7 @@ WINDOWS_DEPS := cmake ninja-build make g++-mingw-w64-x86-64-posix mingw-w64-tool
                 locales nsis xvfb xauth unzip
 CONFIGURE    := cmake -G Ninja -S .
 
-.PHONY: all deps build test check-format nogui sanitize fuzz windows windows-build cp936-table run screenshot bench package format tidy clean
+.PHONY: all deps build check test check-format nogui sanitize fuzz windows windows-build cp936-table run screenshot bench package format tidy clean
 
 all: build
 
@@ -41,6 +43,14 @@ deps:
 build: deps
 	@$(CONFIGURE) -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD_DIR)
+
+# The developer's loop: the Debug build (warnings are errors) and every test but the
+# slow large-file one, as many at once as there are cores. No formatting check,
+# sanitizer, fuzz or Windows leg: make test is the full gate.
+check: deps
+	@$(CONFIGURE) -B $(CHECK_DIR) -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake --build $(CHECK_DIR)
+	ctest --test-dir $(CHECK_DIR) --output-on-failure --label-exclude slow --parallel $$(nproc)
 
 # The formatting check, the whole suite, the build without the window, then again
 # under AddressSanitizer with UndefinedBehaviorSanitizer and under ThreadSanitizer
@@ -173,4 +183,4 @@ tidy: build
 		'worker/*.cpp' 'cli/*.cpp' ':!:*/windows/*' ':!:platform/cp936/*')
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(TSAN_DIR) $(PACKAGE_DIR) $(FUZZ_DIR) $(NOGUI_DIR) $(WINDOWS_DIR)
+	rm -rf $(BUILD_DIR) $(CHECK_DIR) $(ASAN_DIR) $(TSAN_DIR) $(PACKAGE_DIR) $(FUZZ_DIR) $(NOGUI_DIR) $(WINDOWS_DIR)
