@@ -181,9 +181,9 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string>& a
         return UsageError{"no command given (expected 'encrypt' or 'decrypt')"};
     }
     if (operands.front() == "encrypt") {
-        options.operation = Operation::Encrypt;
+        options.operation = BatchOperation::Encrypt;
     } else if (operands.front() == "decrypt") {
-        options.operation = Operation::Decrypt;
+        options.operation = BatchOperation::Decrypt;
     } else {
         return UsageError{"unknown command " + Quoted(operands.front()) +
                           " (expected 'encrypt' or 'decrypt')"};

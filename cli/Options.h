@@ -6,14 +6,15 @@
 #include <variant>
 #include <vector>
 
+#include "worker/BatchOperation.h"
+
 namespace cli {
 
 enum class Action { Run, Help, Version };
-enum class Operation { Encrypt, Decrypt };
 
 struct Options {
     Action action = Action::Run;
-    Operation operation = Operation::Encrypt;
+    BatchOperation operation = BatchOperation::Encrypt;
     int grade = 9;
     bool replace = false;
     // A FILE that is a folder stands for the regular files under it.

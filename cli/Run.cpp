@@ -153,7 +153,7 @@ int cli::Run(const std::vector<std::string>& args) {
         return UsageFailure(
             {"the log file " + cli::Quoted(options.logPath) + " is one of the FILEs", false});
     }
-    const bool encrypting = options.operation == cli::Operation::Encrypt;
+    const bool encrypting = options.operation == BatchOperation::Encrypt;
 
     cli::InstallStopHandlers(false);
 
@@ -190,9 +190,8 @@ int cli::Run(const std::vector<std::string>& args) {
                                                           !encrypting);
     }
     const std::size_t total = files.size();
-    cli::CliBatch batch(std::move(files),
-                        encrypting ? BatchOperation::Encrypt : BatchOperation::Decrypt,
-                        std::move(settings), stdout, progress.get());
+    cli::CliBatch batch(std::move(files), options.operation, std::move(settings), stdout,
+                        progress.get());
     RunGroupedBatch(batch, cli::StopFlag());
     progress.reset();
 

@@ -8,8 +8,7 @@
 #include <string>
 
 #include "engine/Encrypt_file.h"
-
-enum class BatchOperation { Encrypt, Decrypt };
+#include "worker/BatchOperation.h"
 
 // The settings a file is processed with, read afresh for every file.
 struct BatchSettings {
