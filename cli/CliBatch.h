@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/File.h"
 #include "worker/F_oper.h"
 
 namespace cli {
@@ -25,6 +27,9 @@ class CliBatch : public BatchHost {
     void ItemStarted(std::size_t index) override;
     void ItemFinished(std::size_t index, const ItemResult& result) override;
     void SetBatchProgress(std::size_t, std::size_t) override {}
+    std::optional<platform::FileId> OutputFile() override {
+        return platform::IdentityOfDescriptor(fileno(out_));
+    }
 
     std::size_t FinishedCount() const { return finished_; }
     std::size_t DoneCount() const { return done_; }

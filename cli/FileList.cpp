@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "cli/Printable.h"
+#include "cli/Signals.h"
 #include "cli/TextFile.h"
 #include "platform/File.h"
 
@@ -45,10 +46,9 @@ std::optional<std::string> ReadNameList(const std::string& path, char separator,
     const bool standardInput = path == "-";
     const std::string name = standardInput ? "standard input" : Quoted(path);
     platform::File file;
-    if (!standardInput) {
-        if (const int error = file.OpenForReading(path); error != 0) {
-            return "can't read the file list " + name + ": " + platform::ErrorText(error);
-        }
+    // A pipe or FIFO may keep us waiting for its writer: a stop signal ends the wait.
+    if (const int error = standardInput ? 0 : file.OpenForStreaming(path); error != 0) {
+        return "can't read the file list " + name + ": " + platform::ErrorText(error);
     }
     // Decoded as a whole: whether the list is UTF-8 shows only at its end.
     std::string list;
@@ -56,15 +56,10 @@ std::optional<std::string> ReadNameList(const std::string& path, char separator,
     int error = 0;
     for (;;) {
         std::size_t count = 0;
-        if (standardInput) {
-            const auto got = ::read(STDIN_FILENO, chunk.data(), kChunk);
-            if (got < 0 && errno == EINTR) {
-                continue;
-            }
-            error = got < 0 ? errno : 0;
-            count = got > 0 ? static_cast<std::size_t>(got) : 0;
-        } else {
-            error = file.ReadFull(chunk.data(), chunk.size(), count);
+        error = standardInput ? platform::read_some(STDIN_FILENO, chunk.data(), kChunk, count)
+                              : file.ReadSome(chunk.data(), kChunk, count);
+        if (error == EINTR && !StopFlag().load()) {
+            continue;
         }
         if (error != 0 || count == 0) {
             break;

@@ -38,14 +38,18 @@ with a byte-order mark, with LF or CRLF line ends.
 and, where it may, its owner and group; in place of the source it always keeps
 them.
 )",
-    R"(Control characters and backslashes in
-names are shown escaped (\n, \t, \\, \xNN). Progress bars go to standard error
-when it is a terminal.
+    R"(Control characters (C1 ones too), bytes
+that are not UTF-8 and backslashes in names are shown escaped (\n, \t, \\,
+\xNN), here and in the trace log. Progress bars go to standard error when it is
+a terminal. The file standard output is written to is never processed.
 )",
-    R"(Stopping: SIGINT, SIGTERM or SIGHUP stop the file in progress and leave its
-source as it was, as they do for the files of its group whose results have not
-yet taken their final names; once a result starts taking its final name (the
-commit point) its file is finished and reported "完成".
+    R"(Stopping: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE and every other signal that
+would end the program stop the file in progress and leave its source as it was,
+as they do for the files of its group whose results have not yet taken their
+final names; once a result starts taking its final name (the commit point) its
+file is finished and reported "完成". A wait for a password or for the writer of
+a pipe or FIFO ends at once. A file size limit (ulimit -f) fails only the file
+that reaches it.
 )",
     R"(128+N (130 for SIGINT, 143 for SIGTERM)
 when signal N left a file stopped or files not started.

@@ -17,6 +17,13 @@ namespace {
 
 // Far beyond any valid password; bounds what a stray file or stream costs.
 constexpr std::size_t kMaxLine = 4096;
+constexpr std::size_t kBlock = 4096;
+
+// Far past any password: the line is not read to its end.
+std::string TooLongText(const std::string& what, std::size_t bytes) {
+    return what + " has no line end within its first " + std::to_string(bytes) +
+           " bytes; a password has at most " + std::to_string(PASSWORD_SIZE);
+}
 
 }  // namespace
 
@@ -46,7 +53,7 @@ namespace {
 using LineEndTest =
     std::function<bool(const std::string& start, char previous, char current, std::size_t total)>;
 
-// Reads up to and with the byte that ends the line; keeps at most `cap` bytes.
+// Reads up to and with the byte that ends the line, at most `cap` bytes.
 LineEnd ReadBytesOfLine(const ByteReader& read, std::string& bytes, int& error, bool stopOnSignal,
                         std::size_t cap, const LineEndTest& endsLine) {
     bytes.clear();
@@ -70,10 +77,11 @@ LineEnd ReadBytesOfLine(const ByteReader& read, std::string& bytes, int& error, 
         if (count == 0) {
             return total > 0 ? LineEnd::EndOfFile : LineEnd::Empty;
         }
-        ++total;
-        if (bytes.size() < cap) {
-            bytes.push_back(c);
+        // No password is that long: the rest is not read, however long it is.
+        if (++total > cap) {
+            return LineEnd::TooLong;
         }
+        bytes.push_back(c);
         if (endsLine(bytes, previous, c, total)) {
             return LineEnd::Newline;
         }
@@ -98,10 +106,6 @@ LineEnd ReadLine(const ByteReader& read, std::string& line, int& error, bool sto
         ReadBytesOfLine(read, line, error, stopOnSignal, kMaxLine + 1,
                         [](const std::string&, char, char c, std::size_t) { return c == '\n'; });
     CutLineEnd(line);
-    // A cut line keeps its first kMaxLine bytes.
-    if (line.size() > kMaxLine) {
-        line.resize(kMaxLine);
-    }
     return end;
 }
 
@@ -127,6 +131,8 @@ PasswordResult AskWith(bool confirm, const PromptReader& ask) {
         } else if (end == LineEnd::Error) {
             result.error =
                 "can't read the password from the terminal: " + platform::ErrorText(error);
+        } else if (end == LineEnd::TooLong) {
+            result.error = TooLongText("the password typed", kMaxLine + 1);
         }
     }
     InstallStopHandlers(false);
@@ -146,18 +152,33 @@ PasswordResult ReadPasswordFile(const std::string& path) {
     const bool standardInput = path == "-";
     const std::string name = standardInput ? "standard input" : Quoted(path);
     platform::File file;
-    if (!standardInput) {
-        if (const int error = file.OpenForReading(path); error != 0) {
-            return Failure("can't read the password file " + name + ": " +
-                           platform::ErrorText(error));
-        }
+    // A pipe or FIFO may keep us waiting for its writer: a stop signal ends the wait.
+    if (const int error = standardInput ? 0 : file.OpenForStreaming(path); error == EINTR) {
+        PasswordResult result;
+        result.interrupted = true;
+        return result;
+    } else if (error != 0) {
+        return Failure("can't read the password file " + name + ": " + platform::ErrorText(error));
     }
-    const ByteReader read = standardInput ? DescriptorReader(STDIN_FILENO)
-                                          : ByteReader([&file](char& c, int& error) -> long {
-                                                std::size_t count = 0;
-                                                error = file.ReadFull(&c, 1, count);
-                                                return error != 0 ? -1 : static_cast<long>(count);
-                                            });
+    // Read in blocks; whatever follows the first line is never used.
+    std::string block(kBlock, '\0');
+    std::size_t held = 0;
+    std::size_t next = 0;
+    const ByteReader read = [&](char& c, int& error) -> long {
+        if (next == held) {
+            next = 0;
+            error = standardInput ? platform::read_some(STDIN_FILENO, block.data(), kBlock, held)
+                                  : file.ReadSome(block.data(), kBlock, held);
+            if (error != 0) {
+                return -1;
+            }
+            if (held == 0) {
+                return 0;
+            }
+        }
+        c = block[next++];
+        return 1;
+    };
     // A UTF-16 file's lines end in the unit U+000A, which its byte-order mark tells.
     const auto endsLine = [](const std::string& start, char previous, char c, std::size_t total) {
         switch (LineUnitsOf(start)) {
@@ -173,7 +194,19 @@ PasswordResult ReadPasswordFile(const std::string& path) {
     std::string bytes;
     int error = 0;
     // Room for a byte-order mark and kMaxLine UTF-16 units.
-    const LineEnd end = ReadBytesOfLine(read, bytes, error, false, 2 * kMaxLine + 2, endsLine);
+    constexpr std::size_t kFileCap = 2 * kMaxLine + 2;
+    const LineEnd end = ReadBytesOfLine(read, bytes, error, true, kFileCap, endsLine);
+    Wipe(block);
+    if (end == LineEnd::Interrupted) {
+        Wipe(bytes);
+        PasswordResult result;
+        result.interrupted = true;
+        return result;
+    }
+    if (end == LineEnd::TooLong) {
+        Wipe(bytes);
+        return Failure(TooLongText("the password file " + name, kFileCap));
+    }
     if (end == LineEnd::Error) {
         Wipe(bytes);
         return Failure("can't read the password file " + name + ": " + platform::ErrorText(error));

@@ -8,8 +8,9 @@
 
 namespace cli {
 
-// Empty: the stream ended before its first byte.
-enum class LineEnd { Newline, EndOfFile, Empty, Error, Interrupted };
+// Empty: the stream ended before its first byte. TooLong: far past any password,
+// and no line end yet.
+enum class LineEnd { Newline, EndOfFile, Empty, Error, Interrupted, TooLong };
 
 // Reads one byte into `c`: 1, 0 at the end, or -1 with `error` set (EINTR is retried).
 using ByteReader = std::function<long(char& c, int& error)>;

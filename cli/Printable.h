@@ -1,16 +1,12 @@
-// Text from the command line or a file system shown on exactly one line.
+// The escaping every name gets before it is shown; it lives in the platform layer
+// because the trace log uses it too.
 #pragma once
 
-#include <string>
+#include "platform/Printable.h"
 
 namespace cli {
 
-// Control characters become escapes (\n, \r, \t, \xNN) and a backslash becomes
-// two (on Linux; on Windows it is the separator and stays one), so no two texts
-// look alike; everything else, UTF-8 or not, is kept as it is.
-std::string Printable(const std::string& text);
-
-// Printable text in single quotes, for user text inside a message.
-std::string Quoted(const std::string& text);
+using platform::Printable;
+using platform::Quoted;
 
 }  // namespace cli

@@ -122,6 +122,9 @@ std::vector<std::int64_t> SizesOf(const std::vector<std::string>& files) {
 }  // namespace
 
 int cli::Run(const std::vector<std::string>& args) {
+    // Before any file is opened: a closed standard output must fail as one, not
+    // become the trace log.
+    platform::ReserveStandardDescriptors();
     std::setlocale(LC_ALL, "");
 
     auto parsed = cli::ParseOptions(args);
@@ -139,10 +142,17 @@ int cli::Run(const std::vector<std::string>& args) {
             kExitDone,
             cli::WriteText(stdout, "quorvel-cli " + info.StringValue("FileVersion") + "\n"));
     }
+    // Until the batch starts, a stop signal ends every wait (a FIFO's writer, a
+    // password) at once.
+    cli::InstallStopHandlers(true);
     std::vector<std::string> files;
     std::size_t unreadableFolders = 0;
-    if (const auto error = CollectFiles(options, files, unreadableFolders)) {
-        return UsageFailure(*error);
+    const auto collectError = CollectFiles(options, files, unreadableFolders);
+    if (cli::ReceivedSignal() != 0) {
+        return StoppedBySignal();
+    }
+    if (collectError) {
+        return UsageFailure(*collectError);
     }
     if (files.empty()) {
         cli::WriteText(stderr, "quorvel-cli: no files to process\n");
@@ -154,8 +164,6 @@ int cli::Run(const std::vector<std::string>& args) {
             {"the log file " + cli::Quoted(options.logPath) + " is one of the FILEs", false});
     }
     const bool encrypting = options.operation == BatchOperation::Encrypt;
-
-    cli::InstallStopHandlers(false);
 
     BatchSettings settings;
     settings.Grade = options.grade;
@@ -175,6 +183,7 @@ int cli::Run(const std::vector<std::string>& args) {
         settings.UsePassword = true;
         settings.Password = std::move(*input.password);
     }
+    cli::InstallStopHandlers(false);
 
     // Opened only now, so a usage error leaves no file behind.
     std::string logError;

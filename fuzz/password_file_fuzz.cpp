@@ -1,7 +1,6 @@
 // Password files with arbitrary contents: the password is the first line without
 // its line end, and a password the checks accept always opens what it locked,
 // trailing blanks, zero bytes and Chinese characters included.
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -10,13 +9,15 @@
 #include <string>
 
 #include "cli/PasswordInput.h"
+#include "cli/TextFile.h"
 #include "engine/Encrypt_file.h"
 #include "fuzz/FuzzScratch.h"
 
 namespace {
 
-// Longest first line the reader keeps.
-constexpr std::size_t kMaxLine = 4096;
+// Longest first line, with its line end, the reader takes in: room for a
+// byte-order mark and 4096 UTF-16 units.
+constexpr std::size_t kLongestFirstLine = 2 * 4096 + 2;
 
 std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -53,13 +54,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 
     const cli::PasswordResult result = cli::ReadPasswordFile(path);
-    if (bytes.empty()) {
-        fuzzing::Check(!result.password && !result.error.empty());
+    if (!result.password) {
+        fuzzing::Check(!result.error.empty());
+    }
+    // Plain UTF-8 without a byte-order mark: the password is the first line, without
+    // its line end, unless that line runs far past any password.
+    const auto newline = bytes.find('\n');
+    const std::string first = bytes.substr(0, newline == std::string::npos ? newline : newline + 1);
+    const bool plain = !first.empty() && cli::IsUtf8(first) && !first.starts_with("\xEF\xBB\xBF") &&
+                       cli::LineUnitsOf(first) == cli::LineUnits::Bytes;
+    if (!plain) {
+        return 0;
+    }
+    if (first.size() > kLongestFirstLine) {
+        fuzzing::Check(!result.password.has_value());
         return 0;
     }
     fuzzing::Check(result.password.has_value());
-    const auto newline = bytes.find('\n');
-    std::string line = bytes.substr(0, std::min(newline, kMaxLine));
+    std::string line = bytes.substr(0, newline);
     if (newline != std::string::npos && !line.empty() && line.back() == '\r') {
         line.pop_back();
     }

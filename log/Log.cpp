@@ -4,6 +4,7 @@
 
 #include "platform/Clock.h"
 #include "platform/File.h"
+#include "platform/Printable.h"
 
 KALD_LOG TraceLog(1);
 
@@ -45,7 +46,10 @@ bool KALD_LOG::Open(const std::string& fileName, std::string& error) {
     std::FILE* file = platform::OpenForAppending(fileName);
     if (file == nullptr) {
         const int reason = errno;
-        error = "error to create log file " + fileName + ": " + platform::ErrorText(reason);
+        const std::string why = reason == ELOOP || reason == EINVAL
+                                    ? "it is a link, or not a regular file"
+                                    : platform::ErrorText(reason);
+        error = "error to create log file " + fileName + ": " + why;
         errno = reason;
         return false;
     }
@@ -55,7 +59,7 @@ bool KALD_LOG::Open(const std::string& fileName, std::string& error) {
     }
     file_ = file;
     fileName_ = fileName;
-    identity_ = platform::IdentityOf(fileName);
+    identity_ = platform::IdentityOfDescriptor(fileno(file));
     return true;
 }
 
@@ -65,13 +69,15 @@ int KALD_LOG::WriteLog(int type, const std::string& message) {
     }
     const std::string head =
         "[ " + platform::local_date_time_text() + "  " + LabelOf(type) + "  Message ] ";
+    // Names in the message are shown as on standard output: one line, whatever bytes they hold.
+    const std::string line = platform::Printable(message);
     const std::lock_guard guard(lock_);
     if (file_ == nullptr) {
         return 0;
     }
     // Write errors are ignored: the log must never stop the work it records.
     const int written =
-        std::fprintf(file_, "%s\n%s\n%s\n", head.c_str(), message.c_str(), kRule.c_str());
+        std::fprintf(file_, "%s\n%s\n%s\n", head.c_str(), line.c_str(), kRule.c_str());
     std::fflush(file_);
     return written < 0 ? 0 : written;
 }

@@ -99,6 +99,11 @@ class File {
     // (ELOOP), on Windows any reparse point.
     int OpenForReading(const FolderHandle& folder, const std::string& name, bool followLink);
 
+    // Opens a file, pipe, FIFO or terminal to be read as a stream (a directory is
+    // refused with EISDIR). The open of a FIFO waits for a writer; a signal that
+    // arrives meanwhile ends the wait with EINTR, as it ends a ReadSome.
+    int OpenForStreaming(const std::string& path);
+
     // Creates a new file that must not exist yet (no symlink is followed), with
     // exactly the read, write and execute bits given; setuid, setgid and sticky
     // bits are never set. Returns 0 or an errno value (EEXIST).
@@ -122,6 +127,9 @@ class File {
     // Reads until `size` bytes are in or the file ends; `count` is what was read.
     int ReadFull(void* buffer, std::size_t size, std::size_t& count);
     int WriteAll(const void* buffer, std::size_t size);
+    // One read of at most `size` bytes; `count` 0 at the end. EINTR is returned,
+    // not retried, so a stop signal can end a wait for a pipe's writer.
+    int ReadSome(void* buffer, std::size_t size, std::size_t& count);
     // Like ReadFull, at `offset` and without moving the file position.
     int ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& count);
     // Goes back to the start of the file, for a read after a probe.
@@ -147,6 +155,9 @@ class File {
     int fd_ = -1;
 };
 
+// One read from descriptor `fd`, as File::ReadSome.
+int read_some(int fd, void* buffer, std::size_t size, std::size_t& count);
+
 // Writes all `size` bytes to descriptor `fd`, going on after partial and
 // interrupted writes. Returns 0 or an errno value.
 int write_all(int fd, const void* buffer, std::size_t size);
@@ -154,10 +165,20 @@ int write_all(int fd, const void* buffer, std::size_t size);
 // The file `path` leads to, links followed; none when there is no such file.
 std::optional<FileId> IdentityOf(const std::string& path);
 
+// The file an open descriptor (on Windows, a C runtime descriptor) refers to.
+std::optional<FileId> IdentityOfDescriptor(int fd);
+
+// Puts a stand-in on each of the standard descriptors 0, 1 and 2 that is closed,
+// one that fails every read or write as a closed one would, so that none of the
+// program's own files ever takes that number. Call first thing at start-up.
+void ReserveStandardDescriptors();
+
 // The system's text for an errno value.
 std::string ErrorText(int error);
 
-// Opens `path` for appending, creating it when missing; null with errno set on failure.
+// Opens `path` for appending, creating it when missing; null with errno set on
+// failure. A link is not followed (ELOOP), a FIFO never blocks the open, and
+// anything but a regular file is refused (EINVAL).
 std::FILE* OpenForAppending(const std::string& path);
 
 }  // namespace platform

@@ -135,7 +135,7 @@ class CliTest : public ScratchDirTest {
         const pid_t pid = ::fork();
         if (pid == 0) {
             if (::setsid() < 0 || ::chdir(work_.c_str()) != 0 || ::dup2(in, 0) < 0 ||
-                ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0 ||
+                (closedOutput_ ? ::close(1) : ::dup2(out, 1)) < 0 || ::dup2(err, 2) < 0 ||
                 (heldToFilePermissions_ && !HoldChildToFilePermissions())) {
                 ::_exit(127);
             }
@@ -171,6 +171,8 @@ class CliTest : public ScratchDirTest {
     // Where standard output goes instead of the scratch file (such as /dev/full);
     // it is then not read back.
     std::string outPath_;
+    // The program starts with its standard output closed (">&-").
+    bool closedOutput_ = false;
 };
 
 }  // namespace testing_support

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/FileFormat.h"
@@ -212,6 +213,8 @@ TEST_F(CliTest, UsageErrorsTouchNoFile) {
         {{"encrypt", "--password-file", "-", "plain.txt"}, "\n", false},
         {{"encrypt", "--password-file", "-", "plain.txt"}, " \t \r\n", false},
         {{"decrypt", "--password-file", "-", "plain.txt"}, "\n", false},
+        // Far longer than any password: refused without reading it all.
+        {{"encrypt", "--password-file", "-", "plain.txt"}, std::string(8 << 20, 'a'), false},
         // The chosen log is one of the files, whatever the path says.
         {{"encrypt", "--log", "plain.txt", "plain.txt"}, "", false},
         {{"encrypt", "--log=../work/plain.txt", "pw", "./plain.txt"}, "", false},
@@ -242,13 +245,87 @@ TEST_F(CliTest, UsageErrorsTouchNoFile) {
 }
 
 TEST_F(CliTest, UnopenableLogWarnsAndGoesOn) {
-    WriteFileBytes(Work("plain.txt"), "plain text\n");
-    const RunResult run = Cli({"encrypt", "--log", "no-dir/trace.log", "plain.txt"});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(ResultLines(run.out), std::vector<std::string>{"plain.txt: 完成"});
-    EXPECT_TRUE(run.err.starts_with("quorvel-cli: warning: ")) << run.err;
-    EXPECT_TRUE(run.err.ends_with("; refusals will not be logged\n")) << run.err;
-    EXPECT_EQ(WorkListing(), (std::vector<std::string>{"plain.txt", "plain_加密.txt"}));
+    enum class Log { MissingFolder, LinkToAFileOfTheUser, Fifo };
+    struct Case {
+        const char* name;
+        Log log;
+    };
+    const Case cases[] = {
+        {"in a folder that does not exist", Log::MissingFolder},
+        // In a folder others may write, the log must not append to the victim's file.
+        {"a link to a file of the user", Log::LinkToAFileOfTheUser},
+        // Opening a FIFO for writing would wait for a reader for ever.
+        {"a FIFO", Log::Fifo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(work_);
+        fs::create_directory(work_);
+        WriteFileBytes(Work("plain.txt"), "plain text\n");
+        std::vector<std::string> listing = {"plain.txt", "plain_加密.txt"};
+        std::string logPath = "trace.log";
+        switch (c.log) {
+            case Log::MissingFolder:
+                logPath = "no-dir/trace.log";
+                break;
+            case Log::LinkToAFileOfTheUser:
+                WriteFileBytes(Path("bashrc"), "alias ls='ls -F'\n");
+                fs::create_symlink(Path("bashrc"), Work("trace.log"));
+                listing.push_back("trace.log");
+                break;
+            case Log::Fifo:
+                ASSERT_EQ(::mkfifo(Work("trace.log").c_str(), 0600), 0);
+                listing.push_back("trace.log");
+                break;
+        }
+        const RunResult run = Cli({"encrypt", "--log", logPath, "plain.txt"});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(ResultLines(run.out), std::vector<std::string>{"plain.txt: 完成"});
+        EXPECT_TRUE(run.err.starts_with("quorvel-cli: warning: ")) << run.err;
+        EXPECT_TRUE(run.err.ends_with("; refusals will not be logged\n")) << run.err;
+        std::sort(listing.begin(), listing.end());
+        EXPECT_EQ(WorkListing(), listing);
+        if (c.log == Log::LinkToAFileOfTheUser) {
+            EXPECT_EQ(ReadFileBytes(Path("bashrc")), "alias ls='ls -F'\n");
+        }
+    }
+}
+
+TEST_F(CliTest, StandardOutputIsNeverAnItem) {
+    WriteFileBytes(Work("notes.txt"), "notes\n");
+    WriteFileBytes(Work("report.txt"), "");
+    outPath_ = Work("report.txt");
+    const RunResult run = Cli({"encrypt", "-q", "-r", "-R", "."});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(ResultLines(ReadFileBytes(Work("report.txt"))),
+              (std::vector<std::string>{"./notes.txt: 完成",
+                                        "./report.txt: 这是正在写入结果的文件,不能处理"}));
+    EXPECT_NE(
+        ReadFileBytes(Work("trace.log")).find("./report.txt is where the results are written!"),
+        std::string::npos);
+}
+
+// The names of --password-file and --files-from may be pipes and FIFOs, as a shell's
+// <(command) gives them.
+TEST_F(CliTest, PipesAndFifosAreInputs) {
+    WriteFileBytes(Work("a.txt"), "a\n");
+    WriteFileBytes(Work("b.txt"), "b\n");
+    ASSERT_EQ(::mkfifo(Work("pw").c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(Work("list").c_str(), 0600), 0);
+    const auto feed = [this](const std::string& name, const std::string& bytes) {
+        return std::thread([path = Work(name), bytes] {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+            ::close(fd);
+        });
+    };
+    std::thread password = feed("pw", "secret\n");
+    std::thread list = feed("list", "a.txt\nb.txt\n");
+    const RunResult run = Cli({"encrypt", "-q", "--password-file", "pw", "--files-from", "list"});
+    password.join();
+    list.join();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ResultLines(run.out), (std::vector<std::string>{"a.txt: 完成", "b.txt: 完成"}));
 }
 
 TEST_F(CliTest, LogOptionChoosesTheLogFile) {
@@ -372,25 +449,36 @@ TEST_F(CliTest, UnwritableStandardOutputIsAFailure) {
     struct Case {
         std::vector<std::string> args;
         int exitCode;
+        // Standard output closed (">&-") rather than a full disk.
+        bool closed;
     };
     const Case cases[] = {
-        {{"encrypt", "one.txt"}, 1},
-        {{"encrypt", "missing.txt"}, 1},
-        {{"--help"}, 1},
-        {{"--version"}, 1},
+        {{"encrypt", "one.txt"}, 1, false},
+        {{"encrypt", "missing.txt"}, 1, false},
+        {{"--help"}, 1, false},
+        {{"--version"}, 1, false},
+        // The trace log must not take descriptor 1 and swallow the results.
+        {{"encrypt", "two.txt"}, 1, true},
+        {{"decrypt", "missing.txt"}, 1, true},
     };
     WriteFileBytes(Work("one.txt"), "one\n");
-    outPath_ = "/dev/full";
+    WriteFileBytes(Work("two.txt"), "two\n");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        SCOPED_TRACE(c.args[0] + " " + c.args.back() + (c.closed ? ", closed" : ""));
+        outPath_ = c.closed ? "" : "/dev/full";
+        closedOutput_ = c.closed;
         const RunResult run = Cli(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode);
+        const int reason = c.closed ? EBADF : ENOSPC;
         EXPECT_TRUE(run.err.ends_with(
-            "quorvel-cli: can't write to standard output: " + platform::ErrorText(ENOSPC) + "\n"))
+            "quorvel-cli: can't write to standard output: " + platform::ErrorText(reason) + "\n"))
             << run.err;
+        EXPECT_EQ(ReadFileBytes(Work("trace.log")).find("---耗时"), std::string::npos)
+            << "a result line went into the log";
     }
-    // The file itself was done; only its result line was lost.
+    // The files themselves were done; only their result lines were lost.
     EXPECT_TRUE(PathExists(Work("one_加密.txt")));
+    EXPECT_TRUE(PathExists(Work("two_加密.txt")));
 }
 
 TEST_F(CliTest, StopSignalLeavesTheSourceAsItWas) {
@@ -399,7 +487,14 @@ TEST_F(CliTest, StopSignalLeavesTheSourceAsItWas) {
         int exitCode;
         std::vector<std::string> extraArgs;
     };
-    const Case cases[] = {{SIGINT, 130, {}}, {SIGTERM, 143, {"--replace"}}};
+    // Every signal that ends a program by default ends this one as Ctrl-C does.
+    const Case cases[] = {{SIGINT, 130, {}},
+                          {SIGTERM, 143, {"--replace"}},
+                          {SIGQUIT, 131, {}},
+                          {SIGHUP, 129, {"--replace"}},
+                          {SIGPIPE, 141, {}},
+                          {SIGUSR1, 138, {}},
+                          {SIGXCPU, 152, {"--replace"}}};
     // Sparse, so it costs no disk, yet takes seconds to encrypt: the signal always
     // lands in the middle.
     constexpr off_t kBigSize = off_t{4} << 30;

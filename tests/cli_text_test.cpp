@@ -27,6 +27,18 @@ TEST(Printable, EscapesControlsAndKeepsTheSystemsSeparator) {
         {"a\nb\tc\r", "a\\nb\\tc\\r"},
         {"esc\x1b[2J", "esc\\x1b[2J"},
         {"sub/d.txt", "sub/d.txt"},
+        // C1 controls (CSI is U+009B) drive terminals as ESC [ does.
+        {"a\xc2\x9b"
+         "31mb",
+         "a\\xc2\\x9b31mb"},
+        {"del\x7f", "del\\x7f"},
+        // Bytes that are not UTF-8: stray, cut short, overlong, a surrogate.
+        {"\xff\xfe.bin", "\\xff\\xfe.bin"},
+        {"cut\xe4\xb8", "cut\\xe4\\xb8"},
+        {"over\xc0\xaf", "over\\xc0\\xaf"},
+        {"half\xed\xa0\x80", "half\\xed\\xa0\\x80"},
+        // UTF-8 from U+00A0 on stays as it is.
+        {"报告\u00a0é😀.txt", "报告\u00a0é😀.txt"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cli::Printable(c.text), c.shown) << c.text;

@@ -43,6 +43,33 @@ TEST_F(LogTest, EntryIsHeadLineMessageAndRule) {
     EXPECT_EQ(ReadFileBytes(Path("a.log")).back(), '\n');
 }
 
+// A name is written as standard output shows it: one line, whatever bytes it holds,
+// so no name can start a line of its own in the log.
+TEST_F(LogTest, NamesAreEscapedAsOnStandardOutput) {
+    struct Case {
+        std::string message;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"/d/x\ncd;touch PWNED;# can't be opened!", "/d/x\\ncd;touch PWNED;# can't be opened!"},
+        {"/d/a\xc2\x9b"
+         "2J\xff can't be opened!",
+         "/d/a\\xc2\\x9b2J\\xff can't be opened!"},
+        {"/d/报告.doc 密码不正确,无法解密文件!", "/d/报告.doc 密码不正确,无法解密文件!"},
+    };
+    {
+        KALD_LOG log(1, Path("a.log"));
+        for (const auto& c : cases) {
+            log.WriteLog(0, c.message);
+        }
+    }
+    const auto lines = Lines(Path("a.log"));
+    ASSERT_EQ(lines.size(), 3 * std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(lines[3 * i + 1], cases[i].line);
+    }
+}
+
 TEST_F(LogTest, LevelDecidesWhatIsWrittenAndTypeGivesTheLabel) {
     struct Case {
         int level;

@@ -24,6 +24,7 @@ void StartItem(GUARD_FILE& job, BatchHost& host, std::size_t index, const std::a
                const BatchFileSet& batchFiles) {
     job.StopRequest = &stop;
     job.BatchFiles = &batchFiles.Ids();
+    job.OutputFile = host.OutputFile();
     job.FileName = host.ItemPath(index);
     const BatchSettings settings = host.Settings();
     job.Grade = settings.Grade;

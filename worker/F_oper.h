@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -42,6 +43,8 @@ class BatchHost {
     virtual void SetBatchProgress(std::size_t done, std::size_t total) = 0;
     // Called after each file; a window waits here so the eye can follow.
     virtual void AfterFile() {}
+    // A file the host writes into (the CLI's standard output), never an item.
+    virtual std::optional<platform::FileId> OutputFile() { return std::nullopt; }
 };
 
 // Runs the batch until the end of the list or until `stop` is raised; a file in

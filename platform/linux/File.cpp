@@ -75,6 +75,24 @@ int File::OpenForReading(const FolderHandle& folder, const std::string& name, bo
     return AdoptRegular(::openat(folder.fd_, name.c_str(), flags), fd_);
 }
 
+int File::OpenForStreaming(const std::string& path) {
+    if (fd_ >= 0) {
+        return EBUSY;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return errno;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        ReleaseDescriptor(fd);
+        return error;
+    }
+    fd_ = fd;
+    return 0;
+}
+
 int File::CreateExclusive(const FolderHandle& folder, const std::string& name, mode_t permissions) {
     if (fd_ >= 0) {
         return EBUSY;
@@ -146,6 +164,20 @@ int File::ReadFull(void* buffer, std::size_t size, std::size_t& count) {
                                         return ::read(fd_, into, want);
                                     });
     return error != 0 ? error : fault;
+}
+
+int read_some(int fd, void* buffer, std::size_t size, std::size_t& count) {
+    count = 0;
+    const ssize_t got = ::read(fd, buffer, size);
+    if (got < 0) {
+        return errno;
+    }
+    count = static_cast<std::size_t>(got);
+    return 0;
+}
+
+int File::ReadSome(void* buffer, std::size_t size, std::size_t& count) {
+    return read_some(fd_, buffer, size, count);
 }
 
 int File::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& count) {
@@ -416,7 +448,48 @@ std::string ErrorText(int error) {
 }
 
 std::FILE* OpenForAppending(const std::string& path) {
-    return std::fopen(path.c_str(), "ae");
+    const int fd = ::open(
+        path.c_str(),
+        O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        // ENXIO: a FIFO nobody reads.
+        errno = errno == ENXIO ? EINVAL : errno;
+        return nullptr;
+    }
+    struct stat info {};
+    int error = 0;
+    if (::fstat(fd, &info) != 0) {
+        error = errno;
+    } else if (!S_ISREG(info.st_mode)) {
+        error = EINVAL;
+    } else if (::fcntl(fd, F_SETFL, O_APPEND) != 0) {
+        error = errno;
+    }
+    std::FILE* file = error == 0 ? ::fdopen(fd, "a") : nullptr;
+    if (file == nullptr) {
+        error = error != 0 ? error : errno;
+        ReleaseDescriptor(fd);
+        errno = error;
+    }
+    return file;
+}
+
+std::optional<FileId> IdentityOfDescriptor(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return std::nullopt;
+    }
+    return IdOf(info);
+}
+
+void ReserveStandardDescriptors() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            // Opened the other way round, so every use fails (EBADF) as on a closed one;
+            // the lowest free number is this one.
+            ::open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_NOCTTY);
+        }
+    }
 }
 
 }  // namespace platform

@@ -140,6 +140,25 @@ int File::OpenForReading(const FolderHandle& folder, const std::string& name, bo
                                  fd_);
 }
 
+int File::OpenForStreaming(const std::string& path) {
+    if (fd_ >= 0) {
+        return EBUSY;
+    }
+    const HANDLE handle = CreateFileW(WidePath(path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        return LastErrorAsErrno();
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &info) &&
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        CloseHandle(handle);
+        return EISDIR;
+    }
+    return Adopt(handle, _O_RDONLY | _O_BINARY, fd_);
+}
+
 int File::CreateExclusive(const FolderHandle& folder, const std::string& name, mode_t) {
     if (fd_ >= 0) {
         return EBUSY;
@@ -196,6 +215,23 @@ int File::ReadFull(void* buffer, std::size_t size, std::size_t& count) {
     const int fault = FileFault(FileCall::Read, size);
     const int error = ReadUntilFull(HandleOf(fd_), buffer, size, count, nullptr);
     return error != 0 ? error : fault;
+}
+
+int read_some(int fd, void* buffer, std::size_t size, std::size_t& count) {
+    count = 0;
+    DWORD got = 0;
+    if (!ReadFile(HandleOf(fd), buffer, static_cast<DWORD>(std::min(size, kMaxTransfer)), &got,
+                  nullptr)) {
+        // The writer of a pipe has gone: its end.
+        const DWORD error = GetLastError();
+        return error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF ? 0 : LastErrorAsErrno();
+    }
+    count = got;
+    return 0;
+}
+
+int File::ReadSome(void* buffer, std::size_t size, std::size_t& count) {
+    return read_some(fd_, buffer, size, count);
 }
 
 int File::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& count) {
@@ -421,6 +457,18 @@ std::optional<FileId> IdentityOf(const std::string& path) {
 
 std::string ErrorText(int error) {
     return std::strerror(error);
+}
+
+std::optional<FileId> IdentityOfDescriptor(int fd) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(HandleOf(fd), &info)) {
+        return std::nullopt;
+    }
+    return IdOf(info);
+}
+
+void ReserveStandardDescriptors() {
+    // The C runtime never hands out 0, 1 or 2 for a file the program opens.
 }
 
 std::FILE* OpenForAppending(const std::string& path) {
