@@ -15,6 +15,7 @@
 
 #include "log/Log.h"
 #include "platform/Executable.h"
+#include "platform/File.h"
 #include "platform/VersionInfo.h"
 #include "resources/AboutPicture.h"
 #include "ui/qt/About.h"
@@ -87,6 +88,8 @@ QIcon ProgramIcon() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The trace log must never become standard output when the window is started with it closed.
+    platform::ReserveStandardDescriptors();
     std::setlocale(LC_ALL, "");
     const std::vector<std::string> commandLine = WindowCommandLine(argc, argv);
     switch (ActionOf(commandLine)) {
