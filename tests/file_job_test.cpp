@@ -287,8 +287,10 @@ TEST_F(FileJobProgressTest, ChunkEdgesKeepTheBytesAndTheBlockProgress) {
             auto encrypt = MakeJob(Path("c"), OP_ENCRYPT, grade, usePassword, password);
             encrypt.ProgressWindow = recorder_.Handle();
             ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
-            const std::string plainHead = HeadText((grade < 10 ? "0" : "") + std::to_string(grade),
-                                                   password.empty() ? '0' : '1', password);
+            std::string gradeField = std::to_string(grade / 10);
+            gradeField += std::to_string(grade % 10);
+            const std::string plainHead =
+                HeadText(gradeField, password.empty() ? '0' : '1', password);
             EXPECT_TRUE(ReadFileBytes(Path("c_加密")) == ProtectedBytes(plainHead, plain, grade))
                 << "the protected file differs from the reference";
             EXPECT_EQ(recorder_.Messages(), BeginThenEveryBlock(size, size));

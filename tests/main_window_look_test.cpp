@@ -15,6 +15,7 @@
 #include <QtTest>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/ProgressMessages.h"
@@ -192,11 +193,12 @@ class MainWindowLookTest : public QObject, private testing_support::MainWindowFi
     void enterAndSpacePressAFocusedButton_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("key");
+        static constexpr std::pair<const char*, Qt::Key> kKeys[] = {
+            {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}};
         for (const char* button : {"b_chose", "b_start", "b_exit"}) {
-            for (const auto& [name, key] :
-                 {std::pair{"Return", Qt::Key_Return}, std::pair{"Enter", Qt::Key_Enter},
-                  std::pair{"Space", Qt::Key_Space}}) {
-                QTest::addRow("%s %s", button, name) << button << static_cast<int>(key);
+            for (const auto& [name, key] : kKeys) {
+                const QByteArray tag = QByteArray(button) + ' ' + name;
+                QTest::newRow(tag.constData()) << button << static_cast<int>(key);
             }
         }
     }
