@@ -41,14 +41,14 @@ void NameSplitter::Finish(std::vector<std::string>& names) {
     pending_.clear();
 }
 
-std::optional<std::string> ReadNameList(const std::string& path, char separator,
-                                        std::vector<std::string>& names) {
+Result<std::vector<std::string>> ReadNameList(const std::string& path, char separator) {
     const bool standardInput = path == "-";
     const std::string name = standardInput ? "standard input" : Quoted(path);
     platform::File file;
     // A pipe or FIFO may keep us waiting for its writer: a stop signal ends the wait.
     if (const int error = standardInput ? 0 : file.OpenForStreaming(path); error != 0) {
-        return "can't read the file list " + name + ": " + platform::ErrorText(error);
+        return UsageError{"can't read the file list " + name + ": " + platform::ErrorText(error),
+                          false};
     }
     // Decoded as a whole: whether the list is UTF-8 shows only at its end.
     std::string list;
@@ -67,16 +67,19 @@ std::optional<std::string> ReadNameList(const std::string& path, char separator,
         list.append(chunk.data(), count);
     }
     if (error != 0) {
-        return "can't read the file list " + name + ": " + platform::ErrorText(error);
+        return UsageError{"can't read the file list " + name + ": " + platform::ErrorText(error),
+                          false};
     }
     const auto text = DecodeText(list);
     if (!text) {
-        return "the encoding of the file list " + name + " is not understood" + kEncodingsRead;
+        return UsageError{
+            "the encoding of the file list " + name + " is not understood" + kEncodingsRead, false};
     }
+    std::vector<std::string> names;
     NameSplitter splitter(separator);
     splitter.Feed(*text, names);
     splitter.Finish(names);
-    return std::nullopt;
+    return names;
 }
 
 }  // namespace cli

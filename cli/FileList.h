@@ -1,10 +1,11 @@
 // The names of --files-from: one a line, or each ended by a NUL byte (-0).
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cli/Result.h"
 
 namespace cli {
 
@@ -23,10 +24,8 @@ class NameSplitter {
     std::string pending_;
 };
 
-// Appends the names listed in file `path` ("-": standard input) to `names`, its
-// text decoded as DecodeText reads it; returns the message for the user when the
-// list cannot be read.
-std::optional<std::string> ReadNameList(const std::string& path, char separator,
-                                        std::vector<std::string>& names);
+// The names listed in file `path` ("-": standard input), its text decoded as
+// DecodeText reads it.
+Result<std::vector<std::string>> ReadNameList(const std::string& path, char separator);
 
 }  // namespace cli

@@ -46,14 +46,14 @@ std::string Display(const OptionInfo& option) {
     return std::string("--") + option.longName;
 }
 
-// Applies one recognised option; returns an error text or nothing.
-std::optional<std::string> Apply(const OptionInfo& option, const std::string& value,
-                                 Options& options) {
+// Applies one recognised option.
+Result<Done> Apply(const OptionInfo& option, const std::string& value, Options& options) {
     const std::string name = option.longName;
     if (name == "grade") {
         const auto grade = ParseGrade(value);
         if (!grade) {
-            return "invalid grade " + Quoted(value) + " (expected a whole number from 1 to 20)";
+            return UsageError{"invalid grade " + Quoted(value) +
+                              " (expected a whole number from 1 to 20)"};
         }
         options.grade = *grade;
     } else if (name == "replace") {
@@ -62,7 +62,7 @@ std::optional<std::string> Apply(const OptionInfo& option, const std::string& va
         options.recursive = true;
     } else if (name == "files-from") {
         if (value.empty()) {
-            return "option '--files-from' needs a file name";
+            return UsageError{"option '--files-from' needs a file name"};
         }
         options.filesFrom = value;
     } else if (name == "null") {
@@ -71,12 +71,12 @@ std::optional<std::string> Apply(const OptionInfo& option, const std::string& va
         options.askPassword = true;
     } else if (name == "password-file") {
         if (value.empty()) {
-            return "option '--password-file' needs a file name";
+            return UsageError{"option '--password-file' needs a file name"};
         }
         options.passwordFile = value;
     } else if (name == "log") {
         if (value.empty()) {
-            return "option '--log' needs a file name";
+            return UsageError{"option '--log' needs a file name"};
         }
         options.logPath = value;
         options.logChosen = true;
@@ -87,7 +87,7 @@ std::optional<std::string> Apply(const OptionInfo& option, const std::string& va
     } else if (name == "version") {
         options.action = Action::Version;
     }
-    return std::nullopt;
+    return Done{};
 }
 
 }  // namespace
@@ -110,7 +110,7 @@ std::optional<int> ParseGrade(const std::string& text) {
     return value;
 }
 
-std::variant<Options, UsageError> ParseOptions(const std::vector<std::string>& args) {
+Result<Options> ParseOptions(const std::vector<std::string>& args) {
     Options options;
     std::vector<std::string> operands;
     bool optionsEnded = false;
@@ -145,8 +145,8 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string>& a
             } else {
                 return UsageError{"option '" + Display(*option) + "' needs a value"};
             }
-            if (auto error = Apply(*option, value, options)) {
-                return UsageError{*error};
+            if (auto applied = Apply(*option, value, options); !applied) {
+                return applied.Error();
             }
         } else {
             // A cluster of short options, such as "-rq" or "-g9".
@@ -167,8 +167,8 @@ std::variant<Options, UsageError> ParseOptions(const std::vector<std::string>& a
                     }
                     k = arg.size();
                 }
-                if (auto error = Apply(*option, value, options)) {
-                    return UsageError{*error};
+                if (auto applied = Apply(*option, value, options); !applied) {
+                    return applied.Error();
                 }
             }
         }

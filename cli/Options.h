@@ -3,9 +3,9 @@
 
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "cli/Result.h"
 #include "worker/BatchOperation.h"
 
 namespace cli {
@@ -33,14 +33,8 @@ struct Options {
     std::vector<std::string> files;
 };
 
-struct UsageError {
-    std::string message;
-    // Followed by the pointer to --help: the user got the command line wrong.
-    bool suggestHelp = true;
-};
-
 // `args` excludes the program name. --help and --version take effect where they appear.
-std::variant<Options, UsageError> ParseOptions(const std::vector<std::string>& args);
+Result<Options> ParseOptions(const std::vector<std::string>& args);
 
 // Digits only, 1..20.
 std::optional<int> ParseGrade(const std::string& text);

@@ -109,54 +109,52 @@ LineEnd ReadLine(const ByteReader& read, std::string& line, int& error, bool sto
     return end;
 }
 
-PasswordResult Failure(std::string error) {
-    PasswordResult result;
-    result.error = std::move(error);
-    return result;
+UsageError Failure(std::string message) {
+    return UsageError{std::move(message), false};
 }
 
-PasswordResult AskWith(bool confirm, const PromptReader& ask) {
+UsageError Interruption() {
+    return UsageError{.Message = {}, .SuggestHelp = false, .Interrupted = true};
+}
+
+Result<std::string> AskWith(bool confirm, const PromptReader& ask) {
     InstallStopHandlers(true);
-    PasswordResult result;
+    std::optional<UsageError> failure;
     std::string entries[2];
     const char* prompts[2] = {"Password: ", "Repeat password: "};
     const int asks = confirm ? 2 : 1;
-    for (int i = 0; i < asks && !result.interrupted && result.error.empty(); ++i) {
+    for (int i = 0; i < asks && !failure; ++i) {
         int error = 0;
         const LineEnd end = ask(prompts[i], entries[i], error);
         if (end == LineEnd::Interrupted) {
-            result.interrupted = true;
+            failure = Interruption();
         } else if (end == LineEnd::Empty) {
-            result.error = "no password entered";
+            failure = Failure("no password entered");
         } else if (end == LineEnd::Error) {
-            result.error =
-                "can't read the password from the terminal: " + platform::ErrorText(error);
+            failure =
+                Failure("can't read the password from the terminal: " + platform::ErrorText(error));
         } else if (end == LineEnd::TooLong) {
-            result.error = TooLongText("the password typed", kMaxLine + 1);
+            failure = Failure(TooLongText("the password typed", kMaxLine + 1));
         }
     }
     InstallStopHandlers(false);
-    if (!result.interrupted && result.error.empty()) {
-        if (confirm && entries[0] != entries[1]) {
-            result.error = "the two passwords differ";
-        } else {
-            result.password = entries[0];
-        }
+    if (!failure && confirm && entries[0] != entries[1]) {
+        failure = Failure("the two passwords differ");
     }
+    Result<std::string> result =
+        failure ? Result<std::string>(std::move(*failure)) : Result<std::string>(entries[0]);
     Wipe(entries[0]);
     Wipe(entries[1]);
     return result;
 }
 
-PasswordResult ReadPasswordFile(const std::string& path) {
+Result<std::string> ReadPasswordFile(const std::string& path) {
     const bool standardInput = path == "-";
     const std::string name = standardInput ? "standard input" : Quoted(path);
     platform::File file;
     // A pipe or FIFO may keep us waiting for its writer: a stop signal ends the wait.
     if (const int error = standardInput ? 0 : file.OpenForStreaming(path); error == EINTR) {
-        PasswordResult result;
-        result.interrupted = true;
-        return result;
+        return Interruption();
     } else if (error != 0) {
         return Failure("can't read the password file " + name + ": " + platform::ErrorText(error));
     }
@@ -199,9 +197,7 @@ PasswordResult ReadPasswordFile(const std::string& path) {
     Wipe(block);
     if (end == LineEnd::Interrupted) {
         Wipe(bytes);
-        PasswordResult result;
-        result.interrupted = true;
-        return result;
+        return Interruption();
     }
     if (end == LineEnd::TooLong) {
         Wipe(bytes);
@@ -226,28 +222,26 @@ PasswordResult ReadPasswordFile(const std::string& path) {
                        kEncodingsRead);
     }
     CutLineEnd(*line);
-    PasswordResult result;
-    result.password = std::move(line);
-    return result;
+    return std::move(*line);
 }
 
-std::optional<std::string> CheckPassword(const std::string& password) {
+Result<Done> CheckPassword(const std::string& password) {
     std::string bytes;
     const PasswordFault fault = HeaderPassword(password, bytes);
     const std::size_t size = bytes.size();
     Wipe(bytes);
     switch (fault) {
         case PasswordFault::NotCp936:
-            return "the password has a character that CP936 (GBK) can't express";
+            return Failure("the password has a character that CP936 (GBK) can't express");
         case PasswordFault::Empty:
-            return std::string("the password is empty (blanks at its end do not count)");
+            return Failure("the password is empty (blanks at its end do not count)");
         case PasswordFault::TooLong:
-            return "the password is " + std::to_string(size) + " bytes in CP936; at most " +
-                   std::to_string(PASSWORD_SIZE) + " are allowed";
+            return Failure("the password is " + std::to_string(size) + " bytes in CP936; at most " +
+                           std::to_string(PASSWORD_SIZE) + " are allowed");
         case PasswordFault::None:
             break;
     }
-    return std::nullopt;
+    return Done{};
 }
 
 }  // namespace cli

@@ -25,13 +25,17 @@ LineEnd ReadLine(const ByteReader& read, std::string& line, int& error, bool sto
 // Clears a secret so it does not linger in memory.
 void Wipe(std::string& text);
 
-PasswordResult Failure(std::string error);
+// Why the password could not be had; the user is not pointed to --help.
+UsageError Failure(std::string message);
+
+// A stop signal cut the reading short.
+UsageError Interruption();
 
 // Shows `prompt` and reads one entry with echo off; `error` is set for Error.
 using PromptReader = std::function<LineEnd(const char* prompt, std::string& entry, int& error)>;
 
 // Asks through `ask` once or, when `confirm`, twice, and the entries must match;
 // a stop signal meanwhile ends the asking as interrupted.
-PasswordResult AskWith(bool confirm, const PromptReader& ask);
+Result<std::string> AskWith(bool confirm, const PromptReader& ask);
 
 }  // namespace cli

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <iterator>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +36,8 @@ constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 
 int UsageFailure(const cli::UsageError& error) {
-    cli::PrintText(stderr, "quorvel-cli: %s\n", error.message.c_str());
-    if (error.suggestHelp) {
+    cli::PrintText(stderr, "quorvel-cli: %s\n", error.Message.c_str());
+    if (error.SuggestHelp) {
         cli::WriteText(stderr, "Try 'quorvel-cli --help'.\n");
     }
     return kExitUsage;
@@ -82,29 +82,36 @@ bool LogIsAnInput(const std::string& logPath, const std::vector<std::string>& fi
     return false;
 }
 
+struct CollectedFiles {
+    std::vector<std::string> Files;
+    std::size_t UnreadableFolders = 0;
+};
+
 // The FILEs, then those of --files-from, with -R's folders standing for the files
 // under them. Folders that cannot be read are reported here and counted.
-std::optional<cli::UsageError> CollectFiles(cli::Options& options, std::vector<std::string>& files,
-                                            std::size_t& unreadableFolders) {
-    files = std::move(options.files);
+cli::Result<CollectedFiles> CollectFiles(cli::Options& options) {
+    CollectedFiles collected;
+    collected.Files = std::move(options.files);
     if (options.filesFrom) {
         const char separator = options.nullSeparated ? '\0' : '\n';
-        if (auto error = cli::ReadNameList(*options.filesFrom, separator, files)) {
-            return cli::UsageError{*error, false};
+        auto listed = cli::ReadNameList(*options.filesFrom, separator);
+        if (!listed) {
+            return listed.Error();
         }
+        collected.Files.insert(collected.Files.end(), std::make_move_iterator(listed->begin()),
+                               std::make_move_iterator(listed->end()));
     }
-    unreadableFolders = 0;
     if (options.recursive) {
-        auto expanded = ExpandFolders(std::move(files));
-        files = std::move(expanded.Files);
+        auto expanded = ExpandFolders(std::move(collected.Files));
+        collected.Files = std::move(expanded.Files);
         for (const auto& folder : expanded.Unreadable) {
             cli::PrintText(stderr, "quorvel-cli: can't read the folder %s: %s\n",
                            cli::Quoted(folder.Path).c_str(),
                            platform::ErrorText(folder.Error).c_str());
         }
-        unreadableFolders = expanded.Unreadable.size();
+        collected.UnreadableFolders = expanded.Unreadable.size();
     }
-    return std::nullopt;
+    return collected;
 }
 
 // 0 for what is not a regular file that can be read.
@@ -128,10 +135,10 @@ int cli::Run(const std::vector<std::string>& args) {
     std::setlocale(LC_ALL, "");
 
     auto parsed = cli::ParseOptions(args);
-    if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
-        return UsageFailure(*error);
+    if (!parsed) {
+        return UsageFailure(parsed.Error());
     }
-    auto& options = std::get<cli::Options>(parsed);
+    auto& options = *parsed;
     if (options.action == cli::Action::Help) {
         return FinishOutput(kExitDone, cli::WriteText(stdout, cli::HelpText()));
     }
@@ -145,15 +152,15 @@ int cli::Run(const std::vector<std::string>& args) {
     // Until the batch starts, a stop signal ends every wait (a FIFO's writer, a
     // password) at once.
     cli::InstallStopHandlers(true);
-    std::vector<std::string> files;
-    std::size_t unreadableFolders = 0;
-    const auto collectError = CollectFiles(options, files, unreadableFolders);
+    auto collected = CollectFiles(options);
     if (cli::ReceivedSignal() != 0) {
         return StoppedBySignal();
     }
-    if (collectError) {
-        return UsageFailure(*collectError);
+    if (!collected) {
+        return UsageFailure(collected.Error());
     }
+    std::vector<std::string> files = std::move(collected->Files);
+    const std::size_t unreadableFolders = collected->UnreadableFolders;
     if (files.empty()) {
         cli::WriteText(stderr, "quorvel-cli: no files to process\n");
         return FinishOutput(unreadableFolders == 0 ? kExitDone : kExitFailed);
@@ -171,17 +178,14 @@ int cli::Run(const std::vector<std::string>& args) {
     if (options.passwordFile || options.askPassword) {
         auto input = options.passwordFile ? cli::ReadPasswordFile(*options.passwordFile)
                                           : cli::AskPassword(encrypting);
-        if (input.interrupted) {
-            return StoppedBySignal();
+        if (!input) {
+            return input.Error().Interrupted ? StoppedBySignal() : UsageFailure(input.Error());
         }
-        if (!input.password) {
-            return UsageFailure({input.error, false});
-        }
-        if (const auto error = cli::CheckPassword(*input.password)) {
-            return UsageFailure({*error, false});
+        if (const auto checked = cli::CheckPassword(*input); !checked) {
+            return UsageFailure(checked.Error());
         }
         settings.UsePassword = true;
-        settings.Password = std::move(*input.password);
+        settings.Password = std::move(*input);
     }
     cli::InstallStopHandlers(false);
 

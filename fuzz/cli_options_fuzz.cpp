@@ -43,12 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const auto parsed = cli::ParseOptions(args);
-    if (const auto* error = std::get_if<cli::UsageError>(&parsed)) {
-        fuzzing::Check(!error->message.empty());
-        fuzzing::Check(error->message.find_first_of("\n\r") == std::string::npos);
+    if (!parsed) {
+        fuzzing::Check(!parsed.Error().Message.empty());
+        fuzzing::Check(parsed.Error().Message.find_first_of("\n\r") == std::string::npos);
         return 0;
     }
-    const auto& options = std::get<cli::Options>(parsed);
+    const auto& options = *parsed;
     if (options.action != cli::Action::Run) {
         return 0;
     }

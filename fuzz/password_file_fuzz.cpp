@@ -53,9 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 
-    const cli::PasswordResult result = cli::ReadPasswordFile(path);
-    if (!result.password) {
-        fuzzing::Check(!result.error.empty());
+    const auto result = cli::ReadPasswordFile(path);
+    if (!result) {
+        fuzzing::Check(!result.Error().Message.empty());
     }
     // Plain UTF-8 without a byte-order mark: the password is the first line, without
     // its line end, unless that line runs far past any password.
@@ -67,18 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     if (first.size() > kLongestFirstLine) {
-        fuzzing::Check(!result.password.has_value());
+        fuzzing::Check(!result);
         return 0;
     }
-    fuzzing::Check(result.password.has_value());
+    fuzzing::Check(static_cast<bool>(result));
     std::string line = bytes.substr(0, newline);
     if (newline != std::string::npos && !line.empty() && line.back() == '\r') {
         line.pop_back();
     }
-    fuzzing::Check(*result.password == line);
+    fuzzing::Check(*result == line);
 
-    if (!cli::CheckPassword(*result.password)) {
-        fuzzing::Check(RoundTrips(*result.password));
+    if (cli::CheckPassword(*result)) {
+        fuzzing::Check(RoundTrips(*result));
     }
     return 0;
 }

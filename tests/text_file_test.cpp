@@ -89,9 +89,11 @@ TEST_F(TextFileReadTest, PasswordFilesFromNotepadAndEditors) {
         SCOPED_TRACE(c.what);
         testing_support::WriteFileBytes(Path("pw"), c.bytes);
         const auto result = cli::ReadPasswordFile(Path("pw"));
-        EXPECT_EQ(result.password, c.password);
-        if (!c.password) {
-            EXPECT_EQ(result.error, notUnderstood);
+        ASSERT_EQ(static_cast<bool>(result), c.password.has_value());
+        if (c.password) {
+            EXPECT_EQ(*result, *c.password);
+        } else {
+            EXPECT_EQ(result.Error().Message, notUnderstood);
         }
     }
 }
@@ -121,13 +123,14 @@ TEST_F(TextFileReadTest, FileListsFromDirAndNotepad) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         testing_support::WriteFileBytes(Path("list"), c.bytes);
-        std::vector<std::string> names;
-        EXPECT_EQ(cli::ReadNameList(Path("list"), c.separator, names), std::nullopt);
-        EXPECT_EQ(names, c.names);
+        const auto names = cli::ReadNameList(Path("list"), c.separator);
+        ASSERT_TRUE(names);
+        EXPECT_EQ(*names, c.names);
     }
     testing_support::WriteFileBytes(Path("list"), Utf16(u"a", true) + "b");
-    std::vector<std::string> names;
-    EXPECT_EQ(cli::ReadNameList(Path("list"), '\n', names),
+    const auto names = cli::ReadNameList(Path("list"), '\n');
+    ASSERT_FALSE(names);
+    EXPECT_EQ(names.Error().Message,
               "the encoding of the file list '" + Path("list") +
                   "' is not understood (write it as UTF-8, or as UTF-16 with a byte-order mark)");
 }

@@ -140,7 +140,7 @@ LineEnd ReadConsoleLine(HANDLE in, std::string& entry, int& error) {
 
 }  // namespace
 
-PasswordResult AskPassword(bool confirm) {
+Result<std::string> AskPassword(bool confirm) {
     const Console console;
     if (!console.IsOpen()) {
         return Failure("--ask-password needs a console to ask on (" +
