@@ -27,15 +27,6 @@ std::string TooLongText(const std::string& what, std::size_t bytes) {
 
 }  // namespace
 
-void Wipe(std::string& text) {
-    // volatile so the clearing is not optimised away.
-    volatile char* bytes = text.data();
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        bytes[i] = 0;
-    }
-    text.clear();
-}
-
 ByteReader DescriptorReader(int fd) {
     return [fd](char& c, int& error) -> long {
         const auto count = ::read(fd, &c, 1);
@@ -56,7 +47,9 @@ using LineEndTest =
 // Reads up to and with the byte that ends the line, at most `cap` bytes.
 LineEnd ReadBytesOfLine(const ByteReader& read, std::string& bytes, int& error, bool stopOnSignal,
                         std::size_t cap, const LineEndTest& endsLine) {
+    // Room for all it may hold at once: growing would leave copies behind unwiped.
     bytes.clear();
+    bytes.reserve(cap);
     std::size_t total = 0;
     char previous = 0;
     for (;;) {
@@ -117,7 +110,7 @@ UsageError Interruption() {
     return UsageError{.Message = {}, .SuggestHelp = false, .Interrupted = true};
 }
 
-Result<std::string> AskWith(bool confirm, const PromptReader& ask) {
+Result<platform::Secret> AskWith(bool confirm, const PromptReader& ask) {
     InstallStopHandlers(true);
     std::optional<UsageError> failure;
     std::string entries[2];
@@ -141,14 +134,15 @@ Result<std::string> AskWith(bool confirm, const PromptReader& ask) {
     if (!failure && confirm && entries[0] != entries[1]) {
         failure = Failure("the two passwords differ");
     }
-    Result<std::string> result =
-        failure ? Result<std::string>(std::move(*failure)) : Result<std::string>(entries[0]);
-    Wipe(entries[0]);
-    Wipe(entries[1]);
-    return result;
+    platform::wipe(entries[1]);
+    if (failure) {
+        platform::wipe(entries[0]);
+        return std::move(*failure);
+    }
+    return platform::Secret(std::move(entries[0]));
 }
 
-Result<std::string> ReadPasswordFile(const std::string& path) {
+Result<platform::Secret> ReadPasswordFile(const std::string& path) {
     const bool standardInput = path == "-";
     const std::string name = standardInput ? "standard input" : Quoted(path);
     platform::File file;
@@ -194,17 +188,17 @@ Result<std::string> ReadPasswordFile(const std::string& path) {
     // Room for a byte-order mark and kMaxLine UTF-16 units.
     constexpr std::size_t kFileCap = 2 * kMaxLine + 2;
     const LineEnd end = ReadBytesOfLine(read, bytes, error, true, kFileCap, endsLine);
-    Wipe(block);
+    platform::wipe(block);
     if (end == LineEnd::Interrupted) {
-        Wipe(bytes);
+        platform::wipe(bytes);
         return Interruption();
     }
     if (end == LineEnd::TooLong) {
-        Wipe(bytes);
+        platform::wipe(bytes);
         return Failure(TooLongText("the password file " + name, kFileCap));
     }
     if (end == LineEnd::Error) {
-        Wipe(bytes);
+        platform::wipe(bytes);
         return Failure("can't read the password file " + name + ": " + platform::ErrorText(error));
     }
     if (end == LineEnd::Empty) {
@@ -212,24 +206,23 @@ Result<std::string> ReadPasswordFile(const std::string& path) {
         return Failure("the password file " + name + " is empty");
     }
     auto line = DecodeText(bytes);
-    Wipe(bytes);
+    platform::wipe(bytes);
     // Linux keeps bytes that are not UTF-8 as they are: no password is made of them.
     if (!line || !IsUtf8(*line)) {
         if (line) {
-            Wipe(*line);
+            platform::wipe(*line);
         }
         return Failure("the encoding of the password file " + name + " is not understood" +
                        kEncodingsRead);
     }
     CutLineEnd(*line);
-    return std::move(*line);
+    return platform::Secret(std::move(*line));
 }
 
-Result<Done> CheckPassword(const std::string& password) {
-    std::string bytes;
-    const PasswordFault fault = HeaderPassword(password, bytes);
-    const std::size_t size = bytes.size();
-    Wipe(bytes);
+Result<Done> CheckPassword(const platform::Secret& password) {
+    platform::Secret bytes;
+    const PasswordFault fault = HeaderPassword(password.Text(), bytes);
+    const std::size_t size = bytes.Text().size();
     switch (fault) {
         case PasswordFault::NotCp936:
             return Failure("the password has a character that CP936 (GBK) can't express");

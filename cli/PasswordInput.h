@@ -5,19 +5,20 @@
 #include <string>
 
 #include "cli/Result.h"
+#include "platform/Secret.h"
 
 namespace cli {
 
 // "-" reads standard input. Reads up to the first line end, decoded as DecodeText
 // reads a text (byte-order marks, UTF-16, on Windows the ANSI code page); "\n" or
 // "\r\n" is removed.
-Result<std::string> ReadPasswordFile(const std::string& path);
+Result<platform::Secret> ReadPasswordFile(const std::string& path);
 
 // Asks on /dev/tty with echo off; when `confirm`, asks twice and the entries must match.
 // The terminal's settings are restored on every way out, signals included.
-Result<std::string> AskPassword(bool confirm);
+Result<platform::Secret> AskPassword(bool confirm);
 
 // The password as it will be stored: at most 20 CP936 bytes.
-Result<Done> CheckPassword(const std::string& password);
+Result<Done> CheckPassword(const platform::Secret& password);
 
 }  // namespace cli

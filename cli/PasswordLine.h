@@ -22,9 +22,6 @@ ByteReader DescriptorReader(int fd);
 // `stopOnSignal`, a stop signal ends the read as Interrupted.
 LineEnd ReadLine(const ByteReader& read, std::string& line, int& error, bool stopOnSignal);
 
-// Clears a secret so it does not linger in memory.
-void Wipe(std::string& text);
-
 // Why the password could not be had; the user is not pointed to --help.
 UsageError Failure(std::string message);
 
@@ -36,6 +33,6 @@ using PromptReader = std::function<LineEnd(const char* prompt, std::string& entr
 
 // Asks through `ask` once or, when `confirm`, twice, and the entries must match;
 // a stop signal meanwhile ends the asking as interrupted.
-Result<std::string> AskWith(bool confirm, const PromptReader& ask);
+Result<platform::Secret> AskWith(bool confirm, const PromptReader& ask);
 
 }  // namespace cli

@@ -185,7 +185,7 @@ int cli::Run(const std::vector<std::string>& args) {
             return UsageFailure(checked.Error());
         }
         settings.UsePassword = true;
-        settings.Password = std::move(*input);
+        settings.Password = std::make_shared<const platform::Secret>(std::move(*input));
     }
     cli::InstallStopHandlers(false);
 

@@ -4,13 +4,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "engine/Keystream.h"
 #include "engine/ProgressMessages.h"
 #include "log/Log.h"
 #include "platform/Attributes.h"
-#include "platform/Encoding.h"
 #include "platform/File.h"
 #include "platform/Path.h"
 
@@ -53,11 +53,16 @@ bool ReadHeader(platform::File& file, FILEHEAD& head, std::int32_t& position) {
     const unsigned char flag = area[kFlagOffset];
     if (count < HEAD_SIZE || head.Mark != HEAD_SIGNATURE || grade < 0 ||
         (flag != '0' && flag != '1')) {
+        platform::wipe(area, sizeof area);
         return false;
     }
     head.Grade = grade;
     head.UsePassword = flag - '0';
-    head.Password = NormalizePassword(CutAtZero(area + kPasswordOffset, PASSWORD_SIZE));
+    // Straight from the area into the secret, and the area cleared: no other copy.
+    const std::string_view stored(reinterpret_cast<const char*>(area + kPasswordOffset),
+                                  PASSWORD_SIZE);
+    head.Password = platform::Secret(std::string(NormalizePassword(stored)));
+    platform::wipe(area, sizeof area);
     return true;
 }
 
@@ -84,16 +89,16 @@ bool GUARD_FILE::RefuseEmptyPassword() {
     return Refuse(FileName + " password is empty!", "启用了密码,但密码为空");
 }
 
-bool GUARD_FILE::CheckEncryptSettings(std::string& passwordBytes) {
+bool GUARD_FILE::CheckEncryptSettings(platform::Secret& passwordBytes) {
     if (Grade < MIN_GRADE || Grade > MAX_GRADE) {
         return Refuse("The grade " + std::to_string(Grade) + " is outside 1 to 20!",
                       "加密等级必须在1到20之间");
     }
-    passwordBytes.clear();
+    passwordBytes = platform::Secret();
     if (UsePassword != 1) {
         return true;
     }
-    switch (HeaderPassword(Password, passwordBytes)) {
+    switch (HeaderPassword(platform::text_of(Password), passwordBytes)) {
         case PasswordFault::NotCp936:
             return Refuse(FileName + " password can't be written in CP936!",
                           "密码含有GBK编码无法表示的字符");
@@ -247,7 +252,7 @@ bool GUARD_FILE::Encrypt() {
         return Refuse("The action was stopped, because the status was not encrypt!",
                       "操作类型不正确");
     }
-    std::string passwordBytes;
+    platform::Secret passwordBytes;
     if (!CheckEncryptSettings(passwordBytes)) {
         return false;
     }
@@ -274,7 +279,7 @@ bool GUARD_FILE::Encrypt() {
                   UsePassword == 1 ? 1 : 0);
     std::memcpy(head + kGradeOffset, digits, 3);
     std::memset(head + kPasswordOffset, ' ', PASSWORD_SIZE);
-    std::memcpy(head + kPasswordOffset, passwordBytes.data(), passwordBytes.size());
+    std::memcpy(head + kPasswordOffset, passwordBytes.Text().data(), passwordBytes.Text().size());
     Position = 0;
     EncodeBuffer(head, HEAD_SIZE, HEAD_GRADE);
 
@@ -287,8 +292,9 @@ bool GUARD_FILE::Decrypt() {
         return Refuse("The action was stopped, because the status was not decrypt!",
                       "操作类型不正确!");
     }
-    if (std::string bytes;
-        UsePassword == 1 && HeaderPassword(Password, bytes) == PasswordFault::Empty) {
+    platform::Secret typed;
+    const PasswordFault fault = HeaderPassword(platform::text_of(Password), typed);
+    if (UsePassword == 1 && fault == PasswordFault::Empty) {
         return RefuseEmptyPassword();
     }
     // Opened once: the header read here is the one the body follows.
@@ -302,8 +308,8 @@ bool GUARD_FILE::Decrypt() {
     }
     if (Head.UsePassword == 1) {
         // A password CP936 cannot express can match no stored password.
-        const auto typed = platform::utf8_to_cp936(Password);
-        if (!typed || NormalizePassword(*typed) != Head.Password) {
+        if (fault == PasswordFault::NotCp936 ||
+            NormalizePassword(typed.Text()) != Head.Password.Text()) {
             Refuse(FileName + " 密码不正确,无法解密文件!", SUMMARY_WRONG_PASSWORD);
             End = JobEnd::WrongPassword;
             return false;

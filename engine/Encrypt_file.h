@@ -12,6 +12,7 @@
 #include "engine/FileFormat.h"
 #include "platform/File.h"
 #include "platform/Message.h"
+#include "platform/Secret.h"
 
 inline constexpr std::int32_t OP_ENCRYPT = 1;
 inline constexpr std::int32_t OP_DECRYPT = 2;
@@ -45,8 +46,9 @@ class GUARD_FILE {
     std::int32_t Grade = 0;
     std::int32_t UsePassword = 0;
     std::string Summary;
-    // As typed (UTF-8); stored in the header as CP936.
-    std::string Password;
+    // As typed (UTF-8), shared with whoever holds it, never copied; stored in
+    // the header as CP936.
+    platform::SharedSecret Password;
     std::int32_t Position = 0;
     FILEHEAD Head;
     // When set and raised, the running operation stops at the next block boundary
@@ -102,7 +104,7 @@ class GUARD_FILE {
     bool PutInPlace();
     bool Refuse(const std::string& logEntry, const std::string& summary);
     bool RefuseEmptyPassword();
-    bool CheckEncryptSettings(std::string& passwordBytes);
+    bool CheckEncryptSettings(platform::Secret& passwordBytes);
     bool CheckSource(platform::File& source, platform::FileStatus& status);
     bool ProbeHead(platform::File& file);
     void PostProgress(unsigned message, std::int64_t bytes) const;

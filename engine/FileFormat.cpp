@@ -4,24 +4,24 @@
 
 #include "platform/Encoding.h"
 
-std::string NormalizePassword(const std::string& password) {
-    std::string normal = password.substr(0, password.find('\0'));
+std::string_view NormalizePassword(std::string_view password) {
+    std::string_view normal = password.substr(0, password.find('\0'));
     while (!normal.empty() &&
            (static_cast<unsigned char>(normal.back()) <= ' ' || normal.back() == '\x7f')) {
-        normal.pop_back();
+        normal.remove_suffix(1);
     }
     return normal;
 }
 
-PasswordFault HeaderPassword(const std::string& typed, std::string& bytes) {
+PasswordFault HeaderPassword(const std::string& typed, platform::Secret& bytes) {
     auto converted = platform::utf8_to_cp936(typed);
     if (!converted) {
-        bytes.clear();
+        bytes = platform::Secret();
         return PasswordFault::NotCp936;
     }
-    bytes = std::move(*converted);
-    if (NormalizePassword(bytes).empty()) {
+    bytes = platform::Secret(std::move(*converted));
+    if (NormalizePassword(bytes.Text()).empty()) {
         return PasswordFault::Empty;
     }
-    return bytes.size() > PASSWORD_SIZE ? PasswordFault::TooLong : PasswordFault::None;
+    return bytes.Text().size() > PASSWORD_SIZE ? PasswordFault::TooLong : PasswordFault::None;
 }

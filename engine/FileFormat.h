@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "platform/Secret.h"
 
 inline constexpr std::size_t BLOCK_SIZE = 102400;
 // Grade of the header's scrambling; never stored, so it must never change.
@@ -25,15 +28,15 @@ struct FILEHEAD {
     std::int32_t Grade = 0;
     std::int32_t UsePassword = 0;
     // CP936 bytes as stored, without the trailing padding.
-    std::string Password;
+    platform::Secret Password;
 };
 
 // The reader's form of a password: cut at the first zero byte, trailing spaces and
 // control characters removed. Applied to stored and typed passwords alike, so a
-// password ending in blanks still matches itself.
-std::string NormalizePassword(const std::string& password);
+// password ending in blanks still matches itself. A part of `password`, not a copy.
+std::string_view NormalizePassword(std::string_view password);
 
 // Empty: nothing left once trailing blanks are removed, so it would protect nothing.
 enum class PasswordFault { None, NotCp936, Empty, TooLong };
 // Whether a typed password fits a header; `bytes` receives its CP936 form.
-PasswordFault HeaderPassword(const std::string& typed, std::string& bytes);
+PasswordFault HeaderPassword(const std::string& typed, platform::Secret& bytes);

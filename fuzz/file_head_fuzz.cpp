@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "engine/Encrypt_file.h"
@@ -32,12 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     job.FileName = source;
     job.Operation = OP_DECRYPT;
     job.UsePassword = 1;
-    job.Password = "pw";
+    job.Password = std::make_shared<const platform::Secret>(std::string("pw"));
     const bool protectedFile = job.ReadFileHead();
     fuzzing::Check(!protectedFile || (job.Head.Mark == "DEVAVADU_EN" && size >= HEAD_SIZE &&
                                       job.Head.Grade >= MIN_GRADE && job.Head.Grade <= MAX_GRADE &&
                                       (job.Head.UsePassword == 0 || job.Head.UsePassword == 1)));
-    fuzzing::Check(job.Head.Password.size() <= PASSWORD_SIZE);
+    fuzzing::Check(job.Head.Password.Text().size() <= PASSWORD_SIZE);
 
     const bool done = job.DecryptFile();
     fuzzing::Check(!done || protectedFile);

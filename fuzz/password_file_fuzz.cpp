@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "cli/PasswordInput.h"
@@ -37,7 +38,7 @@ bool RoundTrips(const std::string& password) {
     job.Operation = OP_ENCRYPT;
     job.Grade = 7;
     job.UsePassword = 1;
-    job.Password = password;
+    job.Password = std::make_shared<const platform::Secret>(std::string(password));
     if (!job.EncryptFile()) {
         return false;
     }
@@ -75,10 +76,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (newline != std::string::npos && !line.empty() && line.back() == '\r') {
         line.pop_back();
     }
-    fuzzing::Check(*result == line);
+    fuzzing::Check(result->Text() == line);
 
     if (cli::CheckPassword(*result)) {
-        fuzzing::Check(RoundTrips(*result));
+        fuzzing::Check(RoundTrips(result->Text()));
     }
     return 0;
 }

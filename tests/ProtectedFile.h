@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/Encrypt_file.h"
@@ -36,6 +37,11 @@ inline std::string PlainHeadOf(const std::string& fileBytes) {
     return Scramble(fileBytes.substr(0, HEAD_SIZE), HEAD_GRADE, false);
 }
 
+// A password as a job and a batch hold it.
+inline platform::SharedSecret SharedPassword(const std::string& text) {
+    return std::make_shared<const platform::Secret>(std::string(text));
+}
+
 inline GUARD_FILE MakeJob(const std::string& path, std::int32_t operation, std::int32_t grade = 9,
                           std::int32_t usePassword = 0, const std::string& password = "",
                           bool replace = false) {
@@ -44,7 +50,7 @@ inline GUARD_FILE MakeJob(const std::string& path, std::int32_t operation, std::
     job.Operation = operation;
     job.Grade = grade;
     job.UsePassword = usePassword;
-    job.Password = password;
+    job.Password = SharedPassword(password);
     job.Replace = replace;
     return job;
 }

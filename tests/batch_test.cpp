@@ -140,11 +140,11 @@ TEST_F(BatchTest, SettingsAreReadAfreshForEveryFile) {
     WriteFileBytes(Path("b"), "second");
     RecordingHost host;
     host.items = {{Path("a"), BatchOperation::Encrypt}, {Path("b"), BatchOperation::Encrypt}};
-    host.settings = {3, false, false, "typed but not enabled"};
+    host.settings = {3, false, false, testing_support::SharedPassword("typed but not enabled")};
     // The user moves the slider and enables the password while the first file runs.
     host.onStatus = [&host](std::size_t index, const std::string& text) {
         if (index == 0 && text != kStarted) {
-            host.settings = {17, false, true, "pw"};
+            host.settings = {17, false, true, testing_support::SharedPassword("pw")};
         }
     };
     RunBatch(host, stop);

@@ -72,10 +72,10 @@ TEST_F(FileHeadTest, EncryptionWritesTheHeaderAndReadsItBack) {
         EXPECT_EQ(reader.Head.Mark, "DEVAVADU_EN");
         EXPECT_EQ(reader.Head.Grade, c.grade);
         EXPECT_EQ(reader.Head.UsePassword, c.readUsePassword);
-        EXPECT_EQ(reader.Head.Password, c.readPassword);
+        EXPECT_EQ(reader.Head.Password.Text(), c.readPassword);
 
         // Whatever was typed must open the file again.
-        reader.Password = c.password;
+        reader.Password = testing_support::SharedPassword(c.password);
         EXPECT_TRUE(reader.DecryptFile()) << reader.Summary;
         EXPECT_EQ(ReadFileBytes(dir + "/x_加密_解密.bin"), source);
     }
@@ -99,7 +99,7 @@ TEST_F(FileHeadTest, HeaderFromACp936SystemOpensWithTheUtf8Password) {
         SCOPED_TRACE(c.typed);
         auto job = MakeJob(Path("gbk.bin"), OP_DECRYPT, 9, 1, c.typed);
         ASSERT_TRUE(job.ReadFileHead());
-        EXPECT_EQ(job.Head.Password, kZhongWenGbk);
+        EXPECT_EQ(job.Head.Password.Text(), kZhongWenGbk);
         EXPECT_EQ(job.DecryptFile(), c.opens) << job.Summary;
         if (c.opens) {
             EXPECT_EQ(ReadFileBytes(Path("gbk_解密.bin")), source);
@@ -195,7 +195,7 @@ TEST_F(FileHeadTest, ReadFileHeadTellsProtectedFilesFromOthers) {
             EXPECT_EQ(job.Head.Grade, c.grade);
             EXPECT_EQ(job.Head.UsePassword, c.usePassword);
             if (c.password) {
-                EXPECT_EQ(job.Head.Password, *c.password);
+                EXPECT_EQ(job.Head.Password.Text(), *c.password);
             }
             EXPECT_TRUE(newLog.empty());
         } else {

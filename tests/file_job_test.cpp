@@ -491,7 +491,7 @@ TEST_F(FileJobTest, OneRecordServesManyFiles) {
         job.Operation = operation;
         job.Grade = grade;
         job.UsePassword = usePassword;
-        job.Password = password;
+        job.Password = testing_support::SharedPassword(password);
         return operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile();
     };
 

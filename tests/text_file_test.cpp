@@ -91,7 +91,7 @@ TEST_F(TextFileReadTest, PasswordFilesFromNotepadAndEditors) {
         const auto result = cli::ReadPasswordFile(Path("pw"));
         ASSERT_EQ(static_cast<bool>(result), c.password.has_value());
         if (c.password) {
-            EXPECT_EQ(*result, *c.password);
+            EXPECT_EQ(result->Text(), *c.password);
         } else {
             EXPECT_EQ(result.Error().Message, notUnderstood);
         }

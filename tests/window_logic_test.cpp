@@ -346,7 +346,7 @@ TEST_F(WindowLogicTest, PasswordIsUsedOnlyWhileItsBoxIsChecked) {
     EXPECT_FALSE(logic.PasswordFieldEnabled());
     logic.SetUsePassword(true);
     EXPECT_TRUE(logic.PasswordFieldEnabled());
-    logic.SetPassword("密码");
+    logic.SetPassword(platform::Secret(std::string("密码")));
     RunBatch();
     logic.AddFiles({Path("b.txt")});
     // The text stays in the field, but an unchecked box means no password.

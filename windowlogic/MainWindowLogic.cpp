@@ -52,15 +52,16 @@ void MainWindowLogic::SetUsePassword(bool use) {
     PublishSettings();
 }
 
-void MainWindowLogic::SetPassword(const std::string& password) {
-    password_ = password;
+void MainWindowLogic::SetPassword(platform::Secret password) {
+    // A batch still reading the old one keeps it until its file is done.
+    password_ = std::make_shared<const platform::Secret>(std::move(password));
     PublishSettings();
 }
 
 // The text of an unchecked field stays, but no batch reads it.
 void MainWindowLogic::PublishSettings() {
     BatchSettings published = settings_;
-    published.Password = settings_.UsePassword ? password_ : std::string();
+    published.Password = settings_.UsePassword ? password_ : nullptr;
     liveSettings_->Set(published);
 }
 

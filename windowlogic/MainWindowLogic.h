@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/Message.h"
+#include "platform/Secret.h"
 #include "windowlogic/BarValue.h"
 #include "windowlogic/ListItem.h"
 #include "worker/F_oper.h"
@@ -66,11 +67,13 @@ class MainWindowLogic {
     void SetGrade(int grade);
     void SetReplace(bool replace);
     void SetUsePassword(bool use);
-    void SetPassword(const std::string& password);
+    void SetPassword(platform::Secret password);
     BatchOperation Operation() const { return operation_; }
     int Grade() const { return settings_.Grade; }
     bool Replace() const { return settings_.Replace; }
     bool UsePassword() const { return settings_.UsePassword; }
+    // The field's text as last accepted, whether or not its box is checked.
+    const std::string& Password() const { return platform::text_of(password_); }
     // E_pwd: enabled exactly when the password box is checked.
     bool PasswordFieldEnabled() const { return settings_.UsePassword; }
 
@@ -113,7 +116,7 @@ class MainWindowLogic {
     std::vector<ListItem> items_;
     BatchOperation operation_ = BatchOperation::Encrypt;
     BatchSettings settings_;
-    std::string password_;
+    platform::SharedSecret password_;
     std::shared_ptr<LiveSettings> liveSettings_;
     BarValue single_{100, 0};
     BarValue total_{0, 0};

@@ -1,7 +1,7 @@
 #include "windowlogic/PasswordRule.h"
 
 PasswordFault PasswordFieldFault(const std::string& typed) {
-    std::string bytes;
+    platform::Secret bytes;
     return HeaderPassword(typed, bytes);
 }
 

@@ -30,7 +30,7 @@ void StartItem(GUARD_FILE& job, BatchHost& host, std::size_t index, const std::a
     job.Grade = settings.Grade;
     job.Replace = settings.Replace;
     job.UsePassword = settings.UsePassword ? 1 : 0;
-    job.Password = settings.UsePassword ? settings.Password : std::string();
+    job.Password = settings.UsePassword ? settings.Password : nullptr;
     if (host.ItemOperation(index) == BatchOperation::Encrypt) {
         job.Operation = OP_ENCRYPT;
         job.EncryptFile();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Encrypt_file.h"
+#include "platform/Secret.h"
 #include "worker/BatchOperation.h"
 
 // The settings a file is processed with, read afresh for every file.
@@ -16,7 +17,8 @@ struct BatchSettings {
     int Grade = 9;
     bool Replace = false;
     bool UsePassword = false;
-    std::string Password;
+    // Shared with its owner, not copied: settings are read for every file.
+    platform::SharedSecret Password;
 };
 
 // What became of one item.

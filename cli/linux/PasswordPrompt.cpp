@@ -69,7 +69,7 @@ void WriteText(int fd, const char* text) {
 
 }  // namespace
 
-Result<std::string> AskPassword(bool confirm) {
+Result<platform::Secret> AskPassword(bool confirm) {
     Terminal terminal;
     if (terminal.fd() < 0) {
         return Failure("--ask-password needs a terminal to ask on (" +

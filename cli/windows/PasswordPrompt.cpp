@@ -7,6 +7,7 @@
 #include "cli/PasswordLine.h"
 #include "cli/Signals.h"
 #include "platform/File.h"
+#include "platform/Secret.h"
 #include "platform/windows/ErrorCode.h"
 #include "platform/windows/Utf16.h"
 
@@ -93,11 +94,7 @@ class WipedOnExit {
     explicit WipedOnExit(std::wstring& text) : text_(text) {}
     WipedOnExit(const WipedOnExit&) = delete;
     WipedOnExit& operator=(const WipedOnExit&) = delete;
-    // Up to the capacity: the line end and what followed it were cut off, not cleared.
-    ~WipedOnExit() {
-        text_.resize(text_.capacity());
-        SecureZeroMemory(text_.data(), text_.size() * sizeof(wchar_t));
-    }
+    ~WipedOnExit() { platform::wipe(text_); }
 
   private:
     std::wstring& text_;
@@ -105,6 +102,8 @@ class WipedOnExit {
 
 LineEnd ReadConsoleLine(HANDLE in, std::string& entry, int& error) {
     std::wstring line;
+    // Room for the longest line kept: growing would leave copies behind unwiped.
+    line.reserve(kMaxLine + 256);
     const WipedOnExit wiped(line);
     for (;;) {
         wchar_t chunk[256];
@@ -126,6 +125,7 @@ LineEnd ReadConsoleLine(HANDLE in, std::string& entry, int& error) {
         if (line.size() < kMaxLine) {
             line.append(chunk, count);
         }
+        platform::wipe(chunk, sizeof chunk);
         const auto end = line.find(L'\n');
         if (end != std::wstring::npos) {
             line.erase(end);
@@ -140,7 +140,7 @@ LineEnd ReadConsoleLine(HANDLE in, std::string& entry, int& error) {
 
 }  // namespace
 
-Result<std::string> AskPassword(bool confirm) {
+Result<platform::Secret> AskPassword(bool confirm) {
     const Console console;
     if (!console.IsOpen()) {
         return Failure("--ask-password needs a console to ask on (" +

@@ -35,6 +35,7 @@
 #include "platform/Executable.h"
 #include "ui/qt/About.h"
 #include "ui/qt/PasswordAccessibility.h"
+#include "ui/qt/PasswordText.h"
 #include "ui/qt/PasswordValidator.h"
 #include "ui/qt/WindowLook.h"
 #include "windowlogic/HelpCall.h"
@@ -328,7 +329,7 @@ void TfrmMain::ConnectHandlers() {
         E_pwd->setEnabled(logic_->PasswordFieldEnabled());
     });
     connect(E_pwd, &QLineEdit::textChanged, this,
-            [this](const QString& text) { logic_->SetPassword(text.toStdString()); });
+            [this](const QString& text) { logic_->SetPassword(PasswordText(text)); });
     connect(E_pwd, &QLineEdit::inputRejected, this, &TfrmMain::ShowPasswordRefusal);
 }
 

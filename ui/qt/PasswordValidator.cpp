@@ -1,9 +1,10 @@
 #include "ui/qt/PasswordValidator.h"
 
+#include "ui/qt/PasswordText.h"
 #include "windowlogic/PasswordRule.h"
 
 QValidator::State PasswordValidator::validate(QString& input, int& /*position*/) const {
-    const PasswordFault fault = PasswordFieldFault(input.toStdString());
+    const PasswordFault fault = PasswordFieldFault(PasswordText(input).Text());
     switch (fault) {
         case PasswordFault::None:
             return Acceptable;

@@ -368,14 +368,18 @@ void TfrmMain::CheckPassword() {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(E_pwd)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
         GetWindowTextW(E_pwd, text.data(), static_cast<int>(text.size()))));
-    const std::string reason = PasswordRefusalText(PasswordFieldFault(platform::Narrow(text)));
+    platform::Secret typed(platform::Narrow(text));
+    platform::wipe(text);
+    const std::string reason = PasswordRefusalText(PasswordFieldFault(typed.Text()));
     if (reason.empty()) {
-        lastPassword_ = text;
-        logic_->SetPassword(platform::Narrow(text));
+        logic_->SetPassword(std::move(typed));
         return;
     }
-    SetWindowTextW(E_pwd, lastPassword_.c_str());
-    const int end = static_cast<int>(lastPassword_.size());
+    // The text last accepted comes back from the logic, its one holder.
+    std::wstring accepted = Wide(logic_->Password());
+    SetWindowTextW(E_pwd, accepted.c_str());
+    const int end = static_cast<int>(accepted.size());
+    platform::wipe(accepted);
     SendMessageW(E_pwd, EM_SETSEL, static_cast<WPARAM>(end), end);
     MessageBeep(MB_ICONWARNING);
     const std::wstring title = Wide(kPasswordName);

@@ -106,7 +106,6 @@ class TfrmMain : private MainWindowView {
     bool trayShown_ = false;
     UINT taskbarCreated_ = 0;
 
-    std::wstring lastPassword_;
     // The batch was started from the keyboard focus on 开始 or 选择文件.
     bool returnFocusToStart_ = false;
     // Last: it stops and joins a running batch before the window goes.
