@@ -11,21 +11,7 @@ out=$3
 mkdir -p "$out"
 out=$(realpath "$out")
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  # The program before its X server, so it is not cut off mid-request.
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-printf '季度报告\n' > "$work/报告.txt"
-head -c 300000 /dev/urandom > "$work/photo.jpg"
-
+source "$(dirname "$0")/screenshot-scratch.sh"
 source "$(dirname "$0")/virtual-display.sh"
 start_virtual_display "$work"
 pids+=("$XVFB_PID")

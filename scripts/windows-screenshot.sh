@@ -15,28 +15,11 @@ out=$(realpath "$out")
 here=$(dirname "$(realpath "$0")")
 run="$here/../cmake/wine-desktop-run.sh"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
-    kill "${pids[i]}" 2>/dev/null || true
-    wait "${pids[i]}" 2>/dev/null || true
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-printf '季度报告\n' >"$work/报告.txt"
-head -c 300000 /dev/urandom >"$work/photo.jpg"
-
+source "$here/screenshot-scratch.sh"
+source "$here/virtual-display.sh"
 # A screen the size of the prefix's Wine desktop.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-  [ -s "$work/display" ] && break
-  sleep 0.1
-done
-export DISPLAY=":$(head -n 1 "$work/display")"
+start_virtual_display "$work" 1024x768x24
+pids+=("$XVFB_PID")
 
 to_windows() { WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$1"; }
 (cd "$work" && exec "$run" "$prefix" "$(to_windows "$exe")" \
