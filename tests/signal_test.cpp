@@ -79,6 +79,11 @@ TEST_F(ReliabilityTest, KilledMidFileLeavesAtMostTheTempWhichTheNextRunKeeps) {
         EXPECT_EQ(run.exitCode, 1000 + SIGKILL);
         EXPECT_EQ(WorkListing(), (Lines{"after.bin", "big.bin", "big.bin.tmp", "trace.log"}));
         EXPECT_TRUE(StateOf(Work("big.bin")) == before) << "the source was changed";
+        // Written back first: ext4 may still add blocks to it while it writes the
+        // dead run's pages, which the next run would be blamed for.
+        const int leftOverFd = ::open(tmp.c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(::fsync(leftOverFd), 0);
+        ::close(leftOverFd);
         const FileState leftOver = StateOf(tmp);
 
         // The next run keeps its hands off the leftover and goes on with the batch.
