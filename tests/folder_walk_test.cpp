@@ -1,5 +1,6 @@
 // The folder walk shared by the window and the command-line tool.
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,29 @@ TEST_F(FolderWalkTest, FoldersStandForTheRegularFilesUnderThem) {
             EXPECT_EQ(result.Unreadable[i].Error, test.unreadable[i].Error);
         }
     }
+}
+
+TEST_F(FolderWalkTest, ADeepTreeIsWalkedDepthFirstInNameOrder) {
+    // As deep as a path of this length allows; each level holds its folder "d",
+    // which sorts first, and its file "f".
+    constexpr int kDepth = 1500;
+    std::string folder = Path("tree");
+    std::vector<std::string> levels;
+    for (int level = 0; level < kDepth; ++level) {
+        ASSERT_TRUE(std::filesystem::create_directory(folder)) << level;
+        testing_support::WriteFileBytes(folder + "/f", "");
+        levels.push_back(folder);
+        folder += "/d";
+    }
+
+    const ExpandedFiles result = ExpandFolders({Path("tree")});
+
+    std::vector<std::string> deepestFirst;
+    for (auto level = levels.rbegin(); level != levels.rend(); ++level) {
+        deepestFirst.push_back(*level + "/f");
+    }
+    EXPECT_EQ(result.Files, deepestFirst);
+    EXPECT_TRUE(result.Unreadable.empty());
 }
 
 }  // namespace

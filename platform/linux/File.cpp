@@ -43,12 +43,10 @@ int AdoptRegular(int fd, int& into) {
     }
     struct stat info {};
     int error = 0;
-    if (::fstat(fd, &info) != 0) {
+    if (::fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && ::fcntl(fd, F_SETFL, 0) != 0)) {
         error = errno;
     } else if (!S_ISREG(info.st_mode)) {
         error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
-    } else if (::fcntl(fd, F_SETFL, 0) != 0) {
-        error = errno;
     }
     if (error != 0) {
         ReleaseDescriptor(fd);
@@ -458,12 +456,10 @@ std::FILE* OpenForAppending(const std::string& path) {
     }
     struct stat info {};
     int error = 0;
-    if (::fstat(fd, &info) != 0) {
+    if (::fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && ::fcntl(fd, F_SETFL, O_APPEND) != 0)) {
         error = errno;
     } else if (!S_ISREG(info.st_mode)) {
         error = EINVAL;
-    } else if (::fcntl(fd, F_SETFL, O_APPEND) != 0) {
-        error = errno;
     }
     std::FILE* file = error == 0 ? ::fdopen(fd, "a") : nullptr;
     if (file == nullptr) {
