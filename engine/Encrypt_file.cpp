@@ -292,8 +292,11 @@ bool GUARD_FILE::Decrypt() {
         return Refuse("The action was stopped, because the status was not decrypt!",
                       "操作类型不正确!");
     }
+    // Converted only when a password was given: the conversion costs, once per file.
     platform::Secret typed;
-    const PasswordFault fault = HeaderPassword(platform::text_of(Password), typed);
+    const PasswordFault fault = UsePassword == 1 || Password
+                                    ? HeaderPassword(platform::text_of(Password), typed)
+                                    : PasswordFault::None;
     if (UsePassword == 1 && fault == PasswordFault::Empty) {
         return RefuseEmptyPassword();
     }
