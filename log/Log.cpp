@@ -42,13 +42,16 @@ KALD_LOG::~KALD_LOG() {
     }
 }
 
+bool LogIsNotARegularFile(int error) {
+    return error == ELOOP || error == EINVAL;
+}
+
 bool KALD_LOG::Open(const std::string& fileName, std::string& error) {
     std::FILE* file = platform::OpenForAppending(fileName);
     if (file == nullptr) {
         const int reason = errno;
-        const std::string why = reason == ELOOP || reason == EINVAL
-                                    ? "it is a link, or not a regular file"
-                                    : platform::ErrorText(reason);
+        const std::string why = LogIsNotARegularFile(reason) ? "it is a link, or not a regular file"
+                                                             : platform::ErrorText(reason);
         error = "error to create log file " + fileName + ": " + why;
         errno = reason;
         return false;

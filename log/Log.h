@@ -16,6 +16,10 @@ class LogOpenError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Whether a log file failed to open because it is a link or not a regular file,
+// which the log refuses, rather than for a reason of the system's.
+bool LogIsNotARegularFile(int error);
+
 class KALD_LOG {
   public:
     // A log with nothing open yet: entries go nowhere until Open succeeds.

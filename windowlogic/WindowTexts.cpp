@@ -1,5 +1,6 @@
 #include "windowlogic/WindowTexts.h"
 
+#include "log/Log.h"
 #include "platform/File.h"
 
 std::string GradeText(int grade) {
@@ -19,6 +20,7 @@ std::string HelpFailureText(const std::string& helpFile, const std::string& fail
 }
 
 std::string TraceLogWarning(const std::string& path, int reason) {
-    return "无法打开跟踪日志文件 " + path + "：" + platform::ErrorText(reason) +
-           "。\n拒绝和失败的记录将不会写入日志。";
+    const std::string why =
+        LogIsNotARegularFile(reason) ? "它是链接，或不是普通文件" : platform::ErrorText(reason);
+    return "无法打开跟踪日志文件 " + path + "：" + why + "。\n拒绝和失败的记录将不会写入日志。";
 }
