@@ -27,10 +27,15 @@ void MainWindowLogic::FormCreate(platform::WindowHandle handle,
                                  const std::vector<std::string>& commandLine) {
     handle_ = handle;
     MainWindowHandle.store(handle);
-    if (commandLine.size() < 2) {
-        return;
+    AddCommandLine(commandLine);
+}
+
+bool MainWindowLogic::AddCommandLine(const std::vector<std::string>& words) {
+    if (words.size() < 2) {
+        return false;
     }
-    AddFiles({commandLine.begin() + 1, commandLine.end()}, CommandLineOperation(commandLine[0]));
+    AddFiles({words.begin() + 1, words.end()}, CommandLineOperation(words[0]));
+    return true;
 }
 
 void MainWindowLogic::SetOperation(BatchOperation operation) {

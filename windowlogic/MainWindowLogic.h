@@ -60,6 +60,9 @@ class MainWindowLogic {
     // The window's handle becomes MainWindowHandle; with at least two arguments
     // the files after the first word are listed, waiting, with its operation.
     void FormCreate(platform::WindowHandle handle, const std::vector<std::string>& commandLine);
+    // A start's words, as FormCreate takes them (a later start's, handed over, too):
+    // false when they name no file.
+    bool AddCommandLine(const std::vector<std::string>& words);
 
     // The settings. The operation applies to files added later; grade, replace
     // flag and password are read by a running batch for each file it starts.

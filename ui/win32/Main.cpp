@@ -19,7 +19,6 @@
 #include "ui/win32/WindowLook.h"
 #include "windowlogic/HelpCall.h"
 #include "windowlogic/PasswordRule.h"
-#include "windowlogic/WindowCommandLine.h"
 #include "windowlogic/WindowTexts.h"
 
 namespace {
@@ -455,14 +454,7 @@ bool TfrmMain::TakeHandedOver(const COPYDATASTRUCT& data) {
             word += bytes[i];
         }
     }
-    if (words.size() < 2) {
-        return false;
-    }
-    const BatchOperation chosen = logic_->Operation();
-    logic_->SetOperation(CommandLineOperation(words[0]));
-    logic_->AddFiles({words.begin() + 1, words.end()});
-    logic_->SetOperation(chosen);
-    return true;
+    return logic_->AddCommandLine(words);
 }
 
 // Like the chooser, which a running batch disables; only onto the list.
