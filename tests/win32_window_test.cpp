@@ -490,17 +490,23 @@ TEST_F(Win32WindowTest, TheDialogKeyboardMovesAndPresses) {
     EXPECT_EQ(chosen, 1);
 }
 
+// A name relative to the second start's folder arrives absolute: the running
+// window would look it up in its own folder.
 TEST_F(Win32WindowTest, ASecondStartHandsItsFilesToTheRunningWindow) {
     TfrmMain& frmMain = Open({"ENCRYPT", "a.txt"});
-    ASSERT_TRUE(win32::HandOverToRunningWindow({"ENCRYPT", "b.txt", "c.txt"}));
+    const std::filesystem::path started = std::filesystem::current_path();
+    std::filesystem::current_path(testing_support::FsPath(Path("")));
+    ASSERT_TRUE(win32::HandOverToRunningWindow({"ENCRYPT", "b.txt", Windows("c.txt")}));
     ASSERT_TRUE(win32::HandOverToRunningWindow({"DECRYPT", "d.txt"}));
     EXPECT_FALSE(win32::HandOverToRunningWindow({"ENCRYPT"}));
+    std::filesystem::current_path(started);
     std::vector<std::string> paths, operations;
     for (const Row& row : RowsOf(Control(L"L_filelist"))) {
         paths.push_back(row.path);
         operations.push_back(row.operation);
     }
-    EXPECT_EQ(paths, (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt"}));
+    EXPECT_EQ(paths, (std::vector<std::string>{"a.txt", Windows("b.txt"), Windows("c.txt"),
+                                               Windows("d.txt")}));
     EXPECT_EQ(operations, (std::vector<std::string>{"加密", "加密", "加密", "解密"}));
     (void)frmMain;
 }

@@ -25,20 +25,28 @@ std::wstring WidePath(const std::string& path) {
         return wide;
     }
     // The \\?\ form is taken literally: resolve ".", "..", "/" and trailing dots first.
-    const DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (size == 0) {
+    const std::optional<std::wstring> full = FullPath(wide);
+    if (!full) {
         return wide;
+    }
+    if (StartsWith(*full, L"\\\\")) {
+        return L"\\\\?\\UNC\\" + full->substr(2);
+    }
+    return L"\\\\?\\" + *full;
+}
+
+std::optional<std::wstring> FullPath(const std::wstring& path) {
+    const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) {
+        return std::nullopt;
     }
     std::wstring full(size, L'\0');
-    const DWORD length = GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+    const DWORD length = GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
     if (length == 0 || length >= size) {
-        return wide;
+        return std::nullopt;
     }
     full.resize(length);
-    if (StartsWith(full, L"\\\\")) {
-        return L"\\\\?\\UNC\\" + full.substr(2);
-    }
-    return L"\\\\?\\" + full;
+    return full;
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 #include "ui/win32/HandOver.h"
 
+#include "platform/windows/LongPath.h"
+#include "platform/windows/Utf16.h"
 #include "ui/win32/Main.h"
 
 namespace win32 {
@@ -35,9 +37,13 @@ bool HandOverToRunningWindow(const std::vector<std::string>& commandLine) {
     if (running == nullptr) {
         return false;
     }
+    // The files after the operation word go absolute: the running window looks
+    // names up in its own current folder, not in this start's.
     std::string words;
-    for (const std::string& word : commandLine) {
-        words += word;
+    for (std::size_t i = 0; i < commandLine.size(); ++i) {
+        const std::wstring word = platform::Widen(commandLine[i]);
+        words +=
+            i == 0 ? commandLine[i] : platform::Narrow(platform::FullPath(word).value_or(word));
         words += '\0';
     }
     COPYDATASTRUCT data{};

@@ -62,7 +62,9 @@ std::vector<std::string> ShowOpenDialog(HWND owner) {
     OpenDlg.lpstrFile = buffer.data();
     OpenDlg.nMaxFile = static_cast<DWORD>(buffer.size());
     OpenDlg.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING |
-                    OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST;
+                    OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
+                    // Relative names from the command line still mean what they did.
+                    OFN_NOCHANGEDIR;
     if (!GetOpenFileNameW(&OpenDlg)) {
         return {};
     }
