@@ -415,6 +415,25 @@ TEST_F(Win32WindowTest, LeavingDuringABatchStopsItAndLeavesTheFilesWhole) {
     }
 }
 
+// Logging off ends the process soon after WM_ENDSESSION: the batch has stopped
+// before the message returns, nothing needs pumping.
+TEST_F(Win32WindowTest, EndingTheSessionDuringABatchLeavesTheFilesWhole) {
+    const std::string big = PatternBytes(48u << 20);
+    WriteFileBytes(Path("big.bin"), big);
+    WriteFileBytes(Path("next.txt"), "next");
+    TfrmMain& frmMain = Open({"ENCRYPT", Windows("big.bin"), Windows("next.txt")});
+    Click(Control(L"b_start"));
+    ASSERT_TRUE(PumpUntilHandled(WM_FILE_PROGRESS));
+    SendMessageW(frmMain.Handle(), WM_ENDSESSION, TRUE, 0);
+    EXPECT_EQ(ReadFileBytes(Path("big.bin")), big);
+    if (PathExists(Path("big_加密.bin"))) {
+        EXPECT_EQ(ReadFileBytes(Path("big_加密.bin")).size(), big.size() + 34);
+    }
+    EXPECT_FALSE(PathExists(Path("big.bin.tmp")));
+    EXPECT_FALSE(PathExists(Path("next_加密.txt")));
+    EXPECT_FALSE(PathExists(Path("next.txt.tmp")));
+}
+
 TEST_F(Win32WindowTest, HelpOpensTheHelpFileInTheProgramsFolder) {
     TfrmMain& frmMain = Open();
     struct Call {

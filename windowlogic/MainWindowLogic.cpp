@@ -118,6 +118,11 @@ MainWindowLogic::CloseAnswer MainWindowLogic::RequestClose() {
     return CloseAnswer::AfterBatch;
 }
 
+void MainWindowLogic::EndSession() {
+    // The worker's destructor stops and joins; its late messages are then dropped.
+    worker_.reset();
+}
+
 bool MainWindowLogic::Receive(unsigned message, std::int64_t wparam, std::int64_t lparam) {
     switch (message) {
         case WM_FILE_BEGIN:

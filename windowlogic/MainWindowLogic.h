@@ -97,6 +97,9 @@ class MainWindowLogic {
     // Closing during a batch stops it (the file in progress is left as it was) and
     // closes once it has ended; the view disables itself meanwhile.
     CloseAnswer RequestClose();
+    // The user's session is ending, and the process with it: a running batch stops
+    // (the file in progress is left as it was) and has ended when this returns.
+    void EndSession();
 
     const BarValue& SingleBar() const { return single_; }
     const BarValue& TotalBar() const { return total_; }

@@ -644,6 +644,12 @@ LRESULT TfrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
             PostQuitMessage(0);
             return 0;
         }
+        case WM_ENDSESSION:
+            // Windows ends the process soon after this returns.
+            if (wparam != FALSE) {
+                logic_->EndSession();
+            }
+            return 0;
         case WM_NCDESTROY:
             window_ = nullptr;
             return DefWindowProcW(window, message, wparam, lparam);
