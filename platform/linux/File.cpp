@@ -36,14 +36,15 @@ namespace {
 // Keeps a FIFO from blocking the open; cleared below once the file is known to be regular.
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
 
-// Takes `fd` when it is a regular file; closes it otherwise.
-int AdoptRegular(int fd, int& into) {
+// Takes `fd` when it is a regular file, with its status flags set to `flags`
+// (clearing O_NONBLOCK); closes it otherwise.
+int AdoptRegular(int fd, int& into, int flags = 0) {
     if (fd < 0) {
         return errno;
     }
     struct stat info {};
     int error = 0;
-    if (::fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && ::fcntl(fd, F_SETFL, 0) != 0)) {
+    if (::fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && ::fcntl(fd, F_SETFL, flags) != 0)) {
         error = errno;
     } else if (!S_ISREG(info.st_mode)) {
         error = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
@@ -454,17 +455,15 @@ std::FILE* OpenForAppending(const std::string& path) {
         errno = errno == ENXIO ? EINVAL : errno;
         return nullptr;
     }
-    struct stat info {};
-    int error = 0;
-    if (::fstat(fd, &info) != 0 || (S_ISREG(info.st_mode) && ::fcntl(fd, F_SETFL, O_APPEND) != 0)) {
-        error = errno;
-    } else if (!S_ISREG(info.st_mode)) {
-        error = EINVAL;
+    int regular = -1;
+    if (const int error = AdoptRegular(fd, regular, O_APPEND); error != 0) {
+        errno = error;
+        return nullptr;
     }
-    std::FILE* file = error == 0 ? ::fdopen(fd, "a") : nullptr;
+    std::FILE* file = ::fdopen(regular, "a");
     if (file == nullptr) {
-        error = error != 0 ? error : errno;
-        ReleaseDescriptor(fd);
+        const int error = errno;
+        ReleaseDescriptor(regular);
         errno = error;
     }
     return file;
