@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
+#include "cli/Output.h"
 #include "cli/PasswordInput.h"
 #include "cli/PasswordLine.h"
 #include "cli/TerminalRestore.h"
@@ -62,11 +62,6 @@ class NoEcho {
     bool active_ = false;
 };
 
-void WriteText(int fd, const char* text) {
-    // A prompt that cannot be shown still lets the user type.
-    platform::write_all(fd, text, std::strlen(text));
-}
-
 }  // namespace
 
 Result<platform::Secret> AskPassword(bool confirm) {
@@ -77,6 +72,7 @@ Result<platform::Secret> AskPassword(bool confirm) {
     }
     return AskWith(confirm, [&terminal](const char* prompt, std::string& entry, int& error) {
         const NoEcho noEcho(terminal.fd());
+        // A prompt that cannot be shown still lets the user type.
         WriteText(terminal.fd(), prompt);
         const LineEnd end = ReadLine(DescriptorReader(terminal.fd()), entry, error, true);
         // The Enter the user typed was not echoed.
