@@ -1,6 +1,7 @@
 #include "cli/TextFile.h"
 
 #include "platform/Encoding.h"
+#include "platform/Utf8.h"
 
 namespace cli {
 
@@ -65,37 +66,10 @@ std::optional<std::string> FromUtf16(std::string_view bytes, bool bigEndian) {
 
 bool IsUtf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
-        const unsigned char lead = ByteAt(text, at);
-        std::size_t length = 1;
-        char32_t code = lead;
-        char32_t least = 0;
-        if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07;
-            least = 0x10000;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0F;
-            least = 0x800;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1F;
-            least = 0x80;
-        } else if (lead >= 0x80) {
-            return false;
-        }
-        if (at + length > text.size()) {
-            return false;
-        }
-        for (std::size_t i = 1; i < length; ++i) {
-            const unsigned char next = ByteAt(text, at + i);
-            if ((next & 0xC0) != 0x80) {
-                return false;
-            }
-            code = code << 6 | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and code points beyond U+10FFFF are not UTF-8.
-        if (code < least || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) {
+        char32_t codePoint = 0;
+        const std::size_t length =
+            ByteAt(text, at) < 0x80 ? 1 : platform::utf8_sequence(text, at, codePoint);
+        if (length == 0) {
             return false;
         }
         at += length;
