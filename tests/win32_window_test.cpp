@@ -176,6 +176,20 @@ class Win32WindowTest : public testing_support::ScratchDirTest {
         ASSERT_TRUE(PumpUntil([this] { return !window_->BatchRunning(); }, kBatchTimeout));
         Pump();
     }
+
+    // A batch of big.bin (`big`) and next.txt, stopped in its first file: big.bin is
+    // as it was (or, past its commit point, finished whole), next.txt never started,
+    // and no temporary file stays.
+    void ExpectStoppedInTheFirstFile(const std::string& big) const {
+        EXPECT_EQ(ReadFileBytes(Path("big.bin")), big);
+        if (PathExists(Path("big_加密.bin"))) {
+            EXPECT_EQ(ReadFileBytes(Path("big_加密.bin")).size(), big.size() + 34);
+        }
+        EXPECT_FALSE(PathExists(Path("big.bin.tmp")));
+        EXPECT_FALSE(PathExists(Path("next_加密.txt")));
+        EXPECT_FALSE(PathExists(Path("next.txt.tmp")));
+    }
+
     std::string Windows(const std::string& name) const {
         std::string path = Path(name);
         for (char& c : path) {
@@ -403,13 +417,7 @@ TEST_F(Win32WindowTest, LeavingDuringABatchStopsItAndLeavesTheFilesWhole) {
             SendMessageW(window, WM_CLOSE, 0, 0);
         }
         ASSERT_TRUE(PumpUntil([&] { return !IsWindow(window); }, kBatchTimeout));
-        EXPECT_EQ(ReadFileBytes(Path("big.bin")), big);
-        if (PathExists(Path("big_加密.bin"))) {
-            EXPECT_EQ(ReadFileBytes(Path("big_加密.bin")).size(), big.size() + 34);
-        }
-        EXPECT_FALSE(PathExists(Path("big.bin.tmp")));
-        EXPECT_FALSE(PathExists(Path("next_加密.txt")));
-        EXPECT_FALSE(PathExists(Path("next.txt.tmp")));
+        ExpectStoppedInTheFirstFile(big);
         window_.reset();
         std::filesystem::remove(testing_support::FsPath(Path("big_加密.bin")));
     }
@@ -425,13 +433,7 @@ TEST_F(Win32WindowTest, EndingTheSessionDuringABatchLeavesTheFilesWhole) {
     Click(Control(L"b_start"));
     ASSERT_TRUE(PumpUntilHandled(WM_FILE_PROGRESS));
     SendMessageW(frmMain.Handle(), WM_ENDSESSION, TRUE, 0);
-    EXPECT_EQ(ReadFileBytes(Path("big.bin")), big);
-    if (PathExists(Path("big_加密.bin"))) {
-        EXPECT_EQ(ReadFileBytes(Path("big_加密.bin")).size(), big.size() + 34);
-    }
-    EXPECT_FALSE(PathExists(Path("big.bin.tmp")));
-    EXPECT_FALSE(PathExists(Path("next_加密.txt")));
-    EXPECT_FALSE(PathExists(Path("next.txt.tmp")));
+    ExpectStoppedInTheFirstFile(big);
 }
 
 TEST_F(Win32WindowTest, HelpOpensTheHelpFileInTheProgramsFolder) {
