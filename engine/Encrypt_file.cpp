@@ -161,11 +161,32 @@ bool GUARD_FILE::CheckSource(platform::File& source, platform::FileStatus& statu
                       "源文件是只读文件,不能替换");
     }
     sourceAtOpen_ = status;
+    if (!CheckResultSize(status)) {
+        return false;
+    }
     if (!CheckFinalName()) {
         return false;
     }
     PostProgress(WM_FILE_BEGIN, status.size);
     return true;
+}
+
+// FAT holds no file of 4 GiB or more: refused now, not after writing 4 GiB. Only
+// an encryption grows its file, and only a source near the limit is worth the look.
+bool GUARD_FILE::CheckResultSize(const platform::FileStatus& status) {
+    if (Operation != OP_ENCRYPT) {
+        return true;
+    }
+    const auto resultSize = static_cast<std::uint64_t>(status.size) + HEAD_SIZE;
+    if (resultSize <= kSmallestFileSizeLimit) {
+        return true;
+    }
+    const std::optional<std::uint64_t> largest = folder_.LargestFile();
+    if (!largest || resultSize <= *largest) {
+        return true;
+    }
+    return Refuse(FileName + " would give a result larger than its file system can hold!",
+                  "结果文件将超过此文件系统允许的最大文件大小,未做任何改动");
 }
 
 // An existing file under the result's name is replaced only when it can be an
@@ -213,6 +234,12 @@ bool GUARD_FILE::CheckFinalName() {
         older.OpenForReading(folder_, finalName_, false);
         FILEHEAD head;
         std::int32_t position = 0;
+        if (status.size == 0) {
+            // What a run stopped at its commit leaves on a file system without
+            // hard links: the name it had reserved.
+            return inTheWay(" already exists and is empty!",
+                            "目标文件 " + finalPath + " 已存在且为空(可能是中断的运行留下的)");
+        }
         if (!ReadHeader(older, head, position)) {
             return inTheWay(" already exists and is not a protected file!",
                             "目标文件 " + finalPath + " 已存在且不是加密文件");
@@ -387,6 +414,12 @@ bool GUARD_FILE::KeepOwnerAndAttributes(platform::File& source, platform::File& 
             temp, WithReason(TempName + " can't take the extended attributes of the source", error),
             WithReason("无法保留原文件的扩展属性", error));
     }
+    // Where the file system shows one owner for every file (exFAT, FAT, shares
+    // mounted for one user), the result has the source's already: nothing to set.
+    platform::FileStatus made;
+    if (temp.Status(made) == 0 && made.owner == status.owner && made.group == status.group) {
+        return true;
+    }
     if (const int error = temp.SetOwner(status.owner, status.group); error != 0) {
         if (Replace) {
             return DiscardTemp(temp,
@@ -476,8 +509,12 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
         }
         done += length;
     }
-    // After the last write, which would move it again.
-    temp.SetModifiedTime(status);
+    // After the last write, which would move it again. A share may refuse it; the
+    // result is no less the source's then.
+    if (const int error = temp.SetModifiedTime(status); error != 0) {
+        TraceLog.WriteLog(
+            0, WithReason(TempName + " can't take the modification time of the source", error));
+    }
     source.Close();
     prepared_ = std::move(temp);
     preparedBytes_ = written;

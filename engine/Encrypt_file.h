@@ -26,6 +26,9 @@ static_assert(kChunkSize % BLOCK_SIZE == 0);
 // ones are waited for and leave the page cache.
 inline constexpr std::uint64_t kWriteBackLag = 4;
 
+// No file system limits a file's size below this (FAT: 4 GiB - 1).
+inline constexpr std::uint64_t kSmallestFileSizeLimit = 0xFFFFFFFFu;
+
 // Summary of a file encrypted or decrypted and put in place.
 inline constexpr char SUMMARY_DONE[] = "完成";
 // Summary of a file whose job a stop request ended before its commit point.
@@ -108,6 +111,7 @@ class GUARD_FILE {
     bool CheckSource(platform::File& source, platform::FileStatus& status);
     bool ProbeHead(platform::File& file);
     void PostProgress(unsigned message, std::int64_t bytes) const;
+    bool CheckResultSize(const platform::FileStatus& status);
     bool CheckFinalName();
     bool StopRaised() const;
     bool WriteResult(platform::File& source, const platform::FileStatus& status,

@@ -70,6 +70,9 @@ class FolderHandle {
     // Makes the names' changes durable; best effort, as not every file system can
     // sync a folder. On Windows renames are written through, so nothing is left.
     void Sync() const;
+    // The largest file the folder's file system can hold, where that is less than
+    // any size a file may have elsewhere (FAT: 4 GiB - 1); none otherwise.
+    std::optional<std::uint64_t> LargestFile() const;
 
   private:
     friend class File;
@@ -106,7 +109,9 @@ class File {
 
     // Creates a new file that must not exist yet (no symlink is followed), with
     // exactly the read, write and execute bits given; setuid, setgid and sticky
-    // bits are never set. Returns 0 or an errno value (EEXIST).
+    // bits are never set. A file system that keeps no mode bits (exFAT, FAT, some
+    // shares) may refuse to set them; then the bits it shows for every file do.
+    // Returns 0 or an errno value (EEXIST).
     int CreateExclusive(const FolderHandle& folder, const std::string& name, mode_t permissions);
 
     // Gives the open file this owner and group. Returns 0 or an errno value

@@ -9,7 +9,9 @@
 
 namespace platform {
 
-enum class FileCall { Read, Write, Sync, Close, Create, Rename };
+// Reserve: after a free final name was taken by an exclusive create, before the
+// temporary file is renamed over it (file systems without a rename that refuses).
+enum class FileCall { Read, Write, Sync, Close, Create, Rename, Reserve };
 
 // The error (0 for none) that `call` must report. `size` is what the call means to
 // move; it is cut to what may still move before the error, and that much still moves.

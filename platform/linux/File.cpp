@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -109,7 +112,11 @@ int File::CreateExclusive(const FolderHandle& folder, const std::string& name, m
     fd_ = fd;
     // The umask must not narrow or widen what the source allowed.
     if (::fchmod(fd, permissions & 0777) != 0) {
-        return errno;
+        const int error = errno;
+        struct stat info {};
+        const bool asAsked =
+            ::fstat(fd, &info) == 0 && (info.st_mode & 07777) == (permissions & 0777);
+        return asAsked ? 0 : error;
     }
     return 0;
 }
@@ -402,6 +409,54 @@ int FolderHandle::StatusOf(const std::string& name, bool followLink, FileStatus&
     return 0;
 }
 
+namespace {
+
+// The empty file made to hold a free name, as its status said right after.
+bool StillReservation(int folder, const std::string& name, const struct stat& reserved) {
+    struct stat now {};
+    return ::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(now.st_mode) && IdOf(now) == IdOf(reserved) && now.st_size == 0;
+}
+
+// Where neither a rename that refuses nor a hard link exists (FUSE exFAT and FAT,
+// SSHFS, GVfs), the free name is taken by an exclusive create first; `from` then
+// replaces that empty file, once it is checked to be still the one made here.
+int RenameOverReservation(int folder, const std::string& from, const std::string& to) {
+    const int fd = ::openat(folder, to.c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                            S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        return errno;
+    }
+    struct stat reserved {};
+    const int statusError = ::fstat(fd, &reserved) == 0 ? 0 : errno;
+    ReleaseDescriptor(fd);
+    if (statusError != 0) {
+        ::unlinkat(folder, to.c_str(), 0);
+        return statusError;
+    }
+    std::size_t none = 0;
+    int error = FileFault(FileCall::Reserve, none);
+    if (error == 0 && !StillReservation(folder, to, reserved)) {
+        // Another program replaced it: what is there now is theirs.
+        return EEXIST;
+    }
+    if (error == 0 && ::renameat(folder, from.c_str(), folder, to.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0 && StillReservation(folder, to, reserved)) {
+        ::unlinkat(folder, to.c_str(), 0);
+    }
+    return error;
+}
+
+// How a link(2) says the file system has no hard links.
+bool NoHardLinks(int error) {
+    return error == EPERM || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
+}
+
+}  // namespace
+
 int FolderHandle::Rename(const std::string& from, const std::string& to, bool replace) const {
     std::size_t none = 0;
     if (const int fault = FileFault(FileCall::Rename, none); fault != 0) {
@@ -417,11 +472,14 @@ int FolderHandle::Rename(const std::string& from, const std::string& to, bool re
         return errno;
     }
     // Without a rename that refuses, a new link refuses just as well.
-    if (::linkat(fd_, from.c_str(), fd_, to.c_str(), 0) != 0) {
+    if (::linkat(fd_, from.c_str(), fd_, to.c_str(), 0) == 0) {
+        ::unlinkat(fd_, from.c_str(), 0);
+        return 0;
+    }
+    if (!NoHardLinks(errno)) {
         return errno;
     }
-    ::unlinkat(fd_, from.c_str(), 0);
-    return 0;
+    return RenameOverReservation(fd_, from, to);
 }
 
 int FolderHandle::Remove(const std::string& name) const {
@@ -430,6 +488,45 @@ int FolderHandle::Remove(const std::string& name) const {
 
 void FolderHandle::Sync() const {
     ::fsync(fd_);
+}
+
+namespace {
+
+constexpr std::uint64_t kFatLargestFile = 0xFFFFFFFFu;
+
+// The type of the file system mounted as device `device`, from the mount table.
+std::string FileSystemType(dev_t device) {
+    std::ifstream table("/proc/self/mountinfo");
+    const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream fields(line);
+        std::string id, parent, numbers;
+        fields >> id >> parent >> numbers;
+        const auto separator = line.find(" - ");
+        if (numbers != wanted || separator == std::string::npos) {
+            continue;
+        }
+        std::istringstream rest(line.substr(separator + 3));
+        std::string type;
+        rest >> type;
+        return type;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> FolderHandle::LargestFile() const {
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        return std::nullopt;
+    }
+    // The kernel's driver and the FUSE one alike.
+    const std::string type = FileSystemType(info.st_dev);
+    if (type == "vfat" || type == "msdos" || type == "fuse.fusefat") {
+        return kFatLargestFile;
+    }
+    return std::nullopt;
 }
 
 std::optional<FileId> IdentityOf(const std::string& path) {

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include "platform/FileFault.h"
@@ -443,6 +444,20 @@ int FolderHandle::Remove(const std::string& name) const {
 }
 
 void FolderHandle::Sync() const {}
+
+std::optional<std::uint64_t> FolderHandle::LargestFile() const {
+    wchar_t system[MAX_PATH + 1] = {};
+    if (!GetVolumeInformationByHandleW(HandleOf(fd_), nullptr, 0, nullptr, nullptr, nullptr, system,
+                                       MAX_PATH + 1)) {
+        return std::nullopt;
+    }
+    // FAT and FAT32 count a file's size in 32 bits; exFAT does not.
+    const std::wstring_view name(system);
+    if (name == L"FAT" || name == L"FAT32") {
+        return std::uint64_t{0xFFFFFFFFu};
+    }
+    return std::nullopt;
+}
 
 std::optional<FileId> IdentityOf(const std::string& path) {
     const HANDLE handle = OpenForAttributes(path, 0);
