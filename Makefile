@@ -13,6 +13,9 @@ WINDOWS_DIR  := build-windows
 BUILD_DEPS   := cmake ninja-build g++ make pkgconf libgtest-dev libbenchmark-dev qt6-base-dev libjpeg-dev fonts-wqy-microhei fp-utils \
                 qt6-translations-l10n ccache \
                 help2man desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin
+# The file systems users keep files on, mounted by the tests: exFAT, NTFS and FAT
+# through FUSE on images, SSHFS against a throwaway sshd on the loopback interface.
+FS_TEST_DEPS := fuse3 exfat-fuse exfatprogs ntfs-3g fusefat dosfstools sshfs openssh-server openssh-client
 BENCH_DEPS   := openssl time coreutils bc
 SCREENSHOT_DEPS := xvfb xauth xdotool adwaita-qt6
 # CPack's DEB generator finds the libraries' packages with dpkg-shlibdeps and file;
@@ -38,7 +41,7 @@ CONFIGURE    := cmake -G Ninja -S .
 all: build
 
 deps:
-	@scripts/install-deps.sh $(BUILD_DEPS)
+	@scripts/install-deps.sh $(BUILD_DEPS) $(FS_TEST_DEPS)
 
 build: deps
 	@$(CONFIGURE) -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
