@@ -51,6 +51,12 @@ TEST(PathSyntax, BackslashAndDrivesAreWindowsOnly) {
                    : PathCase{"D:/a.b\\notes", "D:", "a.b\\notes", 3},
         kOnWindows ? PathCase{"\\\\host\\share\\x.txt", "\\\\host\\share\\", "x.txt", 13}
                    : PathCase{"\\\\host\\share\\x.txt", ".", "\\\\host\\share\\x.txt", 0},
+        kOnWindows
+            ? PathCase{"\\\\?\\UNC\\host\\share\\x.txt", "\\\\?\\UNC\\host\\share\\", "x.txt", 19}
+            : PathCase{"\\\\?\\UNC\\host\\share\\x.txt", ".", "\\\\?\\UNC\\host\\share\\x.txt", 0},
+        kOnWindows ? PathCase{"\\\\?\\UNC\\host\\share", "\\\\?\\UNC\\host\\share",
+                              "\\\\?\\UNC\\host\\share", 18}
+                   : PathCase{"\\\\?\\UNC\\host\\share", ".", "\\\\?\\UNC\\host\\share", 0},
         kOnWindows ? PathCase{"dir\\file", "dir", "file", 4}
                    : PathCase{"dir\\file", ".", "dir\\file", 0},
     };

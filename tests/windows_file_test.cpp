@@ -1,19 +1,24 @@
 // Windows' own file rules: the read-only, hidden and archive attributes a user
-// sets, and paths beyond the classic length limit.
+// sets, paths beyond the classic length limit, and files on a network share.
 #include <gtest/gtest.h>
 #include <windows.h>
 // windows.h's names for the system's own file encryption, not the job's.
 #undef EncryptFile
 #undef DecryptFile
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/Encrypt_file.h"
+#include "platform/Path.h"
 #include "platform/windows/LongPath.h"
 #include "platform/windows/Utf16.h"
 #include "tests/ProtectedFile.h"
 #include "tests/TestSupport.h"
+#include "worker/FolderWalk.h"
 
 namespace {
 
@@ -153,6 +158,82 @@ TEST_F(LongPathTest, AFileDeeperThanTheClassicLimitIsEncryptedAndDecrypted) {
     auto decrypt = MakeJob(folder + "\\长路径_加密.txt", OP_DECRYPT);
     ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
     EXPECT_EQ(ReadFileBytes(folder + "\\长路径_加密_解密.txt"), PatternBytes(1000));
+}
+
+// A share of its own per test, \\quorvel\NAME: Wine takes \\HOST\SHARE from the
+// prefix's dosdevices\unc\HOST\SHARE folder, as a network drive would hold it.
+class ShareTest : public testing_support::ScratchDirTest {
+  protected:
+    void SetUp() override {
+        ScratchDirTest::SetUp();
+        const char* prefix = std::getenv("WINEPREFIX");
+        if (prefix == nullptr) {
+            GTEST_SKIP() << "shares are made in a Wine prefix's dosdevices folder";
+        }
+        share_ = platform::BaseNameOf(dir_);
+        std::string folder = "Z:" + std::string(prefix);
+        std::replace(folder.begin(), folder.end(), '/', '\\');
+        for (const std::string name : {"dosdevices", "unc", "quorvel"}) {
+            folder += "\\" + name;
+            CreateDirectoryW(platform::Widen(folder).c_str(), nullptr);
+        }
+        shareFolder_ = folder + "\\" + share_;
+        ASSERT_TRUE(CreateDirectoryW(platform::Widen(shareFolder_).c_str(), nullptr));
+    }
+    void TearDown() override {
+        if (!shareFolder_.empty()) {
+            std::error_code ignored;
+            fs::remove_all(FsPath(shareFolder_), ignored);
+        }
+        ScratchDirTest::TearDown();
+    }
+
+    // The share's root as a user names it.
+    std::string Share() const { return "\\\\quorvel\\" + share_; }
+
+    std::string share_;
+    std::string shareFolder_;
+};
+
+TEST_F(ShareTest, FilesOnAShareAreDoneUnderTheNamesAsTyped) {
+    const std::string deep = std::string(100, 'd') + "\\" + std::string(100, 'e');
+    struct Case {
+        const char* name;
+        std::string folder;
+    };
+    const std::vector<Case> cases = {
+        {"a share's path", Share() + "\\dir"},
+        {"a share's path past the classic limit", Share() + "\\" + deep},
+        {"the long form of a share's path", "\\\\?\\UNC\\quorvel\\" + share_ + "\\" + deep},
+    };
+    const std::string plain = PatternBytes(3000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::create_directories(FsPath(c.folder));
+        const std::string source = c.folder + "\\共享.txt";
+        WriteFileBytes(source, plain);
+        auto encrypt = MakeJob(source, OP_ENCRYPT);
+        ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
+        auto decrypt = MakeJob(c.folder + "\\共享_加密.txt", OP_DECRYPT);
+        ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
+        EXPECT_EQ(ReadFileBytes(c.folder + "\\共享_加密_解密.txt"), plain);
+        for (const bool replace : {true, false}) {
+            auto inPlace = MakeJob(source, replace ? OP_ENCRYPT : OP_DECRYPT, 9, 0, "", true);
+            ASSERT_TRUE(replace ? inPlace.EncryptFile() : inPlace.DecryptFile()) << inPlace.Summary;
+        }
+        EXPECT_EQ(ReadFileBytes(source), plain);
+        EXPECT_FALSE(testing_support::PathExists(source + ".tmp"));
+    }
+}
+
+TEST_F(ShareTest, AShareRootStandsForTheFilesUnderIt) {
+    fs::create_directories(FsPath(Share() + "\\sub"));
+    WriteFileBytes(Share() + "\\a.txt", "a");
+    WriteFileBytes(Share() + "\\sub\\b.txt", "b");
+    const ExpandedFiles expanded = ExpandFolders({Share()});
+    EXPECT_EQ(expanded.Files,
+              (std::vector<std::string>{Share() + "\\a.txt", Share() + "\\sub\\b.txt"}));
+    EXPECT_TRUE(expanded.Unreadable.empty());
 }
 
 }  // namespace

@@ -24,6 +24,12 @@ std::size_t NameEnd(const std::string& path, std::size_t from) {
     return from;
 }
 
+bool IsLongUncPrefix(const std::string& path) {
+    return path.size() >= 8 && (path[2] == '?' || path[2] == '.') && IsPathSeparator(path[3]) &&
+           (path[4] == 'U' || path[4] == 'u') && (path[5] == 'N' || path[5] == 'n') &&
+           (path[6] == 'C' || path[6] == 'c') && IsPathSeparator(path[7]);
+}
+
 }  // namespace
 
 std::size_t RootLength(const std::string& path) {
@@ -31,8 +37,9 @@ std::size_t RootLength(const std::string& path) {
         return path.size() >= 3 && IsPathSeparator(path[2]) ? 3 : 2;
     }
     if (path.size() >= 2 && IsPathSeparator(path[0]) && IsPathSeparator(path[1])) {
-        // \\host\share\ (also \\?\C:\ and \\.\device\): host and share belong to the root.
-        const std::size_t host = NameEnd(path, 2);
+        // \\host\share\ (also \\?\C:\ and \\.\device\): host and share belong to the root;
+        // so do they after \\?\UNC\, the long form of a share's path.
+        const std::size_t host = NameEnd(path, IsLongUncPrefix(path) ? 8 : 2);
         if (host >= path.size()) {
             return path.size();
         }
