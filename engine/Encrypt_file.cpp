@@ -547,9 +547,10 @@ bool GUARD_FILE::CommitPrepared(int syncError) {
         return RemoveTemp(WithReason(TempName + " write error", syncError),
                           WithReason("写入临时文件出错", syncError));
     }
+    // A share may refuse them; the result is no less the source's then.
     if (const int error = platform::keep_attributes(FileName, TempName); error != 0) {
-        return RemoveTemp(WithReason(TempName + " can't take the attributes of the source", error),
-                          WithReason("无法保留原文件的属性", error));
+        TraceLog.WriteLog(0,
+                          WithReason(TempName + " can't take the attributes of the source", error));
     }
     if (!FinishFile()) {
         return false;
