@@ -181,8 +181,11 @@ class ShareTest : public testing_support::ScratchDirTest {
         ASSERT_TRUE(CreateDirectoryW(platform::Widen(shareFolder_).c_str(), nullptr));
     }
     void TearDown() override {
+        std::error_code ignored;
+        for (const auto& folder : folders_) {
+            fs::remove_all(FsPath(folder), ignored);
+        }
         if (!shareFolder_.empty()) {
-            std::error_code ignored;
             fs::remove_all(FsPath(shareFolder_), ignored);
         }
         ScratchDirTest::TearDown();
@@ -193,6 +196,7 @@ class ShareTest : public testing_support::ScratchDirTest {
 
     std::string share_;
     std::string shareFolder_;
+    std::vector<std::string> folders_;
 };
 
 TEST_F(ShareTest, FilesOnAShareAreDoneUnderTheNamesAsTyped) {
@@ -201,8 +205,11 @@ TEST_F(ShareTest, FilesOnAShareAreDoneUnderTheNamesAsTyped) {
         const char* name;
         std::string folder;
     };
+    // The build maps Q: to a share of the prefix, as "Map network drive" does.
+    ASSERT_NE(GetDriveTypeW(L"Q:\\"), DWORD{DRIVE_NO_ROOT_DIR});
     const std::vector<Case> cases = {
         {"a share's path", Share() + "\\dir"},
+        {"a drive mapped to a share", "Q:\\" + share_},
         {"a share's path past the classic limit", Share() + "\\" + deep},
         {"the long form of a share's path", "\\\\?\\UNC\\quorvel\\" + share_ + "\\" + deep},
     };
@@ -210,6 +217,7 @@ TEST_F(ShareTest, FilesOnAShareAreDoneUnderTheNamesAsTyped) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::create_directories(FsPath(c.folder));
+        folders_.push_back(c.folder);
         const std::string source = c.folder + "\\共享.txt";
         WriteFileBytes(source, plain);
         auto encrypt = MakeJob(source, OP_ENCRYPT);
