@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,11 @@ struct FileSystemKind {
     // Without them the final name is reserved by an exclusive create.
     bool hardLinks;
 };
+
+// Names the row in the test's listing.
+void PrintTo(const FileSystemKind& kind, std::ostream* out) {
+    *out << kind.name;
+}
 
 class FileSystemTest : public testing_support::ScratchDirTest,
                        public ::testing::WithParamInterface<FileSystemKind> {
