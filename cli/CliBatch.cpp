@@ -5,6 +5,7 @@
 #include "cli/Output.h"
 #include "cli/Printable.h"
 #include "cli/ProgressDisplay.h"
+#include "cli/ResultCodes.h"
 
 namespace cli {
 
@@ -12,13 +13,36 @@ std::string ResultLine(const std::string& path, const std::string& status) {
     return Printable(path) + ": " + Printable(status);
 }
 
+JsonObject ResultObject(const std::string& item, const std::optional<std::string>& output,
+                        const char* result, const std::string& summary, double seconds) {
+    JsonObject object;
+    object.Text("item", item)
+        .Text("output", output)
+        .Text("result", std::string(result))
+        .Text("summary", summary)
+        .Seconds("seconds", seconds);
+    return object;
+}
+
+std::string NotStartedLine(const std::string& item) {
+    return ResultObject(item, std::nullopt, kNotStarted, "未开始", 0).Line();
+}
+
 CliBatch::CliBatch(std::vector<std::string> files, BatchOperation operation, BatchSettings settings,
-                   std::FILE* out, ProgressDisplay* progress)
+                   std::FILE* out, ProgressDisplay* progress, bool json)
     : files_(std::move(files)),
       operation_(operation),
       settings_(std::move(settings)),
       out_(out),
-      progress_(progress) {}
+      progress_(progress),
+      json_(json),
+      reported_(files_.size(), false) {}
+
+void CliBatch::Write(const std::string& line) {
+    if (const int error = WriteText(out_, line); error != 0 && outputError_ == 0) {
+        outputError_ = error;
+    }
+}
 
 void CliBatch::ItemStarted(std::size_t index) {
     if (progress_ != nullptr) {
@@ -37,17 +61,25 @@ void CliBatch::ItemFinished(std::size_t index, const ItemResult& result) {
         progress_->FileFinished(index);
         progress_->Erase();
     }
-    const std::string line =
-        ResultLine(files_[index], ResultText(result.Summary, result.Seconds)) + "\n";
-    if (const int error = WriteText(out_, line); error != 0 && outputError_ == 0) {
-        outputError_ = error;
-    }
+    reported_[index] = true;
+    Write(json_ ? ResultObject(files_[index], result.Output, ResultCode(result), result.Summary,
+                               result.Seconds)
+                      .Line()
+                : ResultLine(files_[index], ResultText(result.Summary, result.Seconds)) + "\n");
     // The job cannot tell a missing password from a wrong one; the command line can.
     if (result.End == JobEnd::WrongPassword && !settings_.UsePassword) {
         PrintText(stderr,
                   "quorvel-cli: %s is protected by a password; give it with -p "
                   "(--ask-password) or --password-file\n",
                   Quoted(files_[index]).c_str());
+    }
+}
+
+void CliBatch::ReportNotStarted() {
+    for (std::size_t index = 0; json_ && index < files_.size(); ++index) {
+        if (!reported_[index]) {
+            Write(NotStartedLine(files_[index]));
+        }
     }
 }
 

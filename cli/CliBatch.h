@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/JsonLine.h"
 #include "platform/File.h"
 #include "worker/F_oper.h"
 
@@ -16,9 +17,10 @@ class ProgressDisplay;
 
 class CliBatch : public BatchHost {
   public:
-    // `progress` may be null (no terminal, or --quiet).
+    // `progress` may be null (no terminal, --quiet or --json); `json` writes JSON
+    // objects instead of result lines.
     CliBatch(std::vector<std::string> files, BatchOperation operation, BatchSettings settings,
-             std::FILE* out, ProgressDisplay* progress);
+             std::FILE* out, ProgressDisplay* progress, bool json);
 
     std::size_t ItemCount() override { return files_.size(); }
     std::string ItemPath(std::size_t index) override { return files_[index]; }
@@ -37,13 +39,19 @@ class CliBatch : public BatchHost {
     std::size_t StoppedCount() const { return stopped_; }
     // The first error writing a result line (an errno value), 0 when none.
     int OutputError() const { return outputError_; }
+    // With --json, a "not_started" object for each item a stop kept from starting.
+    void ReportNotStarted();
 
   private:
+    void Write(const std::string& line);
+
     std::vector<std::string> files_;
     BatchOperation operation_;
     BatchSettings settings_;
     std::FILE* out_;
     ProgressDisplay* progress_;
+    bool json_;
+    std::vector<bool> reported_;
     std::size_t finished_ = 0;
     std::size_t done_ = 0;
     std::size_t stopped_ = 0;
@@ -53,5 +61,12 @@ class CliBatch : public BatchHost {
 // "PATH: TEXT" with control characters and backslashes shown as escapes, so every
 // file takes exactly one line whatever its name or summary holds.
 std::string ResultLine(const std::string& path, const std::string& status);
+
+// The fields every --json object starts with: the item as given, the result's
+// name (null when none is made), the result code, the user's text and the seconds.
+JsonObject ResultObject(const std::string& item, const std::optional<std::string>& output,
+                        const char* result, const std::string& summary, double seconds);
+// The --json line of an item a stop kept from starting.
+std::string NotStartedLine(const std::string& item);
 
 }  // namespace cli

@@ -20,9 +20,15 @@ constexpr OptionInfo kOptions[] = {
     {'R', "recursive", Takes::Nothing}, {0, "files-from", Takes::Value},
     {'0', "null", Takes::Nothing},      {'p', "ask-password", Takes::Nothing},
     {0, "password-file", Takes::Value}, {0, "log", Takes::Value},
-    {'q', "quiet", Takes::Nothing},     {'h', "help", Takes::Nothing},
-    {0, "version", Takes::Nothing},
+    {'q', "quiet", Takes::Nothing},     {0, "json", Takes::Nothing},
+    {'h', "help", Takes::Nothing},      {0, "version", Takes::Nothing},
 };
+
+// What only a command that writes results can use.
+bool IsForWriting(const OptionInfo& option) {
+    const std::string name = option.longName;
+    return name == "grade" || name == "replace" || name == "log";
+}
 
 const OptionInfo* FindShort(char name) {
     for (const auto& option : kOptions) {
@@ -82,6 +88,8 @@ Result<Done> Apply(const OptionInfo& option, const std::string& value, Options& 
         options.logChosen = true;
     } else if (name == "quiet") {
         options.quiet = true;
+    } else if (name == "json") {
+        options.json = true;
     } else if (name == "help") {
         options.action = Action::Help;
     } else if (name == "version") {
@@ -114,6 +122,14 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
     Options options;
     std::vector<std::string> operands;
     bool optionsEnded = false;
+    // The first option given that check has no use for.
+    const OptionInfo* forWriting = nullptr;
+    const auto applyOption = [&](const OptionInfo& option, const std::string& value) {
+        if (forWriting == nullptr && IsForWriting(option)) {
+            forWriting = &option;
+        }
+        return Apply(option, value, options);
+    };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -145,7 +161,7 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
             } else {
                 return UsageError{"option '" + Display(*option) + "' needs a value"};
             }
-            if (auto applied = Apply(*option, value, options); !applied) {
+            if (auto applied = applyOption(*option, value); !applied) {
                 return applied.Error();
             }
         } else {
@@ -167,7 +183,7 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
                     }
                     k = arg.size();
                 }
-                if (auto applied = Apply(*option, value, options); !applied) {
+                if (auto applied = applyOption(*option, value); !applied) {
                     return applied.Error();
                 }
             }
@@ -178,15 +194,23 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
     }
 
     if (operands.empty()) {
-        return UsageError{"no command given (expected 'encrypt' or 'decrypt')"};
+        return UsageError{"no command given (expected 'encrypt', 'decrypt' or 'check')"};
     }
     if (operands.front() == "encrypt") {
         options.operation = BatchOperation::Encrypt;
     } else if (operands.front() == "decrypt") {
         options.operation = BatchOperation::Decrypt;
+    } else if (operands.front() == "check") {
+        // Its password is compared as decryption compares it.
+        options.operation = BatchOperation::Decrypt;
+        options.check = true;
     } else {
         return UsageError{"unknown command " + Quoted(operands.front()) +
-                          " (expected 'encrypt' or 'decrypt')"};
+                          " (expected 'encrypt', 'decrypt' or 'check')"};
+    }
+    if (options.check && forWriting != nullptr) {
+        return UsageError{"option '" + Display(*forWriting) +
+                          "' does not apply to 'check', which writes nothing"};
     }
     options.files.assign(operands.begin() + 1, operands.end());
     if (options.files.empty() && !options.filesFrom) {

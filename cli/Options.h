@@ -15,6 +15,10 @@ enum class Action { Run, Help, Version };
 struct Options {
     Action action = Action::Run;
     BatchOperation operation = BatchOperation::Encrypt;
+    // The check command: each file's header is read and reported, nothing written.
+    bool check = false;
+    // One JSON object a file instead of the result lines.
+    bool json = false;
     int grade = 9;
     bool replace = false;
     // A FILE that is a folder stands for the regular files under it.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CheckFiles.h"
 #include "cli/CliBatch.h"
 #include "cli/FileList.h"
 #include "cli/HelpText.h"
@@ -126,6 +127,38 @@ std::vector<std::int64_t> SizesOf(const std::vector<std::string>& files) {
     return sizes;
 }
 
+// The check command, once the files and the password are known: nothing is
+// written, not even the trace log.
+int RunCheck(const std::vector<std::string>& files, const BatchSettings& settings, bool json,
+             std::size_t unreadableFolders) {
+    std::optional<CheckedPassword> password;
+    if (settings.UsePassword) {
+        password.emplace();
+        password->Fault = HeaderPassword(platform::text_of(settings.Password), password->Bytes);
+    }
+    cli::InstallStopHandlers(false);
+    const cli::CheckOutcome outcome =
+        cli::CheckFiles(files, password ? &*password : nullptr, json, stdout, cli::StopFlag());
+    if (cli::ReceivedSignal() != 0 && outcome.Checked < files.size()) {
+        cli::PrintText(stderr, "quorvel-cli: stopped by a signal; %zu of %zu files not checked\n",
+                       files.size() - outcome.Checked, files.size());
+        return FinishOutput(StoppedBySignal(), outcome.OutputError);
+    }
+    if (outcome.Opening != files.size()) {
+        cli::PrintText(stderr, "quorvel-cli: %zu of %zu files are not protected files%s\n",
+                       files.size() - outcome.Opening, files.size(),
+                       password ? " that the password opens" : "");
+        return FinishOutput(kExitFailed, outcome.OutputError);
+    }
+    if (unreadableFolders > 0) {
+        cli::PrintText(stderr,
+                       "quorvel-cli: %zu folders could not be read; their files were left out\n",
+                       unreadableFolders);
+        return FinishOutput(kExitFailed, outcome.OutputError);
+    }
+    return FinishOutput(kExitDone, outcome.OutputError);
+}
+
 }  // namespace
 
 int cli::Run(const std::vector<std::string>& args) {
@@ -187,6 +220,9 @@ int cli::Run(const std::vector<std::string>& args) {
         settings.UsePassword = true;
         settings.Password = std::make_shared<const platform::Secret>(std::move(*input));
     }
+    if (options.check) {
+        return RunCheck(files, settings, options.json, unreadableFolders);
+    }
     cli::InstallStopHandlers(false);
 
     // Opened only now, so a usage error leaves no file behind.
@@ -198,15 +234,17 @@ int cli::Run(const std::vector<std::string>& args) {
     }
 
     std::unique_ptr<cli::ProgressDisplay> progress;
-    if (!options.quiet && cli::PrepareProgressTerminal(STDERR_FILENO)) {
+    // JSON is read by a script, which has no use for bars.
+    if (!options.quiet && !options.json && cli::PrepareProgressTerminal(STDERR_FILENO)) {
         progress = std::make_unique<cli::ProgressDisplay>(STDERR_FILENO, files, SizesOf(files),
                                                           !encrypting);
     }
     const std::size_t total = files.size();
     cli::CliBatch batch(std::move(files), options.operation, std::move(settings), stdout,
-                        progress.get());
+                        progress.get(), options.json);
     RunGroupedBatch(batch, cli::StopFlag());
     progress.reset();
+    batch.ReportNotStarted();
 
     const std::size_t notStarted = total - batch.FinishedCount();
     // A signal that came after the last file's commit point left nothing undone.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/HeadCheck.h"
 #include "engine/Keystream.h"
 #include "engine/ProgressMessages.h"
 #include "log/Log.h"
@@ -16,58 +17,14 @@
 
 namespace {
 
-constexpr std::size_t kGradeOffset = 11;
-constexpr std::size_t kFlagOffset = 13;
-constexpr std::size_t kPasswordOffset = 14;
-
-std::string CutAtZero(const unsigned char* bytes, std::size_t size) {
-    const auto* text = reinterpret_cast<const char*>(bytes);
-    return std::string(text, strnlen(text, size));
-}
-
-// The grade field: exactly two digits, "01" to "20" as written; anything else is -1.
-int GradeField(const unsigned char* bytes) {
-    const auto isDigit = [](unsigned char c) { return c >= '0' && c <= '9'; };
-    if (!isDigit(bytes[0]) || !isDigit(bytes[1])) {
-        return -1;
-    }
-    const int grade = (bytes[0] - '0') * 10 + (bytes[1] - '0');
-    return grade >= MIN_GRADE && grade <= MAX_GRADE ? grade : -1;
-}
-
-// Reads the first 34 bytes of `file` (none when it is not open) and unscrambles
-// them from `position`. A protected file has all 34, the signature, a grade field
-// of 01..20 and a password flag of 0 or 1; `head` is filled for one, and holds
-// only the mark otherwise.
-bool ReadHeader(platform::File& file, FILEHEAD& head, std::int32_t& position) {
-    head = FILEHEAD{};
-    unsigned char area[HEAD_SIZE] = {};
-    std::size_t count = 0;
-    if (file.IsOpen() && file.ReadFull(area, HEAD_SIZE, count) != 0) {
-        count = 0;
-        std::memset(area, 0, sizeof area);
-    }
-    KeystreamDecode(area, HEAD_SIZE, HEAD_GRADE, position);
-    head.Mark = CutAtZero(area, HEAD_SIGNATURE_SIZE);
-    const int grade = GradeField(area + kGradeOffset);
-    const unsigned char flag = area[kFlagOffset];
-    if (count < HEAD_SIZE || head.Mark != HEAD_SIGNATURE || grade < 0 ||
-        (flag != '0' && flag != '1')) {
-        platform::wipe(area, sizeof area);
-        return false;
-    }
-    head.Grade = grade;
-    head.UsePassword = flag - '0';
-    // Straight from the area into the secret, and the area cleared: no other copy.
-    const std::string_view stored(reinterpret_cast<const char*>(area + kPasswordOffset),
-                                  PASSWORD_SIZE);
-    head.Password = platform::Secret(std::string(NormalizePassword(stored)));
-    platform::wipe(area, sizeof area);
-    return true;
-}
-
 std::string WithReason(const std::string& text, int error) {
     return text + ": " + platform::ErrorText(error);
+}
+
+Refusal FailureOf(int error) {
+    return error == ENOSPC  ? Refusal::NoSpace
+           : error == EFBIG ? Refusal::TooLarge
+                            : Refusal::IoError;
 }
 
 }  // namespace
@@ -78,7 +35,8 @@ void GUARD_FILE::PostProgress(unsigned message, std::int64_t bytes) const {
     platform::post_message(window, message, bytes, 0);
 }
 
-bool GUARD_FILE::Refuse(const std::string& logEntry, const std::string& summary) {
+bool GUARD_FILE::Refuse(Refusal reason, const std::string& logEntry, const std::string& summary) {
+    Reason = reason;
     TraceLog.WriteLog(0, logEntry);
     Summary = summary;
     return false;
@@ -86,12 +44,13 @@ bool GUARD_FILE::Refuse(const std::string& logEntry, const std::string& summary)
 
 // Asked for and empty, a password would mark a file protected that opens without one.
 bool GUARD_FILE::RefuseEmptyPassword() {
-    return Refuse(FileName + " password is empty!", "启用了密码,但密码为空");
+    return Refuse(Refusal::BadSettings, FileName + " password is empty!", "启用了密码,但密码为空");
 }
 
 bool GUARD_FILE::CheckEncryptSettings(platform::Secret& passwordBytes) {
     if (Grade < MIN_GRADE || Grade > MAX_GRADE) {
-        return Refuse("The grade " + std::to_string(Grade) + " is outside 1 to 20!",
+        return Refuse(Refusal::BadSettings,
+                      "The grade " + std::to_string(Grade) + " is outside 1 to 20!",
                       "加密等级必须在1到20之间");
     }
     passwordBytes = platform::Secret();
@@ -100,12 +59,13 @@ bool GUARD_FILE::CheckEncryptSettings(platform::Secret& passwordBytes) {
     }
     switch (HeaderPassword(platform::text_of(Password), passwordBytes)) {
         case PasswordFault::NotCp936:
-            return Refuse(FileName + " password can't be written in CP936!",
+            return Refuse(Refusal::BadSettings, FileName + " password can't be written in CP936!",
                           "密码含有GBK编码无法表示的字符");
         case PasswordFault::Empty:
             return RefuseEmptyPassword();
         case PasswordFault::TooLong:
-            return Refuse(FileName + " password is longer than 20 bytes!", "密码超过20字节");
+            return Refuse(Refusal::BadSettings, FileName + " password is longer than 20 bytes!",
+                          "密码超过20字节");
         case PasswordFault::None:
             break;
     }
@@ -133,31 +93,33 @@ bool GUARD_FILE::RefuseLinkInPlace(int openError) {
     if (!Replace || openError != ELOOP) {
         return true;
     }
-    return Refuse(FileName + " is a symbolic link and can't be replaced!",
+    return Refuse(Refusal::SymbolicLink, FileName + " is a symbolic link and can't be replaced!",
                   "源文件是符号链接,不能替换");
 }
 
 // What every source must pass once it is open, before anything is written.
 bool GUARD_FILE::CheckSource(platform::File& source, platform::FileStatus& status) {
     if (!source.IsOpen() || source.Status(status) != 0) {
-        return Refuse(FileName + " can't be opened!", "无法打开文件");
+        return Refuse(Refusal::CannotOpen, FileName + " can't be opened!", "无法打开文件");
     }
     if (TraceLog.IsLogFile(status.id)) {
-        return Refuse(FileName + " is the trace log!", "这是正在写入的日志文件,不能处理");
+        return Refuse(Refusal::OwnFile, FileName + " is the trace log!",
+                      "这是正在写入的日志文件,不能处理");
     }
     if (OutputFile && *OutputFile == status.id) {
-        return Refuse(FileName + " is where the results are written!",
+        return Refuse(Refusal::OwnFile, FileName + " is where the results are written!",
                       "这是正在写入结果的文件,不能处理");
     }
     // The other names would keep the old contents after the rename.
     if (Replace && status.links > 1) {
-        return Refuse(FileName + " has " + std::to_string(status.links) +
+        return Refuse(Refusal::HardLinks,
+                      FileName + " has " + std::to_string(status.links) +
                           " hard links and can't be replaced!",
                       "源文件有多个硬链接,替换后其他名称仍是原内容,未做任何改动");
     }
     // Its owner marked it "do not change".
     if (Replace && platform::is_marked_read_only(FileName)) {
-        return Refuse(FileName + " is read-only and can't be replaced!",
+        return Refuse(Refusal::ReadOnly, FileName + " is read-only and can't be replaced!",
                       "源文件是只读文件,不能替换");
     }
     sourceAtOpen_ = status;
@@ -185,7 +147,8 @@ bool GUARD_FILE::CheckResultSize(const platform::FileStatus& status) {
     if (!largest || resultSize <= *largest) {
         return true;
     }
-    return Refuse(FileName + " would give a result larger than its file system can hold!",
+    return Refuse(Refusal::TooLarge,
+                  FileName + " would give a result larger than its file system can hold!",
                   "结果文件将超过此文件系统允许的最大文件大小,未做任何改动");
 }
 
@@ -202,11 +165,11 @@ bool GUARD_FILE::CheckFinalName() {
     platform::NameKind kind = platform::NameKind::Missing;
     platform::FileStatus status;
     if (const int error = folder_.Inspect(finalName_, kind, status); error != 0) {
-        return Refuse(WithReason(finalPath + " can't be used", error),
+        return Refuse(Refusal::BadName, WithReason(finalPath + " can't be used", error),
                       WithReason("无法使用目标文件名 " + finalPath, error));
     }
     const auto inTheWay = [&](const std::string& logEntry, const std::string& what) {
-        return Refuse(finalPath + logEntry, what + ",未做任何改动");
+        return Refuse(Refusal::Exists, finalPath + logEntry, what + ",未做任何改动");
     };
     switch (kind) {
         case platform::NameKind::Missing:
@@ -233,14 +196,13 @@ bool GUARD_FILE::CheckFinalName() {
         platform::File older;
         older.OpenForReading(folder_, finalName_, false);
         FILEHEAD head;
-        std::int32_t position = 0;
         if (status.size == 0) {
             // What a run stopped at its commit leaves on a file system without
             // hard links: the name it had reserved.
             return inTheWay(" already exists and is empty!",
                             "目标文件 " + finalPath + " 已存在且为空(可能是中断的运行留下的)");
         }
-        if (!ReadHeader(older, head, position)) {
+        if (ReadHead(older, head) != HeadKind::Protected) {
             return inTheWay(" already exists and is not a protected file!",
                             "目标文件 " + finalPath + " 已存在且不是加密文件");
         }
@@ -275,8 +237,10 @@ bool GUARD_FILE::DecryptFile() {
 
 bool GUARD_FILE::Encrypt() {
     End = JobEnd::NotDone;
+    Reason = Refusal::None;
     if (Operation != OP_ENCRYPT) {
-        return Refuse("The action was stopped, because the status was not encrypt!",
+        return Refuse(Refusal::WrongOperation,
+                      "The action was stopped, because the status was not encrypt!",
                       "操作类型不正确");
     }
     platform::Secret passwordBytes;
@@ -289,14 +253,15 @@ bool GUARD_FILE::Encrypt() {
         return false;
     }
     if (ProbeHead(source)) {
-        return Refuse("文件已经加密!", "文件已经加密,不需要重新进行加密!");
+        return Refuse(Refusal::AlreadyProtected, "文件已经加密!",
+                      "文件已经加密,不需要重新进行加密!");
     }
     platform::FileStatus status;
     if (!CheckSource(source, status)) {
         return false;
     }
     if (source.Rewind() != 0) {
-        return Refuse(FileName + " can't be opened!", "无法打开文件");
+        return Refuse(Refusal::CannotOpen, FileName + " can't be opened!", "无法打开文件");
     }
 
     unsigned char head[HEAD_SIZE];
@@ -315,8 +280,10 @@ bool GUARD_FILE::Encrypt() {
 
 bool GUARD_FILE::Decrypt() {
     End = JobEnd::NotDone;
+    Reason = Refusal::None;
     if (Operation != OP_DECRYPT) {
-        return Refuse("The action was stopped, because the status was not decrypt!",
+        return Refuse(Refusal::WrongOperation,
+                      "The action was stopped, because the status was not decrypt!",
                       "操作类型不正确!");
     }
     // Converted only when a password was given: the conversion costs, once per file.
@@ -333,14 +300,14 @@ bool GUARD_FILE::Decrypt() {
         return false;
     }
     if (!ProbeHead(source)) {
-        return Refuse("The action was stopped, because the file was not encrypt!",
+        return Refuse(Refusal::NotProtected,
+                      "The action was stopped, because the file was not encrypt!",
                       "文件不是加密文件,无法进行解密操作!");
     }
     if (Head.UsePassword == 1) {
-        // A password CP936 cannot express can match no stored password.
-        if (fault == PasswordFault::NotCp936 ||
-            NormalizePassword(typed.Text()) != Head.Password.Text()) {
-            Refuse(FileName + " 密码不正确,无法解密文件!", SUMMARY_WRONG_PASSWORD);
+        if (!PasswordMatches(fault, typed, Head.Password)) {
+            Refuse(Refusal::WrongPassword, FileName + " 密码不正确,无法解密文件!",
+                   SUMMARY_WRONG_PASSWORD);
             End = JobEnd::WrongPassword;
             return false;
         }
@@ -361,7 +328,7 @@ bool GUARD_FILE::ReadFileHead() {
 // Reads the header from the start of `file`, which is left just after it.
 bool GUARD_FILE::ProbeHead(platform::File& file) {
     Position = 0;
-    if (!ReadHeader(file, Head, Position)) {
+    if (ReadHead(file, Head) != HeadKind::Protected) {
         TraceLog.WriteLog(0, "The file message is error!");
         Summary = "The file message is error ";
         return false;
@@ -379,23 +346,24 @@ void GUARD_FILE::DecodeBuffer(unsigned char* buffer, std::ptrdiff_t length, int 
 
 // The source is intact until the final rename, so the temporary file is never
 // the only copy of anything: whatever went wrong, it goes.
-bool GUARD_FILE::RemoveTemp(const std::string& logEntry, const std::string& summary) {
-    Refuse(logEntry, summary);
+bool GUARD_FILE::RemoveTemp(Refusal reason, const std::string& logEntry,
+                            const std::string& summary) {
+    Refuse(reason, logEntry, summary);
     if (const int error = folder_.Remove(tempName_); error != 0 && error != ENOENT) {
-        Refuse(WithReason(TempName + " can't be removed", error),
+        Refuse(reason, WithReason(TempName + " can't be removed", error),
                summary + ",临时文件 " + TempName + " 未能删除");
     }
     return false;
 }
 
-bool GUARD_FILE::DiscardTemp(platform::File& temp, const std::string& logEntry,
+bool GUARD_FILE::DiscardTemp(platform::File& temp, Refusal reason, const std::string& logEntry,
                              const std::string& summary) {
     temp.Close();
-    return RemoveTemp(logEntry, summary);
+    return RemoveTemp(reason, logEntry, summary);
 }
 
 bool GUARD_FILE::Stopped() {
-    RemoveTemp(FileName + " was interrupted!", SUMMARY_STOPPED);
+    RemoveTemp(Refusal::None, FileName + " was interrupted!", SUMMARY_STOPPED);
     End = JobEnd::Stopped;
     return false;
 }
@@ -406,12 +374,14 @@ bool GUARD_FILE::Stopped() {
 bool GUARD_FILE::KeepOwnerAndAttributes(platform::File& source, platform::File& temp,
                                         const platform::FileStatus& status) {
     if (const int error = temp.CopyAccessRules(source); error != 0) {
-        return DiscardTemp(temp, WithReason(TempName + " can't take the ACL of the source", error),
+        return DiscardTemp(temp, Refusal::Metadata,
+                           WithReason(TempName + " can't take the ACL of the source", error),
                            WithReason("无法保留原文件的访问控制列表(ACL)", error));
     }
     if (const int error = temp.CopyExtendedAttributes(source); error != 0 && Replace) {
         return DiscardTemp(
-            temp, WithReason(TempName + " can't take the extended attributes of the source", error),
+            temp, Refusal::Metadata,
+            WithReason(TempName + " can't take the extended attributes of the source", error),
             WithReason("无法保留原文件的扩展属性", error));
     }
     // Where the file system shows one owner for every file (exFAT, FAT, shares
@@ -422,7 +392,7 @@ bool GUARD_FILE::KeepOwnerAndAttributes(platform::File& source, platform::File& 
     }
     if (const int error = temp.SetOwner(status.owner, status.group); error != 0) {
         if (Replace) {
-            return DiscardTemp(temp,
+            return DiscardTemp(temp, Refusal::Metadata,
                                WithReason(TempName + " can't take the owner of the source", error),
                                WithReason("无法保留原文件的所有者和组", error));
         }
@@ -443,18 +413,19 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
     if (const int error = temp.CreateExclusive(folder_, tempName_, status.permissions);
         error == EEXIST) {
         // Somebody's own file of that name: neither overwritten nor removed.
-        return Refuse(TempName + " already exists!",
+        return Refuse(Refusal::Exists, TempName + " already exists!",
                       "临时文件 " + TempName + " 已存在,未做任何改动");
     } else if (error != 0) {
         const std::string summary = WithReason("无法创建临时文件", error);
         const std::string entry = WithReason(TempName + " can't be created", error);
-        return temp.IsOpen() ? DiscardTemp(temp, entry, summary) : Refuse(entry, summary);
+        return temp.IsOpen() ? DiscardTemp(temp, FailureOf(error), entry, summary)
+                             : Refuse(FailureOf(error), entry, summary);
     }
     if (!KeepOwnerAndAttributes(source, temp, status)) {
         return false;
     }
     const auto writeFailed = [&](int error) {
-        return DiscardTemp(temp, WithReason(TempName + " write error", error),
+        return DiscardTemp(temp, FailureOf(error), WithReason(TempName + " write error", error),
                            WithReason("写入临时文件出错", error));
     };
     if (const int error = temp.WriteAll(head, headSize); error != 0) {
@@ -474,7 +445,7 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
         }
         std::size_t count = 0;
         if (const int error = source.ReadFull(chunk.data(), chunk.size(), count); error != 0) {
-            return DiscardTemp(temp, WithReason(FileName + " read error", error),
+            return DiscardTemp(temp, Refusal::IoError, WithReason(FileName + " read error", error),
                                WithReason("读取文件出错", error));
         }
         if (count == 0) {
@@ -543,8 +514,9 @@ int GUARD_FILE::SyncPrepared() {
 
 bool GUARD_FILE::CommitPrepared(int syncError) {
     End = JobEnd::NotDone;
+    Reason = Refusal::None;
     if (syncError != 0) {
-        return RemoveTemp(WithReason(TempName + " write error", syncError),
+        return RemoveTemp(FailureOf(syncError), WithReason(TempName + " write error", syncError),
                           WithReason("写入临时文件出错", syncError));
     }
     // A share may refuse them; the result is no less the source's then.
@@ -589,7 +561,7 @@ bool GUARD_FILE::FinishFile() {
     platform::FileStatus source;
     if (folder_.StatusOf(sourceName_, !Replace, source) != 0 ||
         !platform::SameFileUnchanged(source, sourceAtOpen_)) {
-        return RemoveTemp(FileName + " was changed while it was being processed!",
+        return RemoveTemp(Refusal::Changed, FileName + " was changed while it was being processed!",
                           "源文件在处理期间被改动,未做任何改动");
     }
     const std::string finalPath = FinalName();
@@ -598,17 +570,20 @@ bool GUARD_FILE::FinishFile() {
         platform::FileStatus now;
         if (folder_.Inspect(finalName_, kind, now) != 0 || kind != platform::NameKind::Regular ||
             !platform::SameFileUnchanged(now, *finalInTheWay_)) {
-            return RemoveTemp(finalPath + " was changed while the file was being processed!",
+            return RemoveTemp(Refusal::Changed,
+                              finalPath + " was changed while the file was being processed!",
                               "目标文件 " + finalPath + " 在处理期间被改动,未做任何改动");
         }
     }
     const bool replace = Replace || finalInTheWay_.has_value();
     if (const int error = folder_.Rename(tempName_, finalName_, replace);
         error == EEXIST && !replace) {
-        return RemoveTemp(finalPath + " appeared while the file was being processed!",
+        return RemoveTemp(Refusal::Exists,
+                          finalPath + " appeared while the file was being processed!",
                           "目标文件 " + finalPath + " 在处理期间出现,未做任何改动");
     } else if (error != 0) {
-        return RemoveTemp(WithReason("rename file error! filename:" + finalPath, error),
+        return RemoveTemp(FailureOf(error),
+                          WithReason("rename file error! filename:" + finalPath, error),
                           WithReason("无法改名为目标文件", error) + ",原文件未改变");
     }
     return true;

@@ -40,6 +40,31 @@ inline constexpr char SUMMARY_WRONG_PASSWORD[] = "密码不正确,无法解密�
 // Prepared: written but not yet synced and committed (CommitLater).
 enum class JobEnd { Done, Stopped, WrongPassword, NotDone, Prepared };
 
+// Why the last operation refused or failed its file (None when it did not), for
+// callers that tell the kinds apart; Summary says it in words. Exists: a file in
+// the way (the temporary file's name, or the final name).
+enum class Refusal {
+    None,
+    WrongOperation,
+    BadSettings,
+    CannotOpen,
+    NotProtected,
+    AlreadyProtected,
+    WrongPassword,
+    InUse,
+    SymbolicLink,
+    HardLinks,
+    ReadOnly,
+    OwnFile,
+    BadName,
+    Exists,
+    Changed,
+    Metadata,
+    NoSpace,
+    TooLarge,
+    IoError,
+};
+
 class GUARD_FILE {
   public:
     std::string FileName;
@@ -73,6 +98,7 @@ class GUARD_FILE {
     bool CommitLater = false;
     // How the last EncryptFile or DecryptFile ended.
     JobEnd End = JobEnd::NotDone;
+    Refusal Reason = Refusal::None;
 
     bool EncryptFile();
     bool DecryptFile();
@@ -93,6 +119,9 @@ class GUARD_FILE {
     bool CommitPrepared(int syncError);
     // Makes the renames in the item's folder durable.
     void SyncFolder();
+    // The name the result of FileName takes, or would take, with the settings as
+    // they are.
+    std::string FinalName() const;
     // The size of the prepared temporary file.
     std::uint64_t PreparedBytes() const { return preparedBytes_; }
 
@@ -103,9 +132,9 @@ class GUARD_FILE {
     bool RefuseLinkInPlace(int openError);
     bool KeepOwnerAndAttributes(platform::File& source, platform::File& temp,
                                 const platform::FileStatus& status);
-    bool RemoveTemp(const std::string& logEntry, const std::string& summary);
+    bool RemoveTemp(Refusal reason, const std::string& logEntry, const std::string& summary);
     bool PutInPlace();
-    bool Refuse(const std::string& logEntry, const std::string& summary);
+    bool Refuse(Refusal reason, const std::string& logEntry, const std::string& summary);
     bool RefuseEmptyPassword();
     bool CheckEncryptSettings(platform::Secret& passwordBytes);
     bool CheckSource(platform::File& source, platform::FileStatus& status);
@@ -116,9 +145,9 @@ class GUARD_FILE {
     bool StopRaised() const;
     bool WriteResult(platform::File& source, const platform::FileStatus& status,
                      const unsigned char* head, std::size_t headSize, int grade, bool encode);
-    bool DiscardTemp(platform::File& temp, const std::string& logEntry, const std::string& summary);
+    bool DiscardTemp(platform::File& temp, Refusal reason, const std::string& logEntry,
+                     const std::string& summary);
     bool Stopped();
-    std::string FinalName() const;
 
     // Held from the opening of the source to the end of the commit step; names
     // relative to it.

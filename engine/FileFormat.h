@@ -19,6 +19,10 @@ inline constexpr std::size_t HEAD_SIZE = 34;
 inline constexpr char HEAD_SIGNATURE[] = "DEVAVADU_EN";
 inline constexpr std::size_t HEAD_SIGNATURE_SIZE = sizeof HEAD_SIGNATURE - 1;
 inline constexpr std::size_t PASSWORD_SIZE = 20;
+// Where the fields after the signature start.
+inline constexpr std::size_t kGradeOffset = 11;
+inline constexpr std::size_t kFlagOffset = 13;
+inline constexpr std::size_t kPasswordOffset = 14;
 inline constexpr int MIN_GRADE = 1;
 inline constexpr int MAX_GRADE = 20;
 
@@ -31,6 +35,23 @@ struct FILEHEAD {
     platform::Secret Password;
 };
 
+// What the first bytes of a file make of it. Only Protected is a protected file;
+// the others say why not, for readers that report it.
+enum class HeadKind {
+    Protected,
+    Empty,      // no bytes at all
+    Plain,      // no signature: an ordinary file
+    Short,      // the signature, but fewer than HEAD_SIZE bytes
+    Signature,  // most of the signature's bytes but not all: a damaged header
+    Grade,      // a grade field other than "01".."20"
+    Flag,       // a password flag other than "0" or "1"
+};
+
+// Judges the first `count` bytes of a file as stored (those past HEAD_SIZE are not
+// looked at): unscrambles them and checks signature, grade and flag. `head` gets
+// the values of a protected file, and only the Mark otherwise.
+HeadKind ParseHeader(const unsigned char* stored, std::size_t count, FILEHEAD& head);
+
 // The reader's form of a password: cut at the first zero byte, trailing spaces and
 // control characters removed. Applied to stored and typed passwords alike, so a
 // password ending in blanks still matches itself. A part of `password`, not a copy.
@@ -40,3 +61,8 @@ std::string_view NormalizePassword(std::string_view password);
 enum class PasswordFault { None, NotCp936, Empty, TooLong };
 // Whether a typed password fits a header; `bytes` receives its CP936 form.
 PasswordFault HeaderPassword(const std::string& typed, platform::Secret& bytes);
+
+// Whether a typed password, as HeaderPassword judged and converted it, is the one
+// a header stores; one CP936 cannot express matches none.
+bool PasswordMatches(PasswordFault fault, const platform::Secret& typedBytes,
+                     const platform::Secret& stored);

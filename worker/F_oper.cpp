@@ -12,6 +12,10 @@ std::string ResultText(const std::string& summary, double seconds) {
     return summary + elapsed;
 }
 
+ItemResult ResultOf(const GUARD_FILE& job, double seconds) {
+    return ItemResult{job.End, job.Summary, seconds, job.Reason, job.FinalName()};
+}
+
 void BatchFileSet::Learn(BatchHost& host) {
     for (; learnt_ < host.ItemCount(); ++learnt_) {
         if (const auto id = platform::IdentityOf(host.ItemPath(learnt_))) {
@@ -54,7 +58,7 @@ void RunBatch(BatchHost& host, const std::atomic<bool>& stop) {
         const double end = platform::monotonic_seconds();
 
         host.SetBatchProgress(++done, total);
-        host.ItemFinished(i, ItemResult{job.End, job.Summary, end - start});
+        host.ItemFinished(i, ResultOf(job, end - start));
         host.AfterFile();
     }
 }

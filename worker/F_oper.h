@@ -27,9 +27,16 @@ struct ItemResult {
     // The job's summary, in words for the user.
     std::string Summary;
     double Seconds = 0;
+    // Why it was refused or failed, when it was.
+    Refusal Reason = Refusal::None;
+    // The result's name: the one it took, or would have taken.
+    std::string Output;
 
     bool Done() const { return End == JobEnd::Done; }
 };
+
+// What the job's last operation made of its file, which took `seconds`.
+ItemResult ResultOf(const GUARD_FILE& job, double seconds);
 
 // What the loop needs from whoever shows the batch.
 class BatchHost {

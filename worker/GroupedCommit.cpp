@@ -44,8 +44,7 @@ void CommitGroup(std::vector<GroupItem>& group, BatchHost& host, std::size_t& do
     }
     for (auto& item : group) {
         host.SetBatchProgress(++done, total);
-        host.ItemFinished(item.index,
-                          ItemResult{item.job->End, item.job->Summary, item.end - item.start});
+        host.ItemFinished(item.index, ResultOf(*item.job, item.end - item.start));
         host.AfterFile();
     }
     group.clear();

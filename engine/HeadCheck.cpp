@@ -1,0 +1,81 @@
+#include "engine/HeadCheck.h"
+
+#include <cerrno>
+#include <cstddef>
+
+HeadKind ReadHead(platform::File& file, FILEHEAD& head, int* readError) {
+    unsigned char stored[HEAD_SIZE] = {};
+    std::size_t count = 0;
+    if (file.IsOpen()) {
+        if (const int error = file.ReadFull(stored, HEAD_SIZE, count); error != 0) {
+            count = 0;
+            if (readError != nullptr) {
+                *readError = error;
+            }
+        }
+    }
+    const HeadKind kind = ParseHeader(stored, count, head);
+    platform::wipe(stored, sizeof stored);
+    return kind;
+}
+
+HeadCheck CheckHead(const std::string& path, const CheckedPassword* password) {
+    HeadCheck check;
+    platform::File file;
+    FILEHEAD head;
+    check.Error = file.OpenForReading(path);
+    if (check.Error == 0) {
+        check.Kind = ReadHead(file, head, &check.Error);
+    }
+    check.Fault = check.Error == 0        ? CheckFault::None
+                  : check.Error == ENOENT ? CheckFault::Missing
+                  : check.Error == EISDIR ? CheckFault::Folder
+                  : check.Error == EINVAL ? CheckFault::NotRegular
+                                          : CheckFault::Unreadable;
+    if (check.Fault != CheckFault::None || check.Kind != HeadKind::Protected) {
+        return check;
+    }
+    check.Grade = head.Grade;
+    check.HasPassword = head.UsePassword == 1;
+    if (password != nullptr && check.HasPassword) {
+        check.PasswordMatches = PasswordMatches(password->Fault, password->Bytes, head.Password);
+    }
+    return check;
+}
+
+std::string CheckSummary(const HeadCheck& check) {
+    switch (check.Fault) {
+        case CheckFault::None:
+            break;
+        case CheckFault::Missing:
+            return "文件不存在";
+        case CheckFault::Folder:
+            return "是文件夹,不是文件";
+        case CheckFault::NotRegular:
+            return "不是普通文件";
+        case CheckFault::Unreadable:
+            return "无法读取文件: " + platform::ErrorText(check.Error);
+    }
+    switch (check.Kind) {
+        case HeadKind::Protected:
+            break;
+        case HeadKind::Empty:
+            return "空文件,不是受保护文件";
+        case HeadKind::Plain:
+            return "不是受保护文件";
+        case HeadKind::Short:
+            return "文件头已损坏 · 不足34字节";
+        case HeadKind::Signature:
+            return "文件头已损坏 · 标记不符";
+        case HeadKind::Grade:
+            return "文件头已损坏 · 等级不在01到20之间";
+        case HeadKind::Flag:
+            return "文件头已损坏 · 密码标志不是0或1";
+    }
+    std::string text = "受保护文件 · 等级 " + std::to_string(check.Grade);
+    text += check.HasPassword ? " · 有密码" : " · 无密码";
+    if (check.PasswordMatches) {
+        text += *check.PasswordMatches ? " · 密码正确" : " · 密码错误";
+    }
+    return text;
+}
