@@ -194,6 +194,11 @@ TEST_F(CliTest, UsageErrorsTouchNoFile) {
         {{}, "", true},
         {{"-r", "-g", "5"}, "", true},
         {{"shred", "plain.txt"}, "", true},
+        // Check writes nothing: what only a written result uses is a mistake.
+        {{"check", "-g", "5", "plain.txt"}, "", true},
+        {{"check", "--replace", "plain.txt"}, "", true},
+        {{"check", "--log", "check.log", "plain.txt"}, "", true},
+        {{"check", "--json"}, "", true},
         // Control characters of the command line are shown as escapes, on one line.
         {{"en\ncrypt", "plain.txt"}, "", true},
         {{"encrypt", "--bo\r\ngus", "plain.txt"}, "", true},

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/File.h"
+#include "tests/JsonReader.h"
 #include "tests/ProtectedFile.h"
 #include "tests/ReliabilityTest.h"
 
@@ -207,6 +208,17 @@ bool SyncOfTheTemp(pid_t pid, const ptrace_syscall_info& info) {
     return fs::read_symlink(fd, error).string().ends_with(".tmp");
 }
 
+// The first write into the temporary file: the file is under way, the next not started.
+bool WriteOfTheTemp(pid_t pid, const ptrace_syscall_info& info) {
+    if (info.entry.nr != SYS_write) {
+        return false;
+    }
+    const std::string fd =
+        "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(info.entry.args[0]);
+    std::error_code error;
+    return fs::read_symlink(fd, error).string().ends_with(".tmp");
+}
+
 // The final rename: the commit point has been passed.
 bool FinalRename(pid_t, const ptrace_syscall_info& info) {
     return info.entry.nr == SYS_rename || info.entry.nr == SYS_renameat ||
@@ -316,6 +328,32 @@ TEST_F(ReliabilityTest, StopAtTheCommitPointIsReportedAsWhatHappened) {
                         ProtectedBytes(HeadText("09", '0', ""), source, 9));
         }
     }
+}
+
+// A script told by --json what a stop did to every file: the one under way was
+// stopped and left as it was, the later ones were never started.
+TEST_F(ReliabilityTest, StopIsReportedInJsonForEveryFile) {
+    const std::string source = Plain().substr(0, 3 * BLOCK_SIZE + 5);
+    WriteFileBytes(Work("big.bin"), source);
+    WriteFileBytes(Work("after.txt"), "not started\n");
+    const auto run = RunSignalledAt(work_, {"encrypt", "--json", "big.bin", "after.txt"},
+                                    WriteOfTheTemp, SIGTERM, Path("stdout"), Path("stderr"));
+    if (!run) {
+        GTEST_SKIP() << "tracing a child process is not allowed here";
+    }
+    EXPECT_EQ(run->exitCode, 128 + SIGTERM) << run->err;
+    const auto objects = testing_support::JsonLines(run->out);
+    ASSERT_EQ(objects.size(), 2u) << run->out;
+    using testing_support::JsonValue;
+    EXPECT_EQ(objects[0].at("item"), JsonValue("big.bin"));
+    EXPECT_EQ(objects[0].at("result"), JsonValue("stopped"));
+    EXPECT_EQ(objects[0].at("summary"), JsonValue("已中断,原文件未改变"));
+    EXPECT_EQ(objects[0].at("output"), JsonValue("big_加密.bin"));
+    EXPECT_EQ(objects[1].at("item"), JsonValue("after.txt"));
+    EXPECT_EQ(objects[1].at("result"), JsonValue("not_started"));
+    EXPECT_EQ(objects[1].at("output"), JsonValue(nullptr));
+    EXPECT_EQ(WorkListing(), (Lines{"after.txt", "big.bin", "trace.log"}));
+    EXPECT_EQ(ReadFileBytes(Work("big.bin")), source);
 }
 
 TEST_F(ReliabilityTest, FileSizeLimitFailsOnlyThatFile) {
