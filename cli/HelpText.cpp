@@ -58,6 +58,8 @@ when signal N left a file stopped or files not started.
   quorvel-cli encrypt -R --replace -p Documents/
   find . -name '*_加密*' -print0 | quorvel-cli decrypt -p -0 --files-from -
   printf '%s\n' 'my secret' | quorvel-cli decrypt --password-file - notes_加密.txt
+  quorvel-cli check -R -p Documents/
+  quorvel-cli decrypt --json --password-file pw.txt *_加密* > results.json
 )",
 };
 
@@ -104,6 +106,8 @@ not started.
   dir /b /s *_加密* > list.txt
   quorvel-cli decrypt -p --files-from list.txt
   quorvel-cli decrypt --password-file "%USERPROFILE%\pw.txt" D:\notes_加密.txt
+  quorvel-cli check -p D:\*_加密*
+  quorvel-cli decrypt --json --password-file pw.txt *_加密* > results.json
 )",
 };
 
@@ -113,11 +117,18 @@ std::string HelpText(HelpSystem system) {
     const Passages& own = system == HelpSystem::Windows ? kWindows : kLinux;
     std::string text = R"(Usage: quorvel-cli encrypt [options] FILE...
   or:  quorvel-cli decrypt [options] FILE...
+  or:  quorvel-cli check [options] FILE...
 
 Encrypts or decrypts each FILE in turn. The result goes beside the source with
 "_加密" (encrypt) or "_解密" (decrypt) before the extension, e.g. report.doc
 gives report_加密.doc, or in place of the source with --replace. The source is
 never changed unless the result is complete.
+
+check reads the header (the first 34 bytes) of each FILE and tells whether it is
+a protected file, its grade, whether it has a password and, with a password
+given, whether it is the right one; a damaged header is named as such. It
+writes nothing: no result, no temporary file, no trace log. The rest of a file
+cannot be checked, as the format stores no length or checksum.
 )";
     text += own.wildcards;
     text += R"(
@@ -127,7 +138,7 @@ eyes out, not a determined attacker.
 Options:
   -g, --grade N          grade 1..20 used for encryption (default 9); decryption
                          reads the grade from the file
-  -r, --replace          put the result in place of the source
+  -r, --replace          put the result in place of the source (not for check)
 )";
     text += own.recursive;
     text += R"(      --files-from F     more FILEs, one a line, from file F ("-": standard
@@ -138,8 +149,13 @@ Options:
     text += R"(      --password-file F  the password is the first line of file F ("-": standard
                          input); its line end is removed
       --log FILE         trace log (default "trace.log" in the current
-                         directory); it must not be one of the FILEs
+                         directory); it must not be one of the FILEs; check
+                         writes none
   -q, --quiet            no progress bars
+      --json             one JSON object per file on standard output instead of
+                         the result lines, and no progress bars; its fields and
+                         result codes are described under JSON OUTPUT in the
+                         manual page quorvel-cli(1) and in the help file
   -h, --help             show this help and exit
       --version          show the version and exit
   --                     ends the options; later arguments are files
@@ -162,7 +178,11 @@ Output: one line per file on standard output, in list order, "FILE: RESULT
 in groups (up to 64 files or 16 MiB) that are flushed to disk together, so a
 line comes when its group is in place. )";
     text += own.namesShown;
-    text += R"(
+    text += R"(check writes "FILE: 受保护文件 · 等级 9 · 有密码 · 密码正确" (or
+"· 无密码", "· 密码错误"), or what the file is instead: "不是受保护文件",
+"空文件,不是受保护文件", "文件头已损坏 · ..." (cut short, signature, grade or
+password flag), "文件不存在", "是文件夹,不是文件", "无法读取文件: REASON".
+
 Trace log: refusals and failures, each with the path and the reason, and also
 one "The file message is error!" entry for every file encrypted: the check that
 the file is not protected yet writes it, and it is no failure.
@@ -170,8 +190,10 @@ the file is not protected yet writes it, and it is no failure.
 )";
     text += own.stopping;
     text += R"(
-Exit status: 0 all files done, 1 some file refused or failed (or standard output
-could not be written), 2 usage error, )";
+Exit status: 0 all files done (check: every FILE is a protected file, and the
+password given opens it), 1 some file refused or failed (check: some FILE is not
+a protected file or the password is wrong; or standard output could not be
+written), 2 usage error, )";
     text += own.stoppedStatus;
     text += "\nExamples:\n";
     text += own.examples;
