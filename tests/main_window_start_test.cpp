@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "tests/MainWindowFixture.h"
+#include "tests/ProtectedFile.h"
+#include "ui/qt/CheckMessage.h"
 #include "ui/qt/DisplayCheck.h"
 #include "ui/qt/QtTranslations.h"
 
@@ -130,6 +132,33 @@ class MainWindowStartTest : public QObject, private testing_support::MainWindowF
             QVERIFY2(missing->find("quorvel-cli") != std::string::npos, missing->c_str());
             QVERIFY(missing->find('\n') == std::string::npos);
         }
+    }
+
+    // quorvel --check: the files' check in a message, a warning when one is not
+    // protected, names as plain text; nothing written.
+    void checkShowsEveryFileInAMessage() {
+        using testing_support::HeadText;
+        testing_support::WriteFileBytes(
+            Path("a_加密.txt"), testing_support::ProtectedBytes(HeadText("07", '1', "k"), "x", 7));
+        testing_support::WriteFileBytes(Path("<b>.txt"), "plain");
+        const QStringList before = QDir(dir_->path()).entryList(QDir::AllEntries);
+        const std::pair<std::vector<std::string>, QMessageBox::Icon> cases[] = {
+            {{"--check", Path("a_加密.txt")}, QMessageBox::Information},
+            {{"--check", Path("a_加密.txt"), Path("<b>.txt")}, QMessageBox::Warning},
+        };
+        for (const auto& [commandLine, icon] : cases) {
+            const auto box = NewCheckMessage(CheckCommandLine(commandLine));
+            QCOMPARE(box->objectName(), QStringLiteral("checkReport"));
+            QCOMPARE(box->windowTitle(), QStringLiteral("Quorvel"));
+            QCOMPARE(box->icon(), icon);
+            QCOMPARE(box->textFormat(), Qt::PlainText);
+            QVERIFY2(box->text().contains(QString::fromStdString(Path("a_加密.txt")) +
+                                          QStringLiteral(": 受保护文件 · 等级 7 · 有密码")),
+                     qPrintable(box->text()));
+            QCOMPARE(box->text().contains(QStringLiteral("<b>.txt: 不是受保护文件")),
+                     commandLine.size() == 3);
+        }
+        QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries), before);
     }
 
     // Qt's own end would be an abort with advice to reinstall.

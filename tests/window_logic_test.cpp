@@ -19,7 +19,9 @@
 
 #include "engine/Encrypt_file.h"
 #include "engine/ProgressMessages.h"
+#include "tests/ProtectedFile.h"
 #include "tests/TestSupport.h"
+#include "windowlogic/CheckReport.h"
 #include "windowlogic/HelpCall.h"
 #include "windowlogic/PasswordRule.h"
 #include "windowlogic/WindowCommandLine.h"
@@ -215,10 +217,55 @@ TEST(WindowAction, HelpAndVersionOnlyInTheWordsPlace) {
         {{"ENCRYPT", "--help"}, WindowAction::Open},
         {{}, WindowAction::Open},
         {{"--HELP"}, WindowAction::Open},
+        {{"--check", "a_加密.txt"}, WindowAction::Check},
+        {{"--check"}, WindowAction::Check},
+        {{"DECRYPT", "--check"}, WindowAction::Open},
     };
     for (const auto& [words, action] : cases) {
         EXPECT_EQ(ActionOf(words), action) << (words.empty() ? "(nothing)" : words[0]);
     }
+}
+
+// quorvel --check: each file's line as quorvel-cli check gives it, then a count;
+// a long list is cut so the message fits on the screen.
+TEST_F(WindowLogicTest, CheckReportsEveryFileAndCounts) {
+    using testing_support::HeadText;
+    using testing_support::ProtectedBytes;
+    WriteFileBytes(Path("a_加密.txt"), ProtectedBytes(HeadText("09", '0', ""), "a", 9));
+    WriteFileBytes(Path("b.txt"), "plain");
+    std::vector<std::string> many = {"--check"};
+    for (int i = 0; i < 31; ++i) {
+        many.push_back(Path("a_加密.txt"));
+    }
+    const std::string protectedLine = Path("a_加密.txt") + ": 受保护文件 · 等级 9 · 无密码\n";
+    std::string thirty;
+    for (int i = 0; i < 30; ++i) {
+        thirty += protectedLine;
+    }
+    struct Case {
+        std::vector<std::string> commandLine;
+        std::string text;
+        bool allProtected;
+    };
+    const Case cases[] = {
+        {{"--check", Path("a_加密.txt")},
+         protectedLine + "共 1 个文件,其中 1 个是受保护文件",
+         true},
+        {{"--check", Path("a_加密.txt"), Path("b.txt"), Path("none")},
+         protectedLine + Path("b.txt") + ": 不是受保护文件\n" + Path("none") +
+             ": 文件不存在\n共 3 个文件,其中 1 个是受保护文件",
+         false},
+        {{"--check"}, "没有要检查的文件", false},
+        {many, thirty + "……\n共 31 个文件,其中 31 个是受保护文件", true},
+    };
+    const std::vector<std::string> before = testing_support::NamesIn(Path(""));
+    for (const auto& c : cases) {
+        const CheckReport report = CheckCommandLine(c.commandLine);
+        EXPECT_EQ(report.Text, c.text);
+        EXPECT_EQ(report.AllProtected, c.allProtected);
+    }
+    // Nothing written.
+    EXPECT_EQ(testing_support::NamesIn(Path("")), before);
 }
 
 TEST_F(WindowLogicTest, AddingFilesDropsFinishedItemsAndAddsInOrder) {

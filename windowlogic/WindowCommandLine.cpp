@@ -11,11 +11,13 @@ WindowAction ActionOf(const std::vector<std::string>& commandLine) {
     const std::string& first = commandLine.front();
     return first == "--help" || first == "-h" ? WindowAction::Help
            : first == "--version"             ? WindowAction::Version
+           : first == "--check"               ? WindowAction::Check
                                               : WindowAction::Open;
 }
 
 const char kWindowHelp[] =
     R"(Usage: quorvel [ENCRYPT|DECRYPT FILE...]
+  or:  quorvel --check FILE...
   or:  quorvel --help | --version
 
 Opens the Quorvel window, which encrypts and decrypts files in batches.
@@ -27,6 +29,9 @@ by itself: press 开始 in the window. After the first word every argument is a
 file, also one named --help.
 
 Options (only in the first word's place):
+      --check    show in a message, without the window, whether each FILE is a
+                 protected file, its grade and whether it has a password, as
+                 quorvel-cli check does; nothing is written
   -h, --help     show this help and exit
       --version  show the version and exit
 
@@ -36,6 +41,7 @@ terminal.
 Examples:
   quorvel ENCRYPT report.doc photos/
   quorvel DECRYPT report_加密.doc
+  quorvel --check report_加密.doc
 )";
 
 BatchOperation CommandLineOperation(const std::string& firstWord) {

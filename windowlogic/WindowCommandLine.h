@@ -10,9 +10,10 @@
 // settings come from its environment variables.
 std::vector<std::string> WindowCommandLine(int argc, const char* const* argv);
 
-// --help or --version in the operation word's place asks for text, not the window;
-// after the operation word every argument is a file, one named --help too.
-enum class WindowAction { Open, Help, Version };
+// --help or --version in the operation word's place asks for text, not the window,
+// and --check for the check of the files after it in a message; after the
+// operation word every argument is a file, one named --help too.
+enum class WindowAction { Open, Help, Version, Check };
 WindowAction ActionOf(const std::vector<std::string>& commandLine);
 // What `quorvel --help` prints.
 extern const char kWindowHelp[];

@@ -19,9 +19,11 @@
 #include "platform/VersionInfo.h"
 #include "resources/AboutPicture.h"
 #include "ui/qt/About.h"
+#include "ui/qt/CheckMessage.h"
 #include "ui/qt/DisplayCheck.h"
 #include "ui/qt/Main.h"
 #include "ui/qt/QtTranslations.h"
+#include "windowlogic/CheckReport.h"
 #include "windowlogic/WindowCommandLine.h"
 #include "windowlogic/WindowTexts.h"
 
@@ -92,7 +94,8 @@ int main(int argc, char** argv) {
     platform::ReserveStandardDescriptors();
     std::setlocale(LC_ALL, "");
     const std::vector<std::string> commandLine = WindowCommandLine(argc, argv);
-    switch (ActionOf(commandLine)) {
+    const WindowAction action = ActionOf(commandLine);
+    switch (action) {
         case WindowAction::Help:
             std::fputs(kWindowHelp, stdout);
             return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
@@ -103,6 +106,7 @@ int main(int argc, char** argv) {
             return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
         }
         case WindowAction::Open:
+        case WindowAction::Check:
             break;
     }
     if (const std::optional<std::string> missing = MissingDisplay(ProcessEnvironment)) {
@@ -110,8 +114,10 @@ int main(int argc, char** argv) {
         return EXIT_FAILURE;
     }
 
+    const bool checking = action == WindowAction::Check;
     std::string logError;
-    const bool logOpen = TraceLog.Open(kTraceLog, logError);
+    // A check writes nothing, not even the trace log.
+    const bool logOpen = checking || TraceLog.Open(kTraceLog, logError);
     const int logReason = errno;
 
     // Only the program's name: the arguments are the operation word and files, never Qt's.
@@ -123,6 +129,10 @@ int main(int argc, char** argv) {
     LoadQtTranslations(application);
 
     application.setWindowIcon(ProgramIcon());
+    if (checking) {
+        NewCheckMessage(CheckCommandLine(commandLine))->exec();
+        return EXIT_SUCCESS;
+    }
     TfrmMain frmMain(commandLine);
     TfrmAbout frmAbout(AboutPictureJpeg());
     frmMain.SetAboutWindow(&frmAbout);

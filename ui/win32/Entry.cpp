@@ -19,6 +19,7 @@
 #include "ui/win32/About.h"
 #include "ui/win32/HandOver.h"
 #include "ui/win32/Main.h"
+#include "windowlogic/CheckReport.h"
 #include "windowlogic/WindowCommandLine.h"
 #include "windowlogic/WindowTexts.h"
 
@@ -37,9 +38,9 @@ std::vector<std::string> CommandLineWords() {
     return commandLine;
 }
 
-void ShowText(const std::string& text) {
+void ShowText(const std::string& text, UINT icon = MB_ICONINFORMATION) {
     MessageBoxW(nullptr, platform::Widen(text).c_str(), platform::Widen(kWindowTitle).c_str(),
-                MB_OK | MB_ICONINFORMATION);
+                MB_OK | icon);
 }
 
 int RunWindow(HINSTANCE instance, int show) {
@@ -54,6 +55,12 @@ int RunWindow(HINSTANCE instance, int show) {
                 "quorvel " +
                 platform::VersionInfo{platform::own_executable_path()}.StringValue("FileVersion"));
             return 0;
+        case WindowAction::Check: {
+            // Nothing is written, not even the trace log.
+            const CheckReport report = CheckCommandLine(commandLine);
+            ShowText(report.Text, report.AllProtected ? MB_ICONINFORMATION : MB_ICONWARNING);
+            return 0;
+        }
         case WindowAction::Open:
             break;
     }

@@ -1,0 +1,37 @@
+#include "windowlogic/CheckReport.h"
+
+#include <cstddef>
+
+#include "engine/HeadCheck.h"
+#include "platform/Printable.h"
+
+namespace {
+
+// A message taller than the screen hides its button; the count covers the rest.
+constexpr std::size_t kMaxLines = 30;
+
+}  // namespace
+
+CheckReport CheckCommandLine(const std::vector<std::string>& commandLine) {
+    CheckReport report;
+    std::size_t total = 0;
+    std::size_t protectedFiles = 0;
+    for (std::size_t i = 1; i < commandLine.size(); ++i) {
+        const HeadCheck check = CheckHead(commandLine[i], nullptr);
+        ++total;
+        if (check.Protected()) {
+            ++protectedFiles;
+        }
+        if (total <= kMaxLines) {
+            report.Text += platform::Printable(commandLine[i]) + ": " + CheckSummary(check) + "\n";
+        }
+    }
+    if (total > kMaxLines) {
+        report.Text += "……\n";
+    }
+    report.Text += total == 0 ? "没有要检查的文件"
+                              : "共 " + std::to_string(total) + " 个文件,其中 " +
+                                    std::to_string(protectedFiles) + " 个是受保护文件";
+    report.AllProtected = total > 0 && protectedFiles == total;
+    return report;
+}
