@@ -26,6 +26,7 @@ start_menu=$(unix_path "$(run cmd /c 'echo %APPDATA%' | tr -d '\r')")/Microsoft/
 install_dir=$local_app/Programs/Quorvel
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel'
 verbs=('HKCU\Software\Classes\*\shell\Quorvel.Encrypt' 'HKCU\Software\Classes\*\shell\Quorvel.Decrypt'
+       'HKCU\Software\Classes\*\shell\Quorvel.Check'
        'HKCU\Software\Classes\Directory\shell\Quorvel.Encrypt' 'HKCU\Software\Classes\Directory\shell\Quorvel.Decrypt')
 
 run "$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$setup")" /S || fail "the silent install ended with status $?"
@@ -45,7 +46,11 @@ for value in '"DisplayName"="Quorvel"' '"DisplayVersion"="1.2.0.0"' '"Publisher"
 done
 for key in "${verbs[@]}"; do
   text=$(key_text "$key")
-  case $key in *Encrypt) caption='用 Quorvel 加密' word=ENCRYPT ;; *) caption='用 Quorvel 解密' word=DECRYPT ;; esac
+  case $key in
+    *Encrypt) caption='用 Quorvel 加密' word=ENCRYPT ;;
+    *Check) caption='用 Quorvel 检查' word=--check ;;
+    *) caption='用 Quorvel 解密' word=DECRYPT ;;
+  esac
   grep -qF "@=\"$caption\"" <<<"$text" || fail "$key is not captioned $caption"
   grep -qF "quorvel.exe\\\" $word \\\"%1\\\"" <<<"$text" || fail "$key does not start quorvel.exe $word"
 done

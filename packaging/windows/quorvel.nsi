@@ -118,26 +118,28 @@ Section "Quorvel" SectionProgram
   ${EndIf}
 SectionEnd
 
-!macro WriteVerb KEY NAME TEXT WORD
+; MODEL "Player": one start per selected item, however many, as the running window
+; takes them all; "Single": offered for one item only, as each start shows a message.
+!macro WriteVerb KEY NAME TEXT WORD MODEL
   WriteRegStr HKCU "${KEY}\${NAME}" "" "${TEXT}"
   WriteRegStr HKCU "${KEY}\${NAME}" "Icon" '"$INSTDIR\quorvel.exe",0'
-  ; One start per selected item, however many: the running window takes them all.
-  WriteRegStr HKCU "${KEY}\${NAME}" "MultiSelectModel" "Player"
+  WriteRegStr HKCU "${KEY}\${NAME}" "MultiSelectModel" "${MODEL}"
   WriteRegStr HKCU "${KEY}\${NAME}\command" "" '"$INSTDIR\quorvel.exe" ${WORD} "%1"'
 !macroend
 
-Section "资源管理器菜单：用 Quorvel 加密、解密" SectionVerbs
-  !insertmacro WriteVerb "${FILE_VERBS}" "Quorvel.Encrypt" "用 Quorvel 加密" ENCRYPT
-  !insertmacro WriteVerb "${FILE_VERBS}" "Quorvel.Decrypt" "用 Quorvel 解密" DECRYPT
-  !insertmacro WriteVerb "${FOLDER_VERBS}" "Quorvel.Encrypt" "用 Quorvel 加密" ENCRYPT
-  !insertmacro WriteVerb "${FOLDER_VERBS}" "Quorvel.Decrypt" "用 Quorvel 解密" DECRYPT
+Section "资源管理器菜单：用 Quorvel 加密、解密、检查" SectionVerbs
+  !insertmacro WriteVerb "${FILE_VERBS}" "Quorvel.Encrypt" "用 Quorvel 加密" ENCRYPT Player
+  !insertmacro WriteVerb "${FILE_VERBS}" "Quorvel.Decrypt" "用 Quorvel 解密" DECRYPT Player
+  !insertmacro WriteVerb "${FILE_VERBS}" "Quorvel.Check" "用 Quorvel 检查" --check Single
+  !insertmacro WriteVerb "${FOLDER_VERBS}" "Quorvel.Encrypt" "用 Quorvel 加密" ENCRYPT Player
+  !insertmacro WriteVerb "${FOLDER_VERBS}" "Quorvel.Decrypt" "用 Quorvel 解密" DECRYPT Player
   ; Keep the uninstaller's note of what to remove.
   WriteRegDWORD HKCU "Software\${PRODUCT}" "ExplorerVerbs" 1
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SectionProgram} "窗口程序 quorvel.exe、命令行工具 quorvel-cli.exe 和帮助"
-  !insertmacro MUI_DESCRIPTION_TEXT ${SectionVerbs} "在资源管理器中文件和文件夹的右键菜单里加入“用 Quorvel 加密”和“用 Quorvel 解密”（仅当前用户）"
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionVerbs} "在资源管理器中文件和文件夹的右键菜单里加入“用 Quorvel 加密”和“用 Quorvel 解密”，文件的右键菜单里加入“用 Quorvel 检查”（仅当前用户）"
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Function un.onInit
@@ -164,6 +166,7 @@ Section "Uninstall"
   RMDir "$LOCALAPPDATA\${PRODUCT}"
   DeleteRegKey HKCU "${FILE_VERBS}\Quorvel.Encrypt"
   DeleteRegKey HKCU "${FILE_VERBS}\Quorvel.Decrypt"
+  DeleteRegKey HKCU "${FILE_VERBS}\Quorvel.Check"
   DeleteRegKey HKCU "${FOLDER_VERBS}\Quorvel.Encrypt"
   DeleteRegKey HKCU "${FOLDER_VERBS}\Quorvel.Decrypt"
   DeleteRegKey HKCU "Software\${PRODUCT}"
