@@ -155,6 +155,7 @@ bench: build
 	bench/window_startup.sh $(BUILD_DIR)/bin/quorvel
 	bench/file_list.sh $(BUILD_DIR)/bin/quorvel-cli
 	bench/long_list.sh $(BUILD_DIR)/bin/quorvel-cli
+	bench/check.sh $(BUILD_DIR)/bin/quorvel-cli
 	$(BUILD_DIR)/bench/window_batch_bench 1024
 
 # The Debian package, built for /usr in its own directory with Debian's hardening
