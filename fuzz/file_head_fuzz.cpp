@@ -1,7 +1,8 @@
-// The header reader and the decryption behind it, on arbitrary file contents.
-// Whatever the bytes, the source stays as it was, no temporary file is left, only
-// a whole header with a grade of 1..20 and a flag of 0 or 1 is a protected file,
-// and a finished decryption holds exactly the bytes after the 34-byte header.
+// The header reader, check's reader and the decryption behind them, on arbitrary
+// file contents. Whatever the bytes, the source stays as it was, no temporary file
+// is left, only a whole header with a grade of 1..20 and a flag of 0 or 1 is a
+// protected file, check agrees with decryption on it and on its password, and a
+// finished decryption holds exactly the bytes after the 34-byte header.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "engine/Encrypt_file.h"
+#include "engine/HeadCheck.h"
 #include "fuzz/FuzzScratch.h"
 
 namespace {
@@ -40,8 +42,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                       (job.Head.UsePassword == 0 || job.Head.UsePassword == 1)));
     fuzzing::Check(job.Head.Password.Text().size() <= PASSWORD_SIZE);
 
+    // check reads the same header, and judges the same bytes held in memory alike.
+    CheckedPassword password;
+    password.Fault = HeaderPassword("pw", password.Bytes);
+    const HeadCheck check = CheckHead(source, &password);
+    FILEHEAD head;
+    const HeadKind kind = ParseHeader(data, size, head);
+    fuzzing::Check(check.Fault == CheckFault::None && check.Kind == kind);
+    fuzzing::Check(check.Protected() == protectedFile && head.Mark == job.Head.Mark);
+    fuzzing::Check(kind != HeadKind::Empty || size == 0);
+    fuzzing::Check(kind != HeadKind::Short || (size < HEAD_SIZE && head.Mark == "DEVAVADU_EN"));
+    fuzzing::Check(!CheckSummary(check).empty());
+    if (protectedFile) {
+        fuzzing::Check(check.Grade == job.Head.Grade &&
+                       check.HasPassword == (job.Head.UsePassword == 1) &&
+                       check.PasswordMatches.has_value() == check.HasPassword);
+    }
+
     const bool done = job.DecryptFile();
     fuzzing::Check(!done || protectedFile);
+    fuzzing::Check(done == check.Opens());
+    fuzzing::Check((job.End == JobEnd::WrongPassword) == (check.PasswordMatches == false));
     fuzzing::Check(!std::filesystem::exists(source + ".tmp"));
     fuzzing::Check(Read(source) == bytes);
     if (done) {
