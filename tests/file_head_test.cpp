@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -177,9 +178,42 @@ TEST_F(FileHeadTest, ReadFileHeadTellsProtectedFilesFromOthers) {
          Scramble(HeadText("05", '1', std::string("ab\0cd", 5)), HEAD_GRADE, true), true,
          "DEVAVADU_EN", 5, 1, "ab"},
     };
+    // What ParseHeader makes of each, for the readers that tell why a file is not
+    // protected; a missing file has no bytes, as an empty one.
+    const std::map<std::string, HeadKind> kinds = {
+        {"empty file", HeadKind::Empty},
+        {"missing file", HeadKind::Empty},
+        {"ten bytes of the signature", HeadKind::Plain},
+        {"foreign file (PNG)", HeadKind::Plain},
+        {"signature stored unscrambled", HeadKind::Plain},
+        {"mis-cased signature", HeadKind::Signature},
+        {"NUL inside the signature", HeadKind::Signature},
+        {"eleven bytes: the signature and nothing else", HeadKind::Short},
+        {"protected file cut to 20 bytes", HeadKind::Short},
+        {"protected file cut to 33 bytes", HeadKind::Short},
+        {"full header with body", HeadKind::Protected},
+        {"grade 01, flag 0", HeadKind::Protected},
+        {"grade 20", HeadKind::Protected},
+        {"grade 00", HeadKind::Grade},
+        {"grade 21", HeadKind::Grade},
+        {"grade 25", HeadKind::Grade},
+        {"grade -5", HeadKind::Grade},
+        {"grade with a blank", HeadKind::Grade},
+        {"grade xx", HeadKind::Grade},
+        {"flag 2", HeadKind::Flag},
+        {"flag x", HeadKind::Flag},
+        {"password cut at NUL", HeadKind::Protected},
+    };
+    ASSERT_EQ(kinds.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         const auto& c = cases[i];
         SCOPED_TRACE(c.name);
+        const std::string bytes = c.content.value_or("");
+        FILEHEAD parsed;
+        EXPECT_EQ(
+            ParseHeader(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), parsed),
+            kinds.at(c.name));
+        EXPECT_EQ(parsed.Mark, c.mark);
         const std::string path = Path("probe" + std::to_string(i));
         if (c.content) {
             WriteFileBytes(path, *c.content);
