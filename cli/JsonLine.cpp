@@ -3,7 +3,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
+#include "platform/Printable.h"
 #include "platform/Utf8.h"
 
 namespace cli {
@@ -20,41 +22,21 @@ void AppendUnicodeEscape(std::string& out, unsigned value) {
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
-    for (std::size_t at = 0; at < text.size();) {
-        const char c = text[at];
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80) {
-            char32_t codePoint = 0;
-            const std::size_t length = platform::utf8_sequence(text, at, codePoint);
-            if (length == 0) {
-                AppendUnicodeEscape(out, 0xDC00 + byte);
-                ++at;
-            } else if (codePoint <= 0x9F) {
-                // A C1 control, which could drive a terminal the line is shown on.
-                AppendUnicodeEscape(out, static_cast<unsigned>(codePoint));
-                at += length;
-            } else {
-                out.append(text, at, length);
-                at += length;
-            }
-            continue;
-        }
-        if (c == '"' || c == '\\') {
+    platform::for_each_character(text, [&](std::string_view bytes, std::optional<char32_t> c) {
+        if (!c) {
+            AppendUnicodeEscape(out, 0xDC00 + static_cast<unsigned char>(bytes.front()));
+        } else if (c == U'"' || c == U'\\') {
             out += '\\';
-            out += c;
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            AppendUnicodeEscape(out, byte);
+            out += bytes;
+        } else if (const char* escape = platform::short_escape(*c)) {
+            out += escape;
+        } else if (platform::is_control(*c)) {
+            // C1 controls too: a line shown on a terminal must not drive it.
+            AppendUnicodeEscape(out, static_cast<unsigned>(*c));
         } else {
-            out += c;
+            out += bytes;
         }
-        ++at;
-    }
+    });
     out += '"';
     return out;
 }

@@ -1,7 +1,8 @@
 #include "platform/Printable.h"
 
-#include <cstddef>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 
 #include "platform/Path.h"
 #include "platform/Utf8.h"
@@ -20,42 +21,29 @@ void AppendEscape(std::string& out, unsigned char byte) {
 
 std::string Printable(const std::string& text) {
     std::string out;
-    for (std::size_t at = 0; at < text.size();) {
-        const char c = text[at];
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80) {
-            char32_t codePoint = 0;
-            const std::size_t length = utf8_sequence(text, at, codePoint);
-            if (length == 0 || codePoint <= 0x9F) {
-                // A byte that is not UTF-8, or a C1 control such as CSI (U+009B).
-                const std::size_t escaped = length == 0 ? 1 : length;
-                for (std::size_t i = 0; i < escaped; ++i) {
-                    AppendEscape(out, static_cast<unsigned char>(text[at + i]));
-                }
-                at += escaped;
-            } else {
-                out.append(text, at, length);
-                at += length;
-            }
-            continue;
-        }
+    for_each_character(text, [&](std::string_view bytes, std::optional<char32_t> c) {
         // On Windows the backslash separates names and is shown as it is.
-        if (c == '\\' && !IsPathSeparator(c)) {
+        if (c == U'\\' && !IsPathSeparator('\\')) {
             out += "\\\\";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
-            AppendEscape(out, byte);
+        } else if (const char* escape = c ? short_escape(*c) : nullptr) {
+            out += escape;
+        } else if (!c || is_control(*c)) {
+            // A byte that is not UTF-8, or a control such as CSI (U+009B), byte by byte.
+            for (const char byte : bytes) {
+                AppendEscape(out, static_cast<unsigned char>(byte));
+            }
         } else {
-            out += c;
+            out += bytes;
         }
-        ++at;
-    }
+    });
     return out;
+}
+
+const char* short_escape(char32_t codePoint) {
+    return codePoint == U'\n'   ? "\\n"
+           : codePoint == U'\r' ? "\\r"
+           : codePoint == U'\t' ? "\\t"
+                                : nullptr;
 }
 
 std::string Quoted(const std::string& text) {
