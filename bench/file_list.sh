@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# Many small files made durable one by one: quorvel-cli encrypting a folder of them
-# (-R) against a loop of `dd conv=fsync`, each run on fresh files with the page
-# cache dropped, as medians of interleaved rounds and ratios from one run.
+# Many small files made durable: quorvel-cli encrypting a folder of them (-R)
+# against the plain durable commit of bench/durable_commit.cpp and a loop of
+# `dd conv=fsync`, each run on fresh files with the page cache dropped, as medians
+# of interleaved rounds and ratios from one run.
 #   bench/file_list.sh QUORVEL_CLI [OTHER_QUORVEL_CLI...]
 # Other CLIs (an older build, say) run as peers of the first. Settings:
 #   SETS="2000x4096 10000x0"  COUNTxBYTES of each set of files
 #   ROUNDS=5                  interleaved rounds; the order of the programs turns each round
-#   PEERS=dd_loop             the other programs that run ("" for none)
+#   PEERS="durable_commit dd_loop"  the other programs that run ("" for none)
+#   DURABLE_COMMIT            the built peer (default: bench/durable_commit of the
+#                             first CLI's build)
 #   BENCH_DIR                 where the files go (default: a new folder under /var/tmp,
 #                             on a real disk: a tmpfs would make every sync free)
 #
 # quorvel-cli writes each result beside its source through a temporary file, syncs
-# it, renames it and syncs the folder. The dd loop copies each file to a new name and
+# it, renames it and syncs the folder, with every check of a real run. The durable
+# commit writes every temporary file, syncs them from 8 threads, renames each in
+# list order and syncs the folder once, with no check at all. The dd loop copies each file to a new name and
 # syncs that file: no header, no checks, no rename and no sync of the folder, so a
 # crash may still lose the names it made.
 set -euo pipefail
@@ -34,12 +39,18 @@ quorvel() {
   "${clis[$1]}" encrypt --quiet --log list.log -R files >out.txt
   [ "$(grep -c ': 完成 ---' out.txt)" -eq "$count" ] || { echo "quorvel-cli ${clis[$1]} left files undone" >&2; exit 1; }
 }
+durable_commit_run() {
+  "$durable_commit" files
+  [ "$(find files -name '*_加密' | wc -l)" -eq "$count" ] || { echo "durable_commit left files undone" >&2; exit 1; }
+}
 dd_loop() {
   for f in files/*; do dd if="$f" of="$f.out" conv=fsync status=none; done
 }
 
-read -r -a peers <<<"${PEERS-dd_loop}"
-for peer in "${peers[@]}"; do runs+=("$peer"); done
+durable_commit=$(realpath "${DURABLE_COMMIT:-$(dirname "${clis[0]}")/../bench/durable_commit}")
+read -r -a peers <<<"${PEERS-durable_commit dd_loop}"
+for peer in "${peers[@]}"; do runs+=("${peer/durable_commit/durable_commit_run}"); done
+label[durable_commit_run]="durable commit: write all, 8 threads sync, rename, folder sync"
 label[dd_loop]="a loop of dd conv=fsync, one file each"
 
 # Fresh files for every run, on disk before the clock starts.

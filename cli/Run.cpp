@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "cli/Signals.h"
 #include "cli/Terminal.h"
 #include "log/Log.h"
+#include "platform/Descriptors.h"
 #include "platform/Executable.h"
 #include "platform/File.h"
 #include "platform/VersionInfo.h"
@@ -165,6 +167,8 @@ int cli::Run(const std::vector<std::string>& args) {
     // Before any file is opened: a closed standard output must fail as one, not
     // become the trace log.
     platform::ReserveStandardDescriptors();
+    // A large batch holds many files open at once while it commits them together.
+    platform::raise_descriptor_limit();
     std::setlocale(LC_ALL, "");
 
     auto parsed = cli::ParseOptions(args);
@@ -242,9 +246,22 @@ int cli::Run(const std::vector<std::string>& args) {
     const std::size_t total = files.size();
     cli::CliBatch batch(std::move(files), options.operation, std::move(settings), stdout,
                         progress.get(), options.json);
-    RunGroupedBatch(batch, cli::StopFlag());
+    // Each file's job turns a failed allocation into that file's failure; one the
+    // batch loop itself cannot recover from ends the batch here, its temporary files
+    // removed.
+    bool outOfMemory = false;
+    try {
+        RunGroupedBatch(batch, cli::StopFlag());
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    }
     progress.reset();
     batch.ReportNotStarted();
+    if (outOfMemory) {
+        cli::PrintText(stderr, "quorvel-cli: the batch stopped: %s; %zu of %zu files not done\n",
+                       platform::ErrorText(ENOMEM).c_str(), total - batch.DoneCount(), total);
+        return FinishOutput(kExitFailed, batch.OutputError());
+    }
 
     const std::size_t notStarted = total - batch.FinishedCount();
     // A signal that came after the last file's commit point left nothing undone.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -79,13 +80,12 @@ bool GUARD_FILE::CheckEncryptSettings(platform::Secret& passwordBytes) {
 int GUARD_FILE::OpenInFolder(platform::File& source) {
     folder_.Close();
     sourceName_ = FileName.substr(platform::BaseNameStart(FileName));
-    if (sourceName_.empty()) {
-        return EISDIR;
+    // Kept: a refusal for a source that is not open names the reason.
+    SystemError = sourceName_.empty() ? EISDIR : folder_.Open(platform::DirectoryOf(FileName));
+    if (SystemError == 0) {
+        SystemError = source.OpenForReading(folder_, sourceName_, !Replace);
     }
-    if (const int error = folder_.Open(platform::DirectoryOf(FileName)); error != 0) {
-        return error;
-    }
-    return source.OpenForReading(folder_, sourceName_, !Replace);
+    return SystemError;
 }
 
 // The rename would replace the link itself and leave the file it points to in the clear.
@@ -99,8 +99,10 @@ bool GUARD_FILE::RefuseLinkInPlace(int openError) {
 
 // What every source must pass once it is open, before anything is written.
 bool GUARD_FILE::CheckSource(platform::File& source, platform::FileStatus& status) {
-    if (!source.IsOpen() || source.Status(status) != 0) {
-        return Refuse(Refusal::CannotOpen, FileName + " can't be opened!", "无法打开文件");
+    if (const int error = source.IsOpen() ? source.Status(status) : SystemError; error != 0) {
+        SystemError = error;
+        return Refuse(Refusal::CannotOpen, WithReason(FileName + " can't be opened", error),
+                      "无法打开文件");
     }
     if (TraceLog.IsLogFile(status.id)) {
         return Refuse(Refusal::OwnFile, FileName + " is the trace log!",
@@ -218,9 +220,30 @@ bool GUARD_FILE::StopRaised() const {
     return StopRequest != nullptr && StopRequest->load();
 }
 
+bool GUARD_FILE::OutOfMemory() {
+    End = JobEnd::NotDone;
+    SystemError = ENOMEM;
+    prepared_.Close();
+    const std::string logEntry = WithReason(FileName + " ran out of memory", ENOMEM);
+    const std::string summary = WithReason("内存不足", ENOMEM);
+    return tempIsOurs_ ? RemoveTemp(Refusal::IoError, logEntry, summary)
+                       : Refuse(Refusal::IoError, logEntry, summary);
+}
+
+// Every allocation of the job (buffers, names, texts) may fail under a memory limit;
+// it fails this file alone, as a full disk does.
+template <typename Body>
+bool GUARD_FILE::Guarded(Body body) {
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory();
+    }
+}
+
 // A prepared file keeps its folder open for its commit.
 bool GUARD_FILE::EncryptFile() {
-    const bool done = Encrypt();
+    const bool done = Guarded([this] { return Encrypt(); });
     if (End != JobEnd::Prepared) {
         folder_.Close();
     }
@@ -228,7 +251,7 @@ bool GUARD_FILE::EncryptFile() {
 }
 
 bool GUARD_FILE::DecryptFile() {
-    const bool done = Decrypt();
+    const bool done = Guarded([this] { return Decrypt(); });
     if (End != JobEnd::Prepared) {
         folder_.Close();
     }
@@ -238,6 +261,8 @@ bool GUARD_FILE::DecryptFile() {
 bool GUARD_FILE::Encrypt() {
     End = JobEnd::NotDone;
     Reason = Refusal::None;
+    SystemError = 0;
+    tempIsOurs_ = false;
     if (Operation != OP_ENCRYPT) {
         return Refuse(Refusal::WrongOperation,
                       "The action was stopped, because the status was not encrypt!",
@@ -260,8 +285,9 @@ bool GUARD_FILE::Encrypt() {
     if (!CheckSource(source, status)) {
         return false;
     }
-    if (source.Rewind() != 0) {
-        return Refuse(Refusal::CannotOpen, FileName + " can't be opened!", "无法打开文件");
+    if (const int error = source.Rewind(); error != 0) {
+        return Refuse(Refusal::CannotOpen, WithReason(FileName + " can't be opened", error),
+                      "无法打开文件");
     }
 
     unsigned char head[HEAD_SIZE];
@@ -281,6 +307,8 @@ bool GUARD_FILE::Encrypt() {
 bool GUARD_FILE::Decrypt() {
     End = JobEnd::NotDone;
     Reason = Refusal::None;
+    SystemError = 0;
+    tempIsOurs_ = false;
     if (Operation != OP_DECRYPT) {
         return Refuse(Refusal::WrongOperation,
                       "The action was stopped, because the status was not decrypt!",
@@ -348,6 +376,7 @@ void GUARD_FILE::DecodeBuffer(unsigned char* buffer, std::ptrdiff_t length, int 
 // the only copy of anything: whatever went wrong, it goes.
 bool GUARD_FILE::RemoveTemp(Refusal reason, const std::string& logEntry,
                             const std::string& summary) {
+    tempIsOurs_ = false;
     Refuse(reason, logEntry, summary);
     if (const int error = folder_.Remove(tempName_); error != 0 && error != ENOENT) {
         Refuse(reason, WithReason(TempName + " can't be removed", error),
@@ -410,21 +439,24 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
     TempName = FileName + ".tmp";
     tempName_ = sourceName_ + ".tmp";
     platform::File temp;
-    if (const int error = temp.CreateExclusive(folder_, tempName_, status.permissions);
-        error == EEXIST) {
+    const int createError = temp.CreateExclusive(folder_, tempName_, status.permissions);
+    tempIsOurs_ = temp.IsOpen();
+    if (createError == EEXIST) {
         // Somebody's own file of that name: neither overwritten nor removed.
         return Refuse(Refusal::Exists, TempName + " already exists!",
                       "临时文件 " + TempName + " 已存在,未做任何改动");
-    } else if (error != 0) {
-        const std::string summary = WithReason("无法创建临时文件", error);
-        const std::string entry = WithReason(TempName + " can't be created", error);
-        return temp.IsOpen() ? DiscardTemp(temp, FailureOf(error), entry, summary)
-                             : Refuse(FailureOf(error), entry, summary);
+    } else if (createError != 0) {
+        SystemError = createError;
+        const std::string summary = WithReason("无法创建临时文件", createError);
+        const std::string entry = WithReason(TempName + " can't be created", createError);
+        return temp.IsOpen() ? DiscardTemp(temp, FailureOf(createError), entry, summary)
+                             : Refuse(FailureOf(createError), entry, summary);
     }
     if (!KeepOwnerAndAttributes(source, temp, status)) {
         return false;
     }
     const auto writeFailed = [&](int error) {
+        SystemError = error;
         return DiscardTemp(temp, FailureOf(error), WithReason(TempName + " write error", error),
                            WithReason("写入临时文件出错", error));
     };
@@ -433,7 +465,11 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
     }
 
     Position = 0;
-    std::vector<unsigned char> chunk(kChunkSize);
+    // A small file needs no more than its size, and one byte more to see its end in
+    // the same read.
+    const auto sourceSize = static_cast<std::uint64_t>(std::max<std::int64_t>(status.size, 0));
+    std::vector<unsigned char> chunk(
+        static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, sourceSize + 1)));
     // The header is written already; `written` counts the temporary file's bytes.
     auto written = static_cast<std::uint64_t>(headSize);
     std::uint64_t settled = 0;
@@ -445,6 +481,7 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
         }
         std::size_t count = 0;
         if (const int error = source.ReadFull(chunk.data(), chunk.size(), count); error != 0) {
+            SystemError = error;
             return DiscardTemp(temp, Refusal::IoError, WithReason(FileName + " read error", error),
                                WithReason("读取文件出错", error));
         }
@@ -460,9 +497,11 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
         if (const int error = temp.WriteAll(chunk.data(), count); error != 0) {
             return writeFailed(error);
         }
+        // A short read was the file's end, and the sync follows the last chunk at once.
+        const bool last = count < chunk.size();
         // The disk writes this chunk while the next ones are read; waiting only for
         // chunks well behind keeps the two overlapped and the dirty pages few.
-        if (const int error = temp.StartWriteBack(written, count); error != 0) {
+        if (const int error = last ? 0 : temp.StartWriteBack(written, count); error != 0) {
             return writeFailed(error);
         }
         written += count;
@@ -479,6 +518,9 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
             PostProgress(WM_FILE_PROGRESS, done + static_cast<std::int64_t>(posted));
         }
         done += length;
+        if (last) {
+            break;
+        }
     }
     // After the last write, which would move it again. A share may refuse it; the
     // result is no less the source's then.
@@ -513,8 +555,13 @@ int GUARD_FILE::SyncPrepared() {
 }
 
 bool GUARD_FILE::CommitPrepared(int syncError) {
+    return Guarded([this, syncError] { return Commit(syncError); });
+}
+
+bool GUARD_FILE::Commit(int syncError) {
     End = JobEnd::NotDone;
     Reason = Refusal::None;
+    SystemError = syncError;
     if (syncError != 0) {
         return RemoveTemp(FailureOf(syncError), WithReason(TempName + " write error", syncError),
                           WithReason("写入临时文件出错", syncError));
@@ -527,6 +574,7 @@ bool GUARD_FILE::CommitPrepared(int syncError) {
     if (!FinishFile()) {
         return false;
     }
+    tempIsOurs_ = false;
     Summary = SUMMARY_DONE;
     End = JobEnd::Done;
     return true;

@@ -99,6 +99,10 @@ class GUARD_FILE {
     // How the last EncryptFile or DecryptFile ended.
     JobEnd End = JobEnd::NotDone;
     Refusal Reason = Refusal::None;
+    // The system's reason (an errno value) when the last operation failed opening,
+    // reading, writing or syncing a file, so a batch can tell a full disk or a lack
+    // of descriptors from other failures; 0 otherwise.
+    int SystemError = 0;
 
     bool EncryptFile();
     bool DecryptFile();
@@ -124,16 +128,23 @@ class GUARD_FILE {
     std::string FinalName() const;
     // The size of the prepared temporary file.
     std::uint64_t PreparedBytes() const { return preparedBytes_; }
+    // Fails the running operation for want of memory: its temporary file is removed
+    // and Summary and the log say why. Returns false.
+    bool OutOfMemory();
 
   private:
     bool Encrypt();
     bool Decrypt();
+    // Runs `body`, turning a failed allocation into a failure of this file.
+    template <typename Body>
+    bool Guarded(Body body);
     int OpenInFolder(platform::File& source);
     bool RefuseLinkInPlace(int openError);
     bool KeepOwnerAndAttributes(platform::File& source, platform::File& temp,
                                 const platform::FileStatus& status);
     bool RemoveTemp(Refusal reason, const std::string& logEntry, const std::string& summary);
     bool PutInPlace();
+    bool Commit(int syncError);
     bool Refuse(Refusal reason, const std::string& logEntry, const std::string& summary);
     bool RefuseEmptyPassword();
     bool CheckEncryptSettings(platform::Secret& passwordBytes);
@@ -156,6 +167,8 @@ class GUARD_FILE {
     std::string tempName_;
     std::string finalName_;
     platform::FileStatus sourceAtOpen_;
+    // Set from the creation of the temporary file until it is removed or renamed.
+    bool tempIsOurs_ = false;
     // The older result under the final name that the commit may replace.
     std::optional<platform::FileStatus> finalInTheWay_;
     // The temporary file from its last write to its sync.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/FileFormat.h"
+#include "tests/FileFault.h"
 #include "tests/ProtectedFile.h"
 #include "tests/TestSupport.h"
 
@@ -355,14 +356,12 @@ TEST_F(BatchTest, OneFileFailingAtItsCommitHoldsBackNoOtherOfItsGroup) {
         WriteFileBytes(Path("f" + std::to_string(i)), "file " + std::to_string(i));
         host.items.emplace_back(Path("f" + std::to_string(i)), BatchOperation::Encrypt);
     }
-    // Once f1 is written and waits for its commit, another program puts a folder
-    // under its result's name.
-    host.onStatus = [this](std::size_t index, const std::string& text) {
-        if (index == 3 && text == kStarted) {
-            std::filesystem::create_directory(testing_support::FsPath(Path("f1_加密")));
-            WriteFileBytes(Path("f1_加密/theirs"), "theirs");
-        }
-    };
+    // Once f1 is written and checked, just before the group's first rename, another
+    // program puts a folder under its result's name.
+    const testing_support::FileStepScope folderInTheWay(platform::FileCall::Rename, [this] {
+        std::filesystem::create_directory(testing_support::FsPath(Path("f1_加密")));
+        WriteFileBytes(Path("f1_加密/theirs"), "theirs");
+    });
     RunGroupedBatch(host, stop, GroupLimits{8, std::uint64_t{1} << 30, 2});
 
     EXPECT_EQ(host.finishOrder, Indexes(4));

@@ -92,7 +92,8 @@ TEST_F(CliTest, MixedBatchReportsEveryFileInOrderAndFails) {
     // The default log, in the current directory; it never holds the password.
     const std::string log = ReadFileBytes(Work("trace.log"));
     EXPECT_NE(log.find("文件已经加密!"), std::string::npos);
-    EXPECT_NE(log.find("missing.txt can't be opened!"), std::string::npos);
+    EXPECT_NE(log.find("missing.txt can't be opened: " + platform::ErrorText(ENOENT)),
+              std::string::npos);
     EXPECT_NE(log.find("locked_加密.txt 密码不正确,无法解密文件!"), std::string::npos);
     EXPECT_EQ(log.find(secret), std::string::npos);
 }
@@ -337,7 +338,8 @@ TEST_F(CliTest, LogOptionChoosesTheLogFile) {
     const RunResult run = Cli({"encrypt", "--log=chosen.log", "missing.txt"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(WorkListing(), std::vector<std::string>{"chosen.log"});
-    EXPECT_NE(ReadFileBytes(Work("chosen.log")).find("missing.txt can't be opened!"),
+    EXPECT_NE(ReadFileBytes(Work("chosen.log"))
+                  .find("missing.txt can't be opened: " + platform::ErrorText(ENOENT)),
               std::string::npos);
 }
 

@@ -80,7 +80,7 @@ TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
         {"encrypt plain, password of 14 CP936 bytes in 21 UTF-8 bytes", S::Plain, E, OP_ENCRYPT, 9, 1, "一二三四五六七", true, "完成", {probeMiss}, encrypted},
         {"encrypt plain, unusable password not asked for", S::Plain, E, OP_ENCRYPT, 9, 0, "😀", true, "完成", {probeMiss}, encrypted},
         {"encrypt protected", S::Protected, E, OP_ENCRYPT, 9, 0, "", false, "文件已经加密,不需要重新进行加密!", {"文件已经加密!"}, plainOnly},
-        {"encrypt missing", S::Missing, E, OP_ENCRYPT, 9, 0, "", false, "无法打开文件", {probeMiss, "{path} can't be opened!"}, {}},
+        {"encrypt missing", S::Missing, E, OP_ENCRYPT, 9, 0, "", false, "无法打开文件", {probeMiss, "{path} can't be opened: " + platform::ErrorText(ENOENT)}, {}},
         {"encrypt with operation 0", S::Plain, E, 0, 9, 0, "", false, "操作类型不正确", {"The action was stopped, because the status was not encrypt!"}, plainOnly},
         {"encrypt with operation decrypt", S::Plain, E, OP_DECRYPT, 9, 0, "", false, "操作类型不正确", {"The action was stopped, because the status was not encrypt!"}, plainOnly},
         {"encrypt at grade 0", S::Plain, E, OP_ENCRYPT, 0, 0, "", false, "加密等级必须在1到20之间", {"The grade 0 is outside 1 to 20!"}, plainOnly},

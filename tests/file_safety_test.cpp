@@ -226,24 +226,14 @@ TEST_F(FileSafetyTest, OnlyRegularFilesAreProcessed) {
         std::vector<std::string> log;
     };
     const std::string cannotOpen = "无法打开文件";
+    const std::string isDirectory = "{path} can't be opened: " + platform::ErrorText(EISDIR);
+    const std::string notRegular = "{path} can't be opened: " + platform::ErrorText(EINVAL);
     const std::string notProtected = "文件不是加密文件,无法进行解密操作!";
     const std::string notEncrypted = "The action was stopped, because the file was not encrypt!";
     const std::vector<KindCase> cases = {
-        {"encrypt a directory",
-         Kind::Directory,
-         OP_ENCRYPT,
-         cannotOpen,
-         {kProbeMiss, "{path} can't be opened!"}},
-        {"encrypt a FIFO",
-         Kind::Fifo,
-         OP_ENCRYPT,
-         cannotOpen,
-         {kProbeMiss, "{path} can't be opened!"}},
-        {"encrypt a device",
-         Kind::Device,
-         OP_ENCRYPT,
-         cannotOpen,
-         {kProbeMiss, "{path} can't be opened!"}},
+        {"encrypt a directory", Kind::Directory, OP_ENCRYPT, cannotOpen, {kProbeMiss, isDirectory}},
+        {"encrypt a FIFO", Kind::Fifo, OP_ENCRYPT, cannotOpen, {kProbeMiss, notRegular}},
+        {"encrypt a device", Kind::Device, OP_ENCRYPT, cannotOpen, {kProbeMiss, notRegular}},
         {"decrypt a directory",
          Kind::Directory,
          OP_DECRYPT,
@@ -278,9 +268,11 @@ TEST_F(FileSafetyTest, OnlyRegularFilesAreProcessed) {
         EXPECT_FALSE(outcome.ok);
         EXPECT_EQ(outcome.summary, c.summary);
         std::vector<std::string> expectedLog;
-        for (const auto& entry : c.log) {
-            expectedLog.push_back(entry == "{path} can't be opened!" ? path + " can't be opened!"
-                                                                     : entry);
+        for (std::string entry : c.log) {
+            if (entry.starts_with("{path}")) {
+                entry.replace(0, 6, path);
+            }
+            expectedLog.push_back(entry);
         }
         EXPECT_EQ(NewLog(), expectedLog);
         EXPECT_EQ(Listing(), std::vector<std::string>{name}) << "something was created";

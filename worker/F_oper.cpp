@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "platform/Clock.h"
 #include "platform/File.h"
@@ -26,21 +27,27 @@ void BatchFileSet::Learn(BatchHost& host) {
 
 void StartItem(GUARD_FILE& job, BatchHost& host, std::size_t index, const std::atomic<bool>& stop,
                const BatchFileSet& batchFiles) {
-    job.StopRequest = &stop;
-    job.BatchFiles = &batchFiles.Ids();
-    job.OutputFile = host.OutputFile();
-    job.FileName = host.ItemPath(index);
-    const BatchSettings settings = host.Settings();
-    job.Grade = settings.Grade;
-    job.Replace = settings.Replace;
-    job.UsePassword = settings.UsePassword ? 1 : 0;
-    job.Password = settings.UsePassword ? settings.Password : nullptr;
-    if (host.ItemOperation(index) == BatchOperation::Encrypt) {
-        job.Operation = OP_ENCRYPT;
-        job.EncryptFile();
-    } else {
-        job.Operation = OP_DECRYPT;
-        job.DecryptFile();
+    // The job turns its own failed allocations into its failure; this catches those
+    // of filling it in.
+    try {
+        job.StopRequest = &stop;
+        job.BatchFiles = &batchFiles.Ids();
+        job.OutputFile = host.OutputFile();
+        job.FileName = host.ItemPath(index);
+        const BatchSettings settings = host.Settings();
+        job.Grade = settings.Grade;
+        job.Replace = settings.Replace;
+        job.UsePassword = settings.UsePassword ? 1 : 0;
+        job.Password = settings.UsePassword ? settings.Password : nullptr;
+        if (host.ItemOperation(index) == BatchOperation::Encrypt) {
+            job.Operation = OP_ENCRYPT;
+            job.EncryptFile();
+        } else {
+            job.Operation = OP_DECRYPT;
+            job.DecryptFile();
+        }
+    } catch (const std::bad_alloc&) {
+        job.OutOfMemory();
     }
 }
 

@@ -1,102 +1,275 @@
 #include "worker/GroupedCommit.h"
 
-#include <future>
+#include <algorithm>
+#include <cerrno>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/Descriptors.h"
 #include "platform/File.h"
 #include "platform/Path.h"
 #include "worker/SyncPool.h"
 
 namespace {
 
-struct GroupItem {
-    std::size_t index = 0;
-    std::unique_ptr<GUARD_FILE> job;
-    // Set for a prepared file: what its sync returned.
-    std::future<int> synced;
-    double start = 0;
-    double end = 0;
+// Descriptors left for what the program holds besides a group's files: standard
+// streams, the log, a source being read, the folder of a file tried alone.
+constexpr std::size_t kSpareDescriptors = 16;
+
+// Failures that committing other files can cure: a commit frees the space of the
+// sources it replaces and the descriptors its files held.
+bool ForWantOfRoom(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EMFILE || error == ENFILE;
+}
+
+// Each file of a group holds two descriptors until its sync.
+std::size_t GroupFiles(const GroupLimits& limits) {
+    const std::size_t free = platform::free_descriptor_count();
+    const std::size_t room = free > kSpareDescriptors ? (free - kSpareDescriptors) / 2 : 0;
+    return std::max<std::size_t>(1, std::min(limits.Files, room));
+}
+
+class GroupedBatch {
+  public:
+    GroupedBatch(BatchHost& host, const std::atomic<bool>& stop, const GroupLimits& limits);
+    void Run();
+    // After an allocation failed past every recovery: the files the group has not
+    // committed lose their temporary files, as on a stop.
+    void Abandon();
+
+  private:
+    struct Item {
+        std::size_t index = 0;
+        std::unique_ptr<GUARD_FILE> job;
+        SyncPool::Task sync;
+        // From the hand-over of its sync to its commit.
+        bool syncing = false;
+        // Failed for want of room or descriptors: tried again alone after the group.
+        bool retry = false;
+        double start = 0;
+        double end = 0;
+        ItemResult result;
+    };
+
+    void Take(std::size_t index);
+    void Commit(Item& item);
+    void CommitReady();
+    void CommitGroup();
+    void RetryAlone(Item& item);
+    void FailAlone(std::size_t index);
+    void Report(std::size_t index, const ItemResult& result);
+    bool HoldsWrittenFiles() const;
+
+    BatchHost& host_;
+    const std::atomic<bool>& stop_;
+    const GroupLimits limits_;
+    std::size_t groupFiles_;
+    BatchFileSet batchFiles_;
+    // Reserved once: the pool holds the addresses of the items' tasks.
+    std::vector<Item> group_;
+    // The group's items before this one have taken their final names or failed.
+    std::size_t committed_ = 0;
+    std::set<platform::FileId> groupIds_;
+    std::uint64_t groupBytes_ = 0;
+    std::size_t done_ = 0;
+    std::size_t total_ = 0;
+    // Items before this index are reported.
+    std::size_t reportedUpTo_ = 0;
+    // Last, so its threads end before the jobs they sync go.
+    SyncPool pool_;
 };
 
-// Commits the group in list order, syncs each folder a rename went to once, then
-// reports every item of the group in list order.
-void CommitGroup(std::vector<GroupItem>& group, BatchHost& host, std::size_t& done,
-                 std::size_t total) {
+GroupedBatch::GroupedBatch(BatchHost& host, const std::atomic<bool>& stop,
+                           const GroupLimits& limits)
+    : host_(host),
+      stop_(stop),
+      limits_(limits),
+      groupFiles_(GroupFiles(limits)),
+      pool_(limits.SyncThreads) {
+    try {
+        group_.reserve(groupFiles_);
+    } catch (const std::bad_alloc&) {
+        groupFiles_ = 1;
+        group_.reserve(groupFiles_);
+    }
+}
+
+void GroupedBatch::Run() {
+    total_ = host_.ItemCount();
+    host_.SetBatchProgress(done_, total_);
+    for (std::size_t i = 0; !stop_.load() && i < host_.ItemCount(); ++i) {
+        try {
+            Take(i);
+        } catch (const std::bad_alloc&) {
+            FailAlone(i);
+        }
+    }
+    CommitGroup();
+}
+
+void GroupedBatch::Take(std::size_t index) {
+    batchFiles_.Learn(host_);
+    // A file the group holds already, or one that may be a result the group has
+    // not yet put in place, waits for the group: every file then finds what the
+    // one-at-a-time loop would have left.
+    const auto id = platform::IdentityOf(host_.ItemPath(index));
+    if (!group_.empty() && (!id || groupIds_.contains(*id))) {
+        CommitGroup();
+        if (stop_.load()) {
+            return;
+        }
+    }
+    if (id) {
+        groupIds_.insert(*id);
+    }
+    auto job = std::make_unique<GUARD_FILE>();
+    job->CommitLater = true;
+    host_.ItemStarted(index);
+    Item& item = group_.emplace_back();
+    item.index = index;
+    item.job = std::move(job);
+    item.start = platform::monotonic_seconds();
+    StartItem(*item.job, host_, index, stop_, batchFiles_);
+    item.end = platform::monotonic_seconds();
+    if (item.job->End == JobEnd::Prepared) {
+        groupBytes_ += item.job->PreparedBytes();
+        item.sync.Job = item.job.get();
+        pool_.Sync(item.sync);
+        item.syncing = true;
+    } else if (ForWantOfRoom(item.job->SystemError) && HoldsWrittenFiles()) {
+        item.retry = true;
+        CommitGroup();
+        return;
+    }
+    CommitReady();
+    if (group_.size() >= groupFiles_ || groupBytes_ >= limits_.Bytes) {
+        CommitGroup();
+    }
+}
+
+bool GroupedBatch::HoldsWrittenFiles() const {
+    return std::any_of(group_.begin(), group_.end(), [](const Item& item) {
+        return item.job && (item.job->End == JobEnd::Prepared || item.job->End == JobEnd::Done);
+    });
+}
+
+void GroupedBatch::Commit(Item& item) {
+    item.syncing = false;
+    item.job->CommitPrepared(pool_.Wait(item.sync));
+    item.end = platform::monotonic_seconds();
+    item.retry = item.job->End != JobEnd::Done && ForWantOfRoom(item.job->SystemError);
+}
+
+// Each file takes its final name as soon as it and every file before it are
+// durable, while the next files are written.
+void GroupedBatch::CommitReady() {
+    for (; committed_ < group_.size(); ++committed_) {
+        Item& item = group_[committed_];
+        if (item.syncing) {
+            if (!pool_.Synced(item.sync)) {
+                return;
+            }
+            Commit(item);
+        }
+    }
+}
+
+// Commits the rest of the group in list order, syncs each folder a rename went to
+// once, tries the files that failed for want of room again alone, then reports
+// every item of the group in list order. Resumes where it was if an allocation
+// cut it short.
+void GroupedBatch::CommitGroup() {
+    for (; committed_ < group_.size(); ++committed_) {
+        if (group_[committed_].syncing) {
+            Commit(group_[committed_]);
+        }
+    }
     std::set<std::string> folders;
-    std::vector<GUARD_FILE*> folderSyncs;
-    for (auto& item : group) {
-        if (item.job->End != JobEnd::Prepared) {
-            continue;
-        }
-        item.job->CommitPrepared(item.synced.get());
-        item.end = platform::monotonic_seconds();
-        if (item.job->End == JobEnd::Done &&
+    for (auto& item : group_) {
+        if (item.job && item.job->End == JobEnd::Done &&
             folders.insert(platform::DirectoryOf(item.job->FileName)).second) {
-            folderSyncs.push_back(item.job.get());
+            item.job->SyncFolder();
         }
     }
-    for (GUARD_FILE* job : folderSyncs) {
-        job->SyncFolder();
+    // Their results taken, the jobs go, and with them the folders they held open.
+    for (auto& item : group_) {
+        if (item.job && !item.retry) {
+            item.result = ResultOf(*item.job, item.end - item.start);
+            item.job.reset();
+        }
     }
-    for (auto& item : group) {
-        host.SetBatchProgress(++done, total);
-        host.ItemFinished(item.index, ResultOf(*item.job, item.end - item.start));
-        host.AfterFile();
+    for (auto& item : group_) {
+        if (item.retry) {
+            item.retry = false;
+            RetryAlone(item);
+        }
     }
-    group.clear();
+    for (auto& item : group_) {
+        if (item.index >= reportedUpTo_) {
+            reportedUpTo_ = item.index + 1;
+            Report(item.index, item.result);
+        }
+    }
+    group_.clear();
+    committed_ = 0;
+    groupIds_.clear();
+    groupBytes_ = 0;
+}
+
+// The group's commit freed what it could; the file runs once more on its own and
+// is committed at once.
+void GroupedBatch::RetryAlone(Item& item) {
+    item.job->CommitLater = false;
+    StartItem(*item.job, host_, item.index, stop_, batchFiles_);
+    item.result = ResultOf(*item.job, platform::monotonic_seconds() - item.start);
+    item.job.reset();
+}
+
+// An allocation of the loop's own failed around item `index`: the group is
+// committed, which frees what it held, and the item fails alone unless it was in
+// the group.
+void GroupedBatch::FailAlone(std::size_t index) {
+    CommitGroup();
+    if (index < reportedUpTo_) {
+        return;
+    }
+    reportedUpTo_ = index + 1;
+    GUARD_FILE job;
+    job.FileName = host_.ItemPath(index);
+    job.OutOfMemory();
+    Report(index, ResultOf(job, 0));
+}
+
+void GroupedBatch::Report(std::size_t index, const ItemResult& result) {
+    host_.SetBatchProgress(++done_, total_);
+    host_.ItemFinished(index, result);
+    host_.AfterFile();
+}
+
+void GroupedBatch::Abandon() {
+    for (; committed_ < group_.size(); ++committed_) {
+        Item& item = group_[committed_];
+        if (item.syncing) {
+            item.syncing = false;
+            pool_.Wait(item.sync);
+            item.job->OutOfMemory();
+        }
+    }
 }
 
 }  // namespace
 
 void RunGroupedBatch(BatchHost& host, const std::atomic<bool>& stop, const GroupLimits& limits) {
-    BatchFileSet batchFiles;
-    SyncPool pool(limits.SyncThreads);
-    const std::size_t total = host.ItemCount();
-    std::size_t done = 0;
-    host.SetBatchProgress(done, total);
-    std::vector<GroupItem> group;
-    std::set<platform::FileId> groupFiles;
-    std::uint64_t groupBytes = 0;
-    const auto commit = [&] {
-        CommitGroup(group, host, done, total);
-        groupFiles.clear();
-        groupBytes = 0;
-    };
-    for (std::size_t i = 0; !stop.load() && i < host.ItemCount(); ++i) {
-        batchFiles.Learn(host);
-        // A file the group holds already, or one that may be a result the group has
-        // not yet put in place, waits for the group: every file then finds what the
-        // one-at-a-time loop would have left.
-        const auto id = platform::IdentityOf(host.ItemPath(i));
-        if (!group.empty() && (!id || groupFiles.contains(*id))) {
-            commit();
-            if (stop.load()) {
-                break;
-            }
-        }
-        if (id) {
-            groupFiles.insert(*id);
-        }
-        host.ItemStarted(i);
-        GroupItem item;
-        item.index = i;
-        item.job = std::make_unique<GUARD_FILE>();
-        item.job->CommitLater = true;
-        item.start = platform::monotonic_seconds();
-        StartItem(*item.job, host, i, stop, batchFiles);
-        item.end = platform::monotonic_seconds();
-        if (item.job->End == JobEnd::Prepared) {
-            groupBytes += item.job->PreparedBytes();
-            item.synced = pool.Sync(*item.job);
-        }
-        group.push_back(std::move(item));
-        if (group.size() >= limits.Files || groupBytes >= limits.Bytes) {
-            commit();
-        }
+    GroupedBatch batch(host, stop, limits);
+    try {
+        batch.Run();
+    } catch (const std::bad_alloc&) {
+        batch.Abandon();
+        throw;
     }
-    CommitGroup(group, host, done, total);
 }

@@ -1,7 +1,8 @@
 // The batch loop for many files in one go (the command-line tool): each file's
 // temporary file is written in list order and made durable by a few threads at
-// once, then the group's files take their final names in list order and each
-// folder touched is synced once, so small files share the disk's syncs.
+// once; each file takes its final name once it and every file before it are
+// durable, and each folder touched is synced once per group, so small files share
+// the disk's syncs.
 #pragma once
 
 #include <atomic>
@@ -11,9 +12,11 @@
 #include "worker/F_oper.h"
 
 struct GroupLimits {
-    // Files written before the group is committed; each holds two descriptors (its
-    // folder and its temporary file) until then.
-    std::size_t Files = 64;
+    // Files written before the group is committed, fewer where the descriptors free
+    // at the start do not allow them: each holds its folder and its temporary file
+    // open until its sync, and its folder until the group's end. A held file costs
+    // about a kilobyte of memory.
+    std::size_t Files = 4096;
     // A group also ends once its files hold this many bytes, so large files are not
     // kept waiting for their results.
     std::uint64_t Bytes = std::uint64_t{16} << 20;
@@ -21,9 +24,10 @@ struct GroupLimits {
 };
 
 // Runs the batch as RunBatch does, with the same checks and texts, but commits its
-// files in groups. A file is reported done only once it has its final name; results
-// come in list order. A stop request discards the temporary files of the group not
-// yet committed and reports those files as stopped; one file's failure holds back
-// no other.
+// files in groups. A file is reported done only once it is durable under its final
+// name; results come in list order. A stop request discards the temporary files of
+// the group not yet committed and reports those files as stopped; one file's
+// failure holds back no other. A file that fails for want of room or descriptors
+// while the group holds others is tried again alone once the group is committed.
 void RunGroupedBatch(BatchHost& host, const std::atomic<bool>& stop,
                      const GroupLimits& limits = {});

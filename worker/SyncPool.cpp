@@ -1,14 +1,18 @@
 #include "worker/SyncPool.h"
 
+#include <algorithm>
+#include <new>
 #include <utility>
 
-#include "platform/Thread.h"
+namespace {
 
-SyncPool::SyncPool(std::size_t threads) {
-    for (std::size_t i = 0; i < threads; ++i) {
-        threads_.push_back(platform::start_thread_without_signals([this] { Work(); }));
-    }
-}
+// A worker only waits, calls fsync and close and takes the next task: a small
+// stack leaves room for many threads under a tight memory limit.
+constexpr std::size_t kStackBytes = std::size_t{256} << 10;
+
+}  // namespace
+
+SyncPool::SyncPool(std::size_t maxThreads) : maxThreads_(maxThreads) {}
 
 SyncPool::~SyncPool() {
     {
@@ -16,34 +20,81 @@ SyncPool::~SyncPool() {
         closing_ = true;
     }
     wake_.notify_all();
-    for (auto& thread : threads_) {
-        thread.join();
-    }
+    threads_.clear();
 }
 
-std::future<int> SyncPool::Sync(GUARD_FILE& job) {
-    std::packaged_task<int()> task([&job] { return job.SyncPrepared(); });
-    std::future<int> result = task.get_future();
+void SyncPool::Sync(Task& task) {
     {
         const std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(task));
+        task.Now = Task::State::Waiting;
+        queue_.push_back(&task);
+        StartThreadIfNeeded();
     }
     wake_.notify_one();
-    return result;
+}
+
+// One task is left for whoever waits for it, so a one-file run starts no thread;
+// beyond that a thread is started for each task no idle thread can take. When none
+// can be started, the tasks wait for their callers.
+void SyncPool::StartThreadIfNeeded() {
+    if (queue_.size() <= idle_ + 1 || threads_.size() >= maxThreads_) {
+        return;
+    }
+    try {
+        threads_.reserve(maxThreads_);
+    } catch (const std::bad_alloc&) {
+        maxThreads_ = threads_.size();
+        return;
+    }
+    platform::Thread thread;
+    if (platform::start_thread_without_signals([this] { Work(); }, kStackBytes, thread) != 0) {
+        maxThreads_ = threads_.size();
+        return;
+    }
+    threads_.push_back(std::move(thread));
+}
+
+bool SyncPool::Synced(const Task& task) {
+    const std::lock_guard lock(mutex_);
+    return task.Now == Task::State::Done;
+}
+
+int SyncPool::Wait(Task& task) {
+    std::unique_lock lock(mutex_);
+    if (task.Now == Task::State::Waiting) {
+        queue_.erase(std::find(queue_.begin(), queue_.end(), &task));
+        task.Now = Task::State::Running;
+        lock.unlock();
+        task.Result = task.Job->SyncPrepared();
+        lock.lock();
+        task.Now = Task::State::Done;
+    }
+    done_.wait(lock, [&task] { return task.Now == Task::State::Done; });
+    return task.Result;
+}
+
+std::size_t SyncPool::ThreadCount() {
+    const std::lock_guard lock(mutex_);
+    return threads_.size();
 }
 
 void SyncPool::Work() {
+    std::unique_lock lock(mutex_);
     for (;;) {
-        std::packaged_task<int()> task;
-        {
-            std::unique_lock lock(mutex_);
-            wake_.wait(lock, [this] { return closing_ || !queue_.empty(); });
-            if (queue_.empty()) {
-                return;
-            }
-            task = std::move(queue_.front());
-            queue_.pop_front();
+        ++idle_;
+        wake_.wait(lock, [this] { return closing_ || !queue_.empty(); });
+        --idle_;
+        if (queue_.empty()) {
+            return;
         }
-        task();
+        Task* task = queue_.front();
+        queue_.pop_front();
+        task->Now = Task::State::Running;
+        lock.unlock();
+        const int result = task->Job->SyncPrepared();
+        lock.lock();
+        task->Result = result;
+        task->Now = Task::State::Done;
+        done_.notify_all();
     }
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "log/Log.h"
+#include "platform/Descriptors.h"
 #include "platform/Executable.h"
 #include "platform/File.h"
 #include "platform/VersionInfo.h"
@@ -92,6 +93,7 @@ QIcon ProgramIcon() {
 int main(int argc, char** argv) {
     // The trace log must never become standard output when the window is started with it closed.
     platform::ReserveStandardDescriptors();
+    platform::raise_descriptor_limit();
     std::setlocale(LC_ALL, "");
     const std::vector<std::string> commandLine = WindowCommandLine(argc, argv);
     const WindowAction action = ActionOf(commandLine);

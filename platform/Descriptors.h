@@ -1,0 +1,16 @@
+// How many files the process may hold open at once.
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+// Raises the process's own (soft) limit of open descriptors to the most the system
+// allows it, as long-running tools do: a shell's default would fail large batches
+// that the system could carry. Call once at start-up.
+void raise_descriptor_limit();
+
+// How many more descriptors the process may open now.
+std::size_t free_descriptor_count();
+
+}  // namespace platform

@@ -1,0 +1,20 @@
+#include "platform/Descriptors.h"
+
+namespace platform {
+
+namespace {
+
+// The C runtime's table of descriptors has a fixed size (2048 in msvcrt, more in
+// the UCRT); the batch takes at most half of it, whatever the program holds besides.
+constexpr std::size_t kRuntimeDescriptors = 2048;
+
+}  // namespace
+
+// Windows has no per-process limit below the C runtime's table to raise.
+void raise_descriptor_limit() {}
+
+std::size_t free_descriptor_count() {
+    return kRuntimeDescriptors / 2;
+}
+
+}  // namespace platform
