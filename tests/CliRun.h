@@ -136,7 +136,8 @@ class CliTest : public ScratchDirTest {
         if (pid == 0) {
             if (::setsid() < 0 || ::chdir(work_.c_str()) != 0 || ::dup2(in, 0) < 0 ||
                 (closedOutput_ ? ::close(1) : ::dup2(out, 1)) < 0 || ::dup2(err, 2) < 0 ||
-                (heldToFilePermissions_ && !HoldChildToFilePermissions())) {
+                (heldToFilePermissions_ && !HoldChildToFilePermissions()) ||
+                (prepareChild_ && !prepareChild_())) {
                 ::_exit(127);
             }
             ::execv(argv[0], argv.data());
@@ -168,6 +169,9 @@ class CliTest : public ScratchDirTest {
     std::string work_;
     // The program may read only what file permissions allow, even as root.
     bool heldToFilePermissions_ = false;
+    // Runs in the child just before the program starts (limits, another user);
+    // false ends the child with status 127.
+    std::function<bool()> prepareChild_;
     // Where standard output goes instead of the scratch file (such as /dev/full);
     // it is then not read back.
     std::string outPath_;

@@ -1,5 +1,6 @@
 #include "worker/F_oper.h"
 #include "worker/GroupedCommit.h"
+#include "worker/SyncPool.h"
 
 #include <gtest/gtest.h>
 
@@ -376,6 +377,44 @@ TEST_F(BatchTest, OneFileFailingAtItsCommitHoldsBackNoOtherOfItsGroup) {
         }
     }
     EXPECT_EQ(ReadFileBytes(Path("f1_加密/theirs")), "theirs");
+    EXPECT_TRUE(NoTempFile(Listing()));
+}
+
+TEST_F(BatchTest, SyncPoolStartsOnlyTheThreadsItsFilesNeed) {
+    struct PoolCase {
+        const char* name;
+        std::size_t files;
+        std::size_t maxThreads;
+    };
+    // One file is synced by whoever waits for it; no more threads than files wait,
+    // and none at all where none may start.
+    const PoolCase cases[] = {
+        {"one file", 1, 8},
+        {"many files", 30, 4},
+        {"no thread allowed", 5, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<GUARD_FILE> jobs(c.files);
+        std::vector<SyncPool::Task> tasks(c.files);
+        SyncPool pool(c.maxThreads);
+        for (std::size_t i = 0; i < c.files; ++i) {
+            const std::string name = Path(std::string(c.name) + std::to_string(i));
+            WriteFileBytes(name, "file");
+            jobs[i] = testing_support::MakeJob(name, OP_ENCRYPT);
+            jobs[i].CommitLater = true;
+            jobs[i].EncryptFile();
+            ASSERT_EQ(jobs[i].End, JobEnd::Prepared) << jobs[i].Summary;
+            tasks[i].Job = &jobs[i];
+            pool.Sync(tasks[i]);
+        }
+        for (std::size_t i = 0; i < c.files; ++i) {
+            EXPECT_EQ(pool.Wait(tasks[i]), 0);
+            EXPECT_TRUE(jobs[i].CommitPrepared(0)) << jobs[i].Summary;
+            jobs[i].SyncFolder();
+        }
+        EXPECT_LE(pool.ThreadCount(), std::min(c.maxThreads, c.files - 1));
+    }
     EXPECT_TRUE(NoTempFile(Listing()));
 }
 

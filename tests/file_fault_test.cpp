@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ namespace {
 
 using platform::FileCall;
 using testing_support::FileFaultScope;
+using testing_support::FileStepScope;
 using testing_support::HeadText;
 using testing_support::kProbeMiss;
 using testing_support::MakeJob;
@@ -91,6 +93,53 @@ TEST_F(FileFaultTest, FailedCallRemovesTheTempAndKeepsTheSource) {
         const std::string named = c.logged == Names::Temp ? path + ".tmp" : path;
         expectedLog.push_back(named + c.logEntry + ": " + reason);
         EXPECT_EQ(NewLog(), expectedLog);
+        EXPECT_EQ(Listing(), std::vector<std::string>{"big.bin"});
+        EXPECT_TRUE(ReadFileBytes(path) == before) << "the source was changed";
+    }
+}
+
+TEST_F(FileFaultTest, FailedAllocationFailsTheFileAndRemovesTheTemp) {
+    struct AllocationCase {
+        const char* name;
+        std::int32_t operation;
+        bool replace;
+        // The step before which an allocation fails.
+        FileCall call;
+        bool commitLater;
+    };
+    const std::vector<AllocationCase> cases = {
+        {"encrypt, before the temporary file", OP_ENCRYPT, false, FileCall::Create, false},
+        {"encrypt, while writing", OP_ENCRYPT, false, FileCall::Write, false},
+        {"encrypt in place, while writing", OP_ENCRYPT, true, FileCall::Write, false},
+        {"decrypt in place, at the commit", OP_DECRYPT, true, FileCall::Rename, false},
+        {"encrypt, at a later commit", OP_ENCRYPT, false, FileCall::Rename, true},
+    };
+    const std::string plain = PatternBytes(300000);
+    const std::string path = Path("big.bin");
+    const std::string reason = platform::ErrorText(ENOMEM);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before =
+            c.operation == OP_ENCRYPT ? plain : ProtectedBytes(HeadText("09", '0', ""), plain, 9);
+        WriteFileBytes(path, before);
+        NewLog();
+
+        auto job = MakeJob(path, c.operation, 9, 0, "", c.replace);
+        job.CommitLater = c.commitLater;
+        bool ok = true;
+        {
+            const FileStepScope noMemory(c.call, [] { throw std::bad_alloc(); });
+            ok = c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile();
+            if (c.commitLater) {
+                ASSERT_EQ(job.End, JobEnd::Prepared) << job.Summary;
+                ok = job.CommitPrepared(job.SyncPrepared());
+            }
+        }
+
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(job.End, JobEnd::NotDone);
+        EXPECT_EQ(job.Summary, "内存不足: " + reason);
+        EXPECT_EQ(NewLog().back(), path + " ran out of memory: " + reason);
         EXPECT_EQ(Listing(), std::vector<std::string>{"big.bin"});
         EXPECT_TRUE(ReadFileBytes(path) == before) << "the source was changed";
     }

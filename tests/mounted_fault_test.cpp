@@ -1,6 +1,12 @@
 // Faults of file systems of their own under the built quorvel-cli: a disk that
-// fills up, a folder on a read-only mount.
+// fills up, a folder on a read-only mount; and the limits a machine sets a process:
+// descriptors, threads, memory.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -105,6 +111,166 @@ TEST_F(MountedFaultTest, FullDiskFailsTheFileCleanlyAndTheBatchGoesOn) {
         std::sort(work.begin(), work.end());
         EXPECT_EQ(WorkListing(), work) << "the next file was not done";
     }
+}
+
+TEST_F(MountedFaultTest, RoomForOneFileAtATime) {
+    const std::string noSpace = "写入临时文件出错: " + platform::ErrorText(ENOSPC);
+    struct Case {
+        const char* name;
+        bool replace;
+        Lines results;
+        Lines listing;
+    };
+    // Three sources of 300 KiB and room for one more: in place each commit frees
+    // the source it replaces, so a file that found no room is tried again alone once
+    // the files before it are committed; beside, nothing is freed and the retry
+    // fails as the first try did.
+    const Case cases[] = {
+        {"in place",
+         true,
+         {"a.bin: 完成", "b.bin: 完成", "c.bin: 完成"},
+         {"a.bin", "b.bin", "c.bin"}},
+        {"beside",
+         false,
+         {"a.bin: 完成", "b.bin: " + noSpace, "c.bin: " + noSpace},
+         {"a.bin", "a_加密.bin", "b.bin", "c.bin"}},
+    };
+    const std::string body = testing_support::PatternBytes(300 << 10);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshWork();
+        TmpfsMount disk(Work("disk"), "size=1300k");
+        ASSERT_EQ(disk.error(), 0) << platform::ErrorText(disk.error());
+        for (const char* name : {"a.bin", "b.bin", "c.bin"}) {
+            WriteFileBytes(Work("disk/") + name, body);
+        }
+
+        std::vector<std::string> args = {"encrypt", "-q", "disk/a.bin", "disk/b.bin", "disk/c.bin"};
+        if (c.replace) {
+            args.push_back("-r");
+        }
+        const RunResult run = Cli(args);
+
+        EXPECT_EQ(run.exitCode, c.replace ? 0 : 1) << run.err;
+        Lines expected;
+        for (const auto& line : c.results) {
+            expected.push_back("disk/" + line);
+        }
+        EXPECT_EQ(ResultLines(run.out), expected);
+        EXPECT_EQ(WorkListing(Work("disk")), c.listing);
+        if (!c.replace) {
+            EXPECT_TRUE(ReadFileBytes(Work("disk/b.bin")) == body) << "a source was changed";
+        }
+    }
+}
+
+// Limits set in the child before quorvel-cli starts, as `ulimit` does; the files
+// are small, so the limits, not the disk, decide.
+class ProcessLimitTest : public ReliabilityTest {};
+
+// Another user with no process of its own: a limit of one process lets the program
+// start but no thread of it. Root is exempt from the limit, so the child drops to it.
+constexpr uid_t kThreadlessUser = 47231;
+
+bool LimitTo(int resource, rlim_t value) {
+    const rlimit limit{value, value};
+    return ::setrlimit(resource, &limit) == 0;
+}
+
+TEST_F(ProcessLimitTest, LimitsAreOrdinaryFailuresOfSingleFiles) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::size_t files;
+        std::function<bool()> limit;
+    };
+    const bool root = ::geteuid() == 0;
+    const Case cases[] = {
+        // Fewer descriptors than the files a group would hold: the group is sized by
+        // what is free, and a file that finds none is tried again alone.
+        {"20 descriptors", {"encrypt"}, 200, [] { return LimitTo(RLIMIT_NOFILE, 20); }},
+        {"20 descriptors, in place",
+         {"encrypt", "-r"},
+         200,
+         [] { return LimitTo(RLIMIT_NOFILE, 20); }},
+        {"12 descriptors", {"encrypt"}, 50, [] { return LimitTo(RLIMIT_NOFILE, 12); }},
+        // No thread can start: the files are synced by the batch's own thread.
+        {"no thread",
+         {"encrypt"},
+         40,
+         [root] {
+             return LimitTo(RLIMIT_NPROC, 1) &&
+                    (!root || (::setgid(kThreadlessUser) == 0 && ::setuid(kThreadlessUser) == 0));
+         }},
+        {"no thread, in place",
+         {"encrypt", "-r"},
+         40,
+         [root] {
+             return LimitTo(RLIMIT_NPROC, 1) &&
+                    (!root || (::setgid(kThreadlessUser) == 0 && ::setuid(kThreadlessUser) == 0));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshWork();
+        auto args = c.args;
+        args.push_back("-q");
+        Lines expected;
+        for (std::size_t i = 0; i < c.files; ++i) {
+            const std::string name = "f" + std::to_string(i);
+            WriteFileBytes(Work(name), "file " + name);
+            args.push_back(name);
+            expected.push_back(name + ": 完成");
+        }
+        if (::geteuid() == 0) {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(work_)) {
+                ASSERT_EQ(::chown(entry.path().c_str(), kThreadlessUser, kThreadlessUser), 0);
+            }
+            ASSERT_EQ(::chown(work_.c_str(), kThreadlessUser, kThreadlessUser), 0);
+        }
+        prepareChild_ = c.limit;
+
+        const RunResult run = Cli(args);
+
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ResultLines(run.out), expected);
+        EXPECT_EQ(WorkListing().size(), c.files * (c.args.back() == "-r" ? 1 : 2) + 1)
+            << "a temporary file was left, or a result is missing";
+    }
+}
+
+TEST_F(ProcessLimitTest, MemoryLimitFailsOnlyTheFileThatNeedsMore) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer reserves more address space than the limit allows";
+#endif
+    // Room for the program and small files, but not for the buffer of a large one.
+    const std::string big = testing_support::PatternBytes(6 << 20);
+    WriteFileBytes(Work("big"), big);
+    for (const char* name : {"s1", "s2"}) {
+        WriteFileBytes(Work(name), name);
+    }
+    prepareChild_ = [] { return LimitTo(RLIMIT_AS, rlim_t{8500} << 10); };
+
+    const RunResult run = Cli({"encrypt", "-q", "s1", "big", "s2"});
+
+    const Lines lines = ResultLines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.err;
+    EXPECT_EQ(lines[0], "s1: 完成");
+    EXPECT_EQ(lines[2], "s2: 完成");
+    const bool bigDone = lines[1] == "big: 完成";
+    if (!bigDone) {
+        EXPECT_EQ(lines[1], "big: 内存不足: " + platform::ErrorText(ENOMEM));
+        EXPECT_NE(Log().find("big ran out of memory: " + platform::ErrorText(ENOMEM)),
+                  std::string::npos);
+    }
+    EXPECT_EQ(run.exitCode, bigDone ? 0 : 1) << run.err;
+    Lines listing = {"big", "s1", "s1_加密", "s2", "s2_加密", "trace.log"};
+    if (bigDone) {
+        listing.push_back("big_加密");
+        std::sort(listing.begin(), listing.end());
+    }
+    EXPECT_EQ(WorkListing(), listing) << "a temporary file was left";
+    EXPECT_TRUE(ReadFileBytes(Work("big")) == big) << "the source was changed";
 }
 
 TEST_F(MountedFaultTest, ReadOnlyDirectoryRefusesTheTempAndTheBatchGoesOn) {
