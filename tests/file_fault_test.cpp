@@ -28,7 +28,19 @@ using testing_support::ProtectedBytes;
 using testing_support::ReadFileBytes;
 using testing_support::WriteFileBytes;
 
-using FileFaultTest = testing_support::ScratchDirTest;
+class FileFaultTest : public testing_support::ScratchDirTest {
+  protected:
+    // Writes what `operation` starts from at `path` (a protected file to decrypt)
+    // and starts a fresh log; returns the bytes written.
+    std::string PutSource(const std::string& path, std::int32_t operation,
+                          const std::string& plain) {
+        std::string bytes =
+            operation == OP_ENCRYPT ? plain : ProtectedBytes(HeadText("09", '0', ""), plain, 9);
+        WriteFileBytes(path, bytes);
+        NewLog();
+        return bytes;
+    }
+};
 
 TEST_F(FileFaultTest, FailedCallRemovesTheTempAndKeepsTheSource) {
     enum class Names { Temp, Source };
@@ -71,10 +83,7 @@ TEST_F(FileFaultTest, FailedCallRemovesTheTempAndKeepsTheSource) {
     const std::string path = Path("big.bin");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string before =
-            c.operation == OP_ENCRYPT ? plain : ProtectedBytes(HeadText("09", '0', ""), plain, 9);
-        WriteFileBytes(path, before);
-        NewLog();
+        const std::string before = PutSource(path, c.operation, plain);
 
         auto job = MakeJob(path, c.operation, 9, 0, "", c.replace);
         bool ok = true;
@@ -119,10 +128,7 @@ TEST_F(FileFaultTest, FailedAllocationFailsTheFileAndRemovesTheTemp) {
     const std::string reason = platform::ErrorText(ENOMEM);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string before =
-            c.operation == OP_ENCRYPT ? plain : ProtectedBytes(HeadText("09", '0', ""), plain, 9);
-        WriteFileBytes(path, before);
-        NewLog();
+        const std::string before = PutSource(path, c.operation, plain);
 
         auto job = MakeJob(path, c.operation, 9, 0, "", c.replace);
         job.CommitLater = c.commitLater;
