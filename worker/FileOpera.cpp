@@ -1,6 +1,7 @@
 #include "worker/FileOpera.h"
 
 #include <chrono>
+#include <new>
 #include <utility>
 
 void LiveSettings::Set(const BatchSettings& settings) {
@@ -81,6 +82,11 @@ ItemResult TFileOpera::Result(std::size_t index) const {
 
 void TFileOpera::Run() {
     Host host(*this);
-    RunBatch(host, stop_);
+    // Each file's job turns a failed allocation into that file's failure; one the
+    // loop itself cannot make ends the batch early, the files after it not started.
+    try {
+        RunBatch(host, stop_);
+    } catch (const std::bad_alloc&) {
+    }
     host.Post(WM_BATCH_ENDED, 0, 0);
 }
