@@ -1,7 +1,6 @@
 #include "worker/GroupedCommit.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <memory>
 #include <new>
 #include <set>
@@ -10,8 +9,8 @@
 #include <vector>
 
 #include "platform/Clock.h"
-#include "platform/Descriptors.h"
 #include "platform/File.h"
+#include "platform/Limits.h"
 #include "platform/Path.h"
 #include "worker/SyncPool.h"
 
@@ -20,12 +19,6 @@ namespace {
 // Descriptors left for what the program holds besides a group's files: standard
 // streams, the log, a source being read, the folder of a file tried alone.
 constexpr std::size_t kSpareDescriptors = 16;
-
-// Failures that committing other files can cure: a commit frees the space of the
-// sources it replaces and the descriptors its files held.
-bool ForWantOfRoom(int error) {
-    return error == ENOSPC || error == EDQUOT || error == EMFILE || error == ENFILE;
-}
 
 // Each file of a group holds two descriptors until its sync.
 std::size_t GroupFiles(const GroupLimits& limits) {
@@ -141,7 +134,7 @@ void GroupedBatch::Take(std::size_t index) {
         item.sync.Job = item.job.get();
         pool_.Sync(item.sync);
         item.syncing = true;
-    } else if (ForWantOfRoom(item.job->SystemError) && HoldsWrittenFiles()) {
+    } else if (platform::is_lack_of_room(item.job->SystemError) && HoldsWrittenFiles()) {
         item.retry = true;
         CommitGroup();
         return;
@@ -162,7 +155,7 @@ void GroupedBatch::Commit(Item& item) {
     item.syncing = false;
     item.job->CommitPrepared(pool_.Wait(item.sync));
     item.end = platform::monotonic_seconds();
-    item.retry = item.job->End != JobEnd::Done && ForWantOfRoom(item.job->SystemError);
+    item.retry = item.job->End != JobEnd::Done && platform::is_lack_of_room(item.job->SystemError);
 }
 
 // Each file takes its final name as soon as it and every file before it are

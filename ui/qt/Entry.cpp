@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "log/Log.h"
-#include "platform/Descriptors.h"
 #include "platform/Executable.h"
 #include "platform/File.h"
+#include "platform/Limits.h"
 #include "platform/VersionInfo.h"
 #include "resources/AboutPicture.h"
 #include "ui/qt/About.h"

@@ -1,4 +1,4 @@
-// How many files the process may hold open at once.
+// What the system lets the process hold: open files, room on the disk.
 #pragma once
 
 #include <cstddef>
@@ -12,5 +12,9 @@ void raise_descriptor_limit();
 
 // How many more descriptors the process may open now.
 std::size_t free_descriptor_count();
+
+// True for a failure that freeing disk space or descriptors may cure: a full disk
+// or quota, too many open files.
+bool is_lack_of_room(int error);
 
 }  // namespace platform

@@ -1,4 +1,6 @@
-#include "platform/Descriptors.h"
+#include "platform/Limits.h"
+
+#include <cerrno>
 
 namespace platform {
 
@@ -15,6 +17,11 @@ void raise_descriptor_limit() {}
 
 std::size_t free_descriptor_count() {
     return kRuntimeDescriptors / 2;
+}
+
+// A full disk comes as ENOSPC; Windows quotas have no errno value of their own.
+bool is_lack_of_room(int error) {
+    return error == ENOSPC || error == EMFILE || error == ENFILE;
 }
 
 }  // namespace platform

@@ -1,8 +1,9 @@
-#include "platform/Descriptors.h"
+#include "platform/Limits.h"
 
 #include <dirent.h>
 #include <sys/resource.h>
 
+#include <cerrno>
 #include <cstddef>
 
 namespace platform {
@@ -44,6 +45,10 @@ std::size_t free_descriptor_count() {
     }
     const std::size_t open = OpenDescriptorCount();
     return limit.rlim_cur > open ? static_cast<std::size_t>(limit.rlim_cur - open) : 0;
+}
+
+bool is_lack_of_room(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EMFILE || error == ENFILE;
 }
 
 }  // namespace platform
