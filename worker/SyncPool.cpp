@@ -27,7 +27,12 @@ void SyncPool::Sync(Task& task) {
     {
         const std::lock_guard lock(mutex_);
         task.Now = Task::State::Waiting;
-        queue_.push_back(&task);
+        try {
+            queue_.push_back(&task);
+        } catch (const std::bad_alloc&) {
+            // Left out of the queue, the task is synced by whoever waits for it.
+            return;
+        }
         StartThreadIfNeeded();
     }
     wake_.notify_one();
@@ -62,7 +67,10 @@ bool SyncPool::Synced(const Task& task) {
 int SyncPool::Wait(Task& task) {
     std::unique_lock lock(mutex_);
     if (task.Now == Task::State::Waiting) {
-        queue_.erase(std::find(queue_.begin(), queue_.end(), &task));
+        if (const auto queued = std::find(queue_.begin(), queue_.end(), &task);
+            queued != queue_.end()) {
+            queue_.erase(queued);
+        }
         task.Now = Task::State::Running;
         lock.unlock();
         task.Result = task.Job->SyncPrepared();
