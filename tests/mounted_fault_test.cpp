@@ -177,6 +177,13 @@ bool LimitTo(int resource, rlim_t value) {
     return ::setrlimit(resource, &limit) == 0;
 }
 
+bool NoThreadAllowed() {
+    // LeakSanitizer's check at exit needs a thread of its own.
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    return LimitTo(RLIMIT_NPROC, 1) &&
+           (::geteuid() != 0 || (::setgid(kThreadlessUser) == 0 && ::setuid(kThreadlessUser) == 0));
+}
+
 TEST_F(ProcessLimitTest, LimitsAreOrdinaryFailuresOfSingleFiles) {
     struct Case {
         const char* name;
@@ -184,7 +191,6 @@ TEST_F(ProcessLimitTest, LimitsAreOrdinaryFailuresOfSingleFiles) {
         std::size_t files;
         std::function<bool()> limit;
     };
-    const bool root = ::geteuid() == 0;
     const Case cases[] = {
         // Fewer descriptors than the files a group would hold: the group is sized by
         // what is free, and a file that finds none is tried again alone.
@@ -195,20 +201,8 @@ TEST_F(ProcessLimitTest, LimitsAreOrdinaryFailuresOfSingleFiles) {
          [] { return LimitTo(RLIMIT_NOFILE, 20); }},
         {"12 descriptors", {"encrypt"}, 50, [] { return LimitTo(RLIMIT_NOFILE, 12); }},
         // No thread can start: the files are synced by the batch's own thread.
-        {"no thread",
-         {"encrypt"},
-         40,
-         [root] {
-             return LimitTo(RLIMIT_NPROC, 1) &&
-                    (!root || (::setgid(kThreadlessUser) == 0 && ::setuid(kThreadlessUser) == 0));
-         }},
-        {"no thread, in place",
-         {"encrypt", "-r"},
-         40,
-         [root] {
-             return LimitTo(RLIMIT_NPROC, 1) &&
-                    (!root || (::setgid(kThreadlessUser) == 0 && ::setuid(kThreadlessUser) == 0));
-         }},
+        {"no thread", {"encrypt"}, 40, NoThreadAllowed},
+        {"no thread, in place", {"encrypt", "-r"}, 40, NoThreadAllowed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
