@@ -175,8 +175,10 @@ the file is refused and the file in the way is named.
     text += R"(
 Output: one line per file on standard output, in list order, "FILE: RESULT
 ---耗时 N.NNN 秒"; RESULT is "完成" when the file was done. Files are finished
-in groups (up to 64 files or 16 MiB) that are flushed to disk together, so a
-line comes when its group is in place. )";
+in groups (up to 4096 files or 16 MiB, fewer when few files may be open) that
+are flushed to disk together, so a line comes when its group is in place. A
+file that fails for a full disk or too many open files is tried once more on
+its own after its group. )";
     text += own.namesShown;
     text += R"(check writes "FILE: 受保护文件 · 等级 9 · 有密码 · 密码正确" (or
 "· 无密码", "· 密码错误"), or what the file is instead: "不是受保护文件",
