@@ -218,6 +218,10 @@ TEST_F(CliTest, UsageErrorsTouchNoFile) {
         {{"encrypt", "--password-file", "-", "plain.txt"}, "\n", false},
         {{"encrypt", "--password-file", "-", "plain.txt"}, " \t \r\n", false},
         {{"decrypt", "--password-file", "-", "plain.txt"}, "\n", false},
+        // Cut at its NUL, the password would be only "pw".
+        {{"encrypt", "--password-file", "-", "plain.txt"},
+         std::string("pw\0rest-of-secret\n", 18),
+         false},
         // Far longer than any password: refused without reading it all.
         {{"encrypt", "--password-file", "-", "plain.txt"}, std::string(8 << 20, 'a'), false},
         // The chosen log is one of the files, whatever the path says.
