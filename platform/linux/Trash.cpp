@@ -19,23 +19,6 @@ namespace platform {
 
 namespace {
 
-// A descriptor of the trash's own folders and records, closed on every way out.
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 // The trash records are named after the file; a name this long leaves room for
 // ".trashinfo" and a number within the 255 bytes a name may have.
 constexpr std::size_t kLongestStem = 200;
@@ -281,27 +264,26 @@ int move_to_trash(const FolderHandle& folder, const std::string& name, std::stri
             return error;
         }
     }
-    constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    const Descriptor files(::open(ChildPath(trash, "files").c_str(), kFolderFlags));
-    if (files.get() < 0) {
-        return errno;
+    FolderHandle files;
+    FolderHandle info;
+    if (const int error = files.Open(ChildPath(trash, "files")); error != 0) {
+        return error;
     }
-    const Descriptor info(::open(ChildPath(trash, "info").c_str(), kFolderFlags));
-    if (info.get() < 0) {
-        return errno;
+    if (const int error = info.Open(ChildPath(trash, "info")); error != 0) {
+        return error;
     }
     const std::string path = ChildPath(folderPath, name);
     const std::string recorded =
         pathBase.empty() ? path : path.substr(pathBase == "/" ? 1 : pathBase.size() + 1);
     std::string chosen;
-    if (const int error = MoveUnderFreeName(folder.fd_, name, files.get(), info.get(),
-                                            InfoText(recorded), chosen);
+    if (const int error =
+            MoveUnderFreeName(folder.fd_, name, files.fd_, info.fd_, InfoText(recorded), chosen);
         error != 0) {
         return error;
     }
     // Best effort, as for the item's own folder: the trash's names are durable too.
-    ::fsync(info.get());
-    ::fsync(files.get());
+    info.Sync();
+    files.Sync();
     where = ChildPath(ChildPath(trash, "files"), chosen);
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 
+#include "platform/windows/Com.h"
 #include "platform/windows/ErrorCode.h"
 #include "platform/windows/LongPath.h"
 #include "platform/windows/Utf16.h"
@@ -85,26 +86,6 @@ class RecycleOnly final : public IFileOperationProgressSink {
     HRESULT result_ = S_OK;
 };
 
-// Releases a COM interface on every way out.
-template <typename Interface>
-class Held {
-  public:
-    Held() = default;
-    Held(const Held&) = delete;
-    Held& operator=(const Held&) = delete;
-    ~Held() {
-        if (pointer_ != nullptr) {
-            pointer_->Release();
-        }
-    }
-    Interface* operator->() const { return pointer_; }
-    Interface* get() const { return pointer_; }
-    Interface** put() { return &pointer_; }
-
-  private:
-    Interface* pointer_ = nullptr;
-};
-
 // The shell's errors as errno values: the Recycle Bin was not there for the file.
 int ErrnoOf(HRESULT result) {
     if (HRESULT_FACILITY(result) == FACILITY_WIN32) {
@@ -115,15 +96,15 @@ int ErrnoOf(HRESULT result) {
 }
 
 int Recycle(const std::wstring& path) {
-    Held<IShellItem> item;
+    Com<IShellItem> item;
     if (const HRESULT result =
-            SHCreateItemFromParsingName(path.c_str(), nullptr, IID_PPV_ARGS(item.put()));
+            SHCreateItemFromParsingName(path.c_str(), nullptr, IID_PPV_ARGS(item.Out()));
         FAILED(result)) {
         return ErrnoOf(result);
     }
-    Held<IFileOperation> operation;
+    Com<IFileOperation> operation;
     if (const HRESULT result = CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL,
-                                                IID_PPV_ARGS(operation.put()));
+                                                IID_PPV_ARGS(operation.Out()));
         FAILED(result)) {
         return ErrnoOf(result);
     }
@@ -133,7 +114,7 @@ int Recycle(const std::wstring& path) {
     RecycleOnly watch;
     HRESULT result = operation->SetOperationFlags(kFlags);
     if (SUCCEEDED(result)) {
-        result = operation->DeleteItem(item.get(), &watch);
+        result = operation->DeleteItem(item.Get(), &watch);
     }
     if (SUCCEEDED(result)) {
         result = operation->PerformOperations();
