@@ -19,13 +19,13 @@ int recycle_file(const std::string& path) {
     namespace fs = std::filesystem;
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome == nullptr) {
-        return ENOTSUP;
+        return EPERM;
     }
     const std::string files = std::string(dataHome) + "/Trash/files";
     std::error_code error;
     fs::create_directories(testing_support::FsPath(files), error);
     if (error || !fs::is_directory(testing_support::FsPath(files), error)) {
-        return ENOTSUP;
+        return EPERM;
     }
     const std::string name = BaseNameOf(path);
     for (int attempt = 1;; ++attempt) {

@@ -30,12 +30,12 @@ using testing_support::WriteFileBytes;
 class FileJobTest : public testing_support::ScratchDirTest {};
 
 // "{path}" in an expected text stands for the source's path, "{dir}" for its
-// directory, "{trash}" for the trash's folder of files.
-std::string Expand(std::string text, const std::string& path, const std::string& trash = "") {
+// directory, "{where}" for where the trash put a file.
+std::string Expand(std::string text, const std::string& path, const std::string& where = "") {
     const std::string dir = path.substr(0, path.rfind('/'));
     for (const auto& [key, value] :
          {std::pair{std::string("{path}"), path}, std::pair{std::string("{dir}"), dir},
-          std::pair{std::string("{trash}"), trash}}) {
+          std::pair{std::string("{where}"), where}}) {
         for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
             text.replace(at, key.size(), value);
             at += value.size();
@@ -94,11 +94,11 @@ TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
         {"encrypt, empty password", S::Plain, E, OP_ENCRYPT, 9, 1, "", false, "启用了密码,但密码为空", {"{path} password is empty!"}, plainOnly},
         {"encrypt, password of blanks only", S::Plain, E, OP_ENCRYPT, 9, 1, "  \t ", false, "启用了密码,但密码为空", {"{path} password is empty!"}, plainOnly},
         {"encrypt, a plain file under the result's name", S::Plain, E, OP_ENCRYPT, 9, 0, "", false, plainInTheWay, {probeMiss, "{dir}/f_加密.txt already exists and is not a protected file!"}, encrypted, InTheWay::PlainFile},
-        {"encrypt, an older result or a colleague's protected file under the result's name", S::Plain, E, OP_ENCRYPT, 9, 0, "", true, "完成,原有的目标文件 {dir}/f_加密.txt 已移到回收站", {probeMiss, "{dir}/f_加密.txt was in the way and was moved to the trash: {trash}/f_加密.txt"}, encrypted, InTheWay::ProtectedFile},
+        {"encrypt, an older result or a colleague's protected file under the result's name", S::Plain, E, OP_ENCRYPT, 9, 0, "", true, "完成,原有的目标文件 {dir}/f_加密.txt 已移到回收站", {probeMiss, "{dir}/f_加密.txt was in the way and was moved to the trash: {where}"}, encrypted, InTheWay::ProtectedFile},
         {"encrypt, the same result under the result's name", S::Plain, E, OP_ENCRYPT, 9, 0, "", true, "完成", {probeMiss, "{dir}/f_加密.txt already holds the result and was kept"}, encrypted, InTheWay::SameResult},
         {"encrypt, a directory under the result's name", S::Plain, E, OP_ENCRYPT, 9, 0, "", false, "目标位置 {dir}/f_加密.txt 是文件夹,未做任何改动", {probeMiss, "{dir}/f_加密.txt is a directory in the way!"}, encrypted, InTheWay::Directory},
         {"decrypt protected", S::Protected, D, OP_DECRYPT, 9, 0, "", true, "完成", {}, decrypted},
-        {"decrypt, an edited copy under the result's name", S::Protected, D, OP_DECRYPT, 9, 0, "", true, "完成,原有的目标文件 {dir}/f_解密.txt 已移到回收站", {"{dir}/f_解密.txt was in the way and was moved to the trash: {trash}/f_解密.txt"}, decrypted, InTheWay::PlainFile},
+        {"decrypt, an edited copy under the result's name", S::Protected, D, OP_DECRYPT, 9, 0, "", true, "完成,原有的目标文件 {dir}/f_解密.txt 已移到回收站", {"{dir}/f_解密.txt was in the way and was moved to the trash: {where}"}, decrypted, InTheWay::PlainFile},
         {"decrypt, the same result under the result's name", S::Protected, D, OP_DECRYPT, 9, 0, "", true, "完成", {"{dir}/f_解密.txt already holds the result and was kept"}, decrypted, InTheWay::SameResult},
         {"decrypt, a directory under the result's name", S::Protected, D, OP_DECRYPT, 9, 0, "", false, "目标位置 {dir}/f_解密.txt 是文件夹,未做任何改动", {"{dir}/f_解密.txt is a directory in the way!"}, decrypted, InTheWay::Directory},
         {"decrypt ignores the job's grade", S::Protected, D, OP_DECRYPT, 0, 0, "", true, "完成", {}, decrypted},
@@ -169,10 +169,12 @@ TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
 
         EXPECT_EQ(ok, c.ok);
         const std::string trash = TrashFolder() + "/files";
+        const std::string resultName = resultPath.substr(dir.size() + 1);
+        const std::string where = kOnWindows ? "the Recycle Bin" : trash + "/" + resultName;
         EXPECT_EQ(job.Summary, Expand(c.summary, path));
         std::vector<std::string> expectedLog;
         for (const auto& entry : c.log) {
-            expectedLog.push_back(Expand(entry, path, trash));
+            expectedLog.push_back(Expand(entry, path, where));
         }
         EXPECT_EQ(NewLog(), expectedLog);
         EXPECT_EQ(testing_support::NamesIn(dir), c.files);
@@ -185,7 +187,6 @@ TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
         // What was in the way is in the trash, whole; nothing else ever is.
         const bool trashed =
             ok && (c.inTheWay == InTheWay::PlainFile || c.inTheWay == InTheWay::ProtectedFile);
-        const std::string resultName = resultPath.substr(dir.size() + 1);
         EXPECT_EQ(TrashedNames(),
                   trashed ? std::vector<std::string>{resultName} : std::vector<std::string>{});
         if (trashed) {

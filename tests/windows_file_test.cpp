@@ -155,7 +155,7 @@ TEST_F(RecycleBinTest, FileInTheWayIsRecycledOrTheItemRefused) {
             EXPECT_EQ(ReadFileBytes(TrashFolder() + "/files/e_加密_解密.txt"), "edited");
             EXPECT_EQ(ReadFileBytes(inTheWay), plain);
         } else {
-            const std::string reason = platform::ErrorText(ENOTSUP);
+            const std::string reason = platform::ErrorText(EPERM);
             EXPECT_FALSE(ok);
             EXPECT_EQ(job.Summary,
                       "目标文件 " + inTheWay + " 无法移到回收站: " + reason + ",未做任何改动");

@@ -86,13 +86,20 @@ class RecycleOnly final : public IFileOperationProgressSink {
     HRESULT result_ = S_OK;
 };
 
-// The shell's errors as errno values: the Recycle Bin was not there for the file.
+// The shell's errors as errno values the C runtime has words for.
 int ErrnoOf(HRESULT result) {
     if (HRESULT_FACILITY(result) == FACILITY_WIN32) {
         SetLastError(HRESULT_CODE(result));
         return LastErrorAsErrno();
     }
-    return result == E_ACCESSDENIED ? EACCES : ENOTSUP;
+    switch (result) {
+        case E_ACCESSDENIED:
+            return EACCES;
+        case E_NOTIMPL:
+            return ENOSYS;
+        default:
+            return EIO;
+    }
 }
 
 int Recycle(const std::wstring& path) {
@@ -119,15 +126,16 @@ int Recycle(const std::wstring& path) {
     if (SUCCEEDED(result)) {
         result = operation->PerformOperations();
     }
+    // No Recycle Bin for this file (a share, a file too large for it).
     if (watch.WouldDestroy()) {
-        return ENOTSUP;
+        return EPERM;
     }
     if (FAILED(result)) {
         return ErrnoOf(result);
     }
     BOOL aborted = FALSE;
     if (FAILED(operation->GetAnyOperationsAborted(&aborted)) || aborted) {
-        return ECANCELED;
+        return EPERM;
     }
     return FAILED(watch.Result()) ? ErrnoOf(watch.Result()) : 0;
 }
