@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <utility>
 #include <vector>
 
 #include "platform/Path.h"
@@ -115,7 +114,8 @@ int ChooseTrash(const std::string& folder, std::uint64_t device, std::string& tr
     if (!home.empty() && DeviceBelow(home) == device) {
         trash = home;
         pathBase.clear();
-        return MakeFolders(home);
+        const int error = MakeFolders(home);
+        return error != 0 ? error : UsableFolder(home);
     }
     const std::string top = TopFolder(folder, device);
     const std::string uid = std::to_string(::getuid());
