@@ -8,6 +8,7 @@
 #include "cli/Signals.h"
 #include "cli/TextFile.h"
 #include "platform/File.h"
+#include "platform/Path.h"
 
 namespace cli {
 
@@ -15,16 +16,44 @@ namespace {
 
 constexpr std::size_t kChunk = std::size_t{64} * 1024;
 
+// True when `path` names anything, a final link not followed.
+bool NameExists(const std::string& path) {
+    platform::FolderHandle folder;
+    platform::NameKind kind = platform::NameKind::Missing;
+    platform::FileStatus status;
+    return folder.Open(platform::DirectoryOf(path)) == 0 &&
+           folder.Inspect(path.substr(platform::BaseNameStart(path)), kind, status) == 0 &&
+           kind != platform::NameKind::Missing;
+}
+
+// Lists written on Windows end their lines in "\r\n": the "\r" is dropped, unless
+// a name really ends in one (Linux allows it). When both names exist the line
+// could mean either, and which file the user meant is not guessed.
+Result<Done> DropLineEnds(std::vector<std::string>& names) {
+    for (auto& name : names) {
+        if (!name.ends_with('\r')) {
+            continue;
+        }
+        std::string cut = name.substr(0, name.size() - 1);
+        if (!NameExists(name)) {
+            name = std::move(cut);
+        } else if (NameExists(cut)) {
+            return UsageError{"the list line " + Quoted(name) + " is ambiguous: both " +
+                                  Quoted(name) + " and " + Quoted(cut) + " exist",
+                              false};
+        }
+    }
+    // A line of "\r" alone was a blank line.
+    std::erase(names, std::string());
+    return Done{};
+}
+
 }  // namespace
 
 void NameSplitter::Feed(std::string_view bytes, std::vector<std::string>& names) {
     for (auto end = bytes.find(separator_); end != std::string_view::npos;
          end = bytes.find(separator_)) {
         pending_.append(bytes.substr(0, end));
-        // Lists written on Windows end their lines in "\r\n".
-        if (separator_ == '\n' && !pending_.empty() && pending_.back() == '\r') {
-            pending_.pop_back();
-        }
         if (!pending_.empty()) {
             names.push_back(std::move(pending_));
         }
@@ -79,6 +108,11 @@ Result<std::vector<std::string>> ReadNameList(const std::string& path, char sepa
     NameSplitter splitter(separator);
     splitter.Feed(*text, names);
     splitter.Finish(names);
+    if (separator == '\n') {
+        if (auto dropped = DropLineEnds(names); !dropped) {
+            return dropped.Error();
+        }
+    }
     return names;
 }
 

@@ -11,8 +11,7 @@ namespace cli {
 
 // Cuts names out of a list as its bytes arrive, in pieces of any size. Each name
 // ends at the separator; an unfinished last name counts too; empty names (blank
-// lines) are skipped; a line's "\r" before its "\n" is dropped (a name that ends
-// in one comes through -0). Names are kept byte for byte otherwise.
+// lines) are skipped. Names are kept byte for byte, a "\r" at the end included.
 class NameSplitter {
   public:
     explicit NameSplitter(char separator) : separator_(separator) {}
@@ -25,7 +24,8 @@ class NameSplitter {
 };
 
 // The names listed in file `path` ("-": standard input), its text decoded as
-// DecodeText reads it.
+// DecodeText reads it. A line's "\r" before its "\n" is dropped unless a file of
+// the name with it exists; when files of both names exist the list is refused.
 Result<std::vector<std::string>> ReadNameList(const std::string& path, char separator);
 
 }  // namespace cli

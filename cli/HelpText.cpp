@@ -167,18 +167,22 @@ characters; an empty one (or one of blanks only) is refused.
     text += own.passwordPrivacy;
     text += R"(
 The result of a file never replaces a file of yours: an existing file under the
-result's name is replaced only when it is an older result (a protected file when
-encrypting; when decrypting, any file that is not one of the FILEs). Otherwise
-the file is refused and the file in the way is named.
+result's name gives way only when it is an older result (a protected file when
+encrypting; when decrypting, any file that is not one of the FILEs), and even
+then it is moved to the desktop's trash (on Windows the Recycle Bin) first, or
+kept when it holds exactly the new result. Otherwise, or where no trash can take
+it, the file is refused and the file in the way is named. A source another
+program has locked is refused as in use.
 )";
     text += own.resultKeeps;
     text += R"(
 Output: one line per file on standard output, in list order, "FILE: RESULT
----耗时 N.NNN 秒"; RESULT is "完成" when the file was done. Files are finished
-in groups (up to 4096 files or 16 MiB, fewer when few files may be open) that
-are flushed to disk together, so a line comes when its group is in place. A
-file that fails for a full disk or too many open files is tried once more on
-its own after its group. )";
+---耗时 N.NNN 秒"; RESULT is "完成" when the file was done, followed by
+",原有的目标文件 P 已移到回收站" when the older file P went to the trash.
+Files are finished in groups (up to 4096 files or 16 MiB, fewer when few files
+may be open) that are flushed to disk together, so a line comes when its group
+is in place. A file that fails for a full disk or too many open files is tried
+once more on its own after its group. )";
     text += own.namesShown;
     text += R"(check writes "FILE: 受保护文件 · 等级 9 · 有密码 · 密码正确" (or
 "· 无密码", "· 密码错误"), or what the file is instead: "不是受保护文件",

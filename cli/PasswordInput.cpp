@@ -220,6 +220,10 @@ Result<platform::Secret> ReadPasswordFile(const std::string& path) {
 }
 
 Result<Done> CheckPassword(const platform::Secret& password) {
+    // Passwords are compared only up to a NUL: the rest would protect nothing.
+    if (password.Text().find('\0') != std::string::npos) {
+        return Failure("the password has a NUL byte");
+    }
     platform::Secret bytes;
     const PasswordFault fault = HeaderPassword(password.Text(), bytes);
     const std::size_t size = bytes.Text().size();

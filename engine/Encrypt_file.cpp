@@ -15,6 +15,7 @@
 #include "platform/Attributes.h"
 #include "platform/File.h"
 #include "platform/Path.h"
+#include "platform/Trash.h"
 
 namespace {
 
@@ -123,6 +124,11 @@ bool GUARD_FILE::CheckSource(platform::File& source, platform::FileStatus& statu
     if (Replace && platform::is_marked_read_only(FileName)) {
         return Refuse(Refusal::ReadOnly, FileName + " is read-only and can't be replaced!",
                       "源文件是只读文件,不能替换");
+    }
+    // A program that locked the file may still be writing it.
+    if (source.LockShared() == EWOULDBLOCK) {
+        return Refuse(Refusal::InUse, FileName + " is locked by another program!",
+                      "源文件正被其他程序锁定使用,未做任何改动");
     }
     sourceAtOpen_ = status;
     if (!CheckResultSize(status)) {
@@ -575,7 +581,9 @@ bool GUARD_FILE::Commit(int syncError) {
         return false;
     }
     tempIsOurs_ = false;
-    Summary = SUMMARY_DONE;
+    Summary = trashedTo_.empty()
+                  ? std::string(SUMMARY_DONE)
+                  : SUMMARY_DONE + (",原有的目标文件 " + FinalName() + " 已移到回收站");
     End = JobEnd::Done;
     return true;
 }
@@ -598,11 +606,57 @@ std::string GUARD_FILE::FinalName() const {
     return name.substr(0, dot) + suffix + name.substr(dot);
 }
 
+// True when the file in the result's way holds exactly the bytes just written:
+// then nothing needs to change. The sizes tell most files apart unread.
+bool GUARD_FILE::InTheWayIsTheResult() {
+    if (static_cast<std::uint64_t>(finalInTheWay_->size) != preparedBytes_) {
+        return false;
+    }
+    platform::File older;
+    platform::File result;
+    if (older.OpenForReading(folder_, finalName_, false) != 0 ||
+        result.OpenForReading(folder_, tempName_, false) != 0) {
+        return false;
+    }
+    constexpr std::size_t kPiece = std::size_t{64} * 1024;
+    std::vector<unsigned char> olderBytes(kPiece);
+    std::vector<unsigned char> resultBytes(kPiece);
+    for (;;) {
+        std::size_t olderCount = 0;
+        std::size_t resultCount = 0;
+        if (older.ReadFull(olderBytes.data(), kPiece, olderCount) != 0 ||
+            result.ReadFull(resultBytes.data(), kPiece, resultCount) != 0 ||
+            olderCount != resultCount ||
+            std::memcmp(olderBytes.data(), resultBytes.data(), olderCount) != 0) {
+            return false;
+        }
+        if (olderCount == 0) {
+            return true;
+        }
+    }
+}
+
+// The older file under the result's name goes where the user can take it back;
+// where no trash can take it, it stays and the file is refused.
+bool GUARD_FILE::MoveInTheWayToTrash(const std::string& finalPath) {
+    std::string where;
+    if (const int error = platform::move_to_trash(folder_, finalName_, where); error != 0) {
+        return RemoveTemp(
+            Refusal::Exists,
+            WithReason(finalPath + " is in the way and can't be moved to the trash", error),
+            WithReason("目标文件 " + finalPath + " 无法移到回收站", error) + ",未做任何改动");
+    }
+    trashedTo_ = where;
+    TraceLog.WriteLog(0, finalPath + " was in the way and was moved to the trash: " + where);
+    return true;
+}
+
 // The commit step. A stop raised before it, a source changed since it was opened
 // and a final name taken or changed since it was checked each leave every file as
-// it was; then one rename puts the result in place, refusing to replace a file
-// where the name was free.
+// it was; an older file in the way goes to the trash; then one rename puts the
+// result in place, replacing nothing but the source in its own place.
 bool GUARD_FILE::FinishFile() {
+    trashedTo_.clear();
     if (StopRaised()) {
         return Stopped();
     }
@@ -623,9 +677,25 @@ bool GUARD_FILE::FinishFile() {
                               "目标文件 " + finalPath + " 在处理期间被改动,未做任何改动");
         }
     }
-    const bool replace = Replace || finalInTheWay_.has_value();
-    if (const int error = folder_.Rename(tempName_, finalName_, replace);
-        error == EEXIST && !replace) {
+    if (finalInTheWay_ && InTheWayIsTheResult()) {
+        if (const int error = folder_.Remove(tempName_); error != 0) {
+            TraceLog.WriteLog(0, WithReason(TempName + " can't be removed", error));
+        }
+        TraceLog.WriteLog(0, finalPath + " already holds the result and was kept");
+        return true;
+    }
+    // Never the source in its own place: its plain text must not live on in a trash.
+    if (finalInTheWay_ && !MoveInTheWayToTrash(finalPath)) {
+        return false;
+    }
+    if (const int error = folder_.Rename(tempName_, finalName_, Replace);
+        !trashedTo_.empty() && error != 0) {
+        return RemoveTemp(FailureOf(error),
+                          WithReason("rename file error! filename:" + finalPath, error) +
+                              "; the file that was in its way is in the trash: " + trashedTo_,
+                          WithReason("无法改名为目标文件", error) + ",原有的目标文件 " + finalPath +
+                              " 已移到回收站");
+    } else if (error == EEXIST && !Replace) {
         return RemoveTemp(Refusal::Exists,
                           finalPath + " appeared while the file was being processed!",
                           "目标文件 " + finalPath + " 在处理期间出现,未做任何改动");

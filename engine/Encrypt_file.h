@@ -112,8 +112,10 @@ class GUARD_FILE {
     void DecodeBuffer(unsigned char* buffer, std::ptrdiff_t length, int grade);
     // The commit step of a running operation, once the temporary file is written and
     // synced: checks that the source is unchanged and the final name still as it was
-    // checked, then renames TempName to the final name. On any failure TempName is
-    // removed and every other file is left as it was.
+    // checked, moves an older file in the result's way to the trash (or keeps it, and
+    // drops TempName, when it holds the same bytes), then renames TempName to the
+    // final name. On any failure TempName is removed and every other file is left as
+    // it was, but for a file already in the trash, which the log and Summary name.
     bool FinishFile();
     // Makes the prepared temporary file durable and closes it; 0 or an errno value.
     int SyncPrepared();
@@ -153,6 +155,8 @@ class GUARD_FILE {
     void PostProgress(unsigned message, std::int64_t bytes) const;
     bool CheckResultSize(const platform::FileStatus& status);
     bool CheckFinalName();
+    bool InTheWayIsTheResult();
+    bool MoveInTheWayToTrash(const std::string& finalPath);
     bool StopRaised() const;
     bool WriteResult(platform::File& source, const platform::FileStatus& status,
                      const unsigned char* head, std::size_t headSize, int grade, bool encode);
@@ -169,8 +173,10 @@ class GUARD_FILE {
     platform::FileStatus sourceAtOpen_;
     // Set from the creation of the temporary file until it is removed or renamed.
     bool tempIsOurs_ = false;
-    // The older result under the final name that the commit may replace.
+    // The older result under the final name that the commit moves to the trash.
     std::optional<platform::FileStatus> finalInTheWay_;
+    // Set once the commit moved the older result to the trash: where it went.
+    std::string trashedTo_;
     // The temporary file from its last write to its sync.
     platform::File prepared_;
     std::uint64_t preparedBytes_ = 0;

@@ -76,6 +76,8 @@ class FolderHandle {
 
   private:
     friend class File;
+    friend int move_to_trash(const FolderHandle& folder, const std::string& name,
+                             std::string& where);
     // The path of `name` in the folder, for systems that name files by paths only.
     std::string PathOf(const std::string& name) const;
 
@@ -126,6 +128,13 @@ class File {
     int CopyExtendedAttributes(const File& source);
     // Gives the file this modification time, as a finished result keeps its source's.
     int SetModifiedTime(const FileStatus& source);
+
+    // Takes a shared lock on the open file without waiting, held until it is
+    // closed, so that programs that lock the file before writing it wait meanwhile.
+    // EWOULDBLOCK when another program holds a lock to write it (flock or a POSIX
+    // record lock); 0 also where the file system has no locks. On Windows the
+    // lock is only tested: there a held lock would fail others' writes.
+    int LockShared();
 
     bool IsOpen() const { return fd_ >= 0; }
 

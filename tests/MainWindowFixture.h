@@ -33,6 +33,8 @@ class MainWindowFixture {
         QVERIFY(logDir_.isValid());
         std::string error;
         QVERIFY(TraceLog.Open(logDir_.filePath("trace.log").toStdString(), error));
+        // An older result in the way goes to this trash, never to the user's.
+        qputenv("XDG_DATA_HOME", logDir_.filePath("data").toUtf8());
     }
     void MakeScratchDir() {
         dir_ = std::make_unique<QTemporaryDir>();

@@ -1,9 +1,11 @@
 #include "tests/TestSupport.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <list>
 #include <random>
 #include <regex>
 
@@ -60,6 +62,17 @@ std::vector<std::string> LogMessages(const std::string& logPath) {
     return messages;
 }
 
+namespace {
+
+// putenv keeps the text it is given: each one lives as long as the process.
+void SetEnvironment(const std::string& name, const std::string& value) {
+    static std::list<std::string> settings;
+    settings.push_back(name + "=" + value);
+    ::putenv(settings.back().data());
+}
+
+}  // namespace
+
 void ScratchDirTest::SetUp() {
     // A name nobody else holds: create_directory fails on an existing one.
     std::random_device seed;
@@ -70,6 +83,9 @@ void ScratchDirTest::SetUp() {
     } while (!fs::create_directory(dir));
     fs::permissions(dir, fs::perms::owner_all, fs::perm_options::replace);
     dir_ = Utf8(dir);
+    // Beside the directory, so its listing stays the test's files.
+    dataHome_ = dir_ + "-data";
+    SetEnvironment("XDG_DATA_HOME", dataHome_);
     std::string error;
     ASSERT_TRUE(TraceLog.Open(Path("trace.log"), error)) << error;
 }
@@ -81,6 +97,14 @@ void ScratchDirTest::TearDown() {
     std::error_code ignored;
     fs::permissions(FsPath(dir_), fs::perms::owner_all, fs::perm_options::add, ignored);
     fs::remove_all(FsPath(dir_), ignored);
+    fs::remove_all(FsPath(dataHome_), ignored);
+}
+
+std::vector<std::string> ScratchDirTest::TrashedNames() const {
+    std::error_code error;
+    return fs::is_directory(FsPath(TrashFolder() + "/files"), error)
+               ? NamesIn(TrashFolder() + "/files")
+               : std::vector<std::string>{};
 }
 
 std::optional<std::string> ResultSummary(const std::string& text) {

@@ -44,11 +44,18 @@ inline constexpr char kProbeMiss[] = "The file message is error!";
 std::vector<std::string> NamesIn(const std::string& dir);
 
 // A fresh directory per test, removed afterwards, with TraceLog writing to
-// "trace.log" inside it.
+// "trace.log" inside it, and a desktop trash of its own: XDG_DATA_HOME points
+// beside it for the test and every program it starts (the Windows tests' stand-in
+// Recycle Bin keeps the same layout there).
 class ScratchDirTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
+
+    // $XDG_DATA_HOME/Trash of this test; made only once something goes there.
+    std::string TrashFolder() const { return dataHome_ + "/Trash"; }
+    // The names in the trash's files/ folder, sorted; none while it has none.
+    std::vector<std::string> TrashedNames() const;
 
     std::string Path(const std::string& name) const { return dir_ + "/" + name; }
     // File names in the directory, sorted, the trace log left out.
@@ -58,6 +65,7 @@ class ScratchDirTest : public ::testing::Test {
     std::vector<std::string> NewLog();
 
     std::string dir_;
+    std::string dataHome_;
     std::size_t logSeen_ = 0;
 };
 

@@ -128,6 +128,12 @@ TEST_F(CliTest, FilesFromReadsLineAndNulLists) {
          std::string("line\nend\0sixth\0", 15),
          {"line\nend", "sixth"},
          {"line\\nend: 完成", "sixth: 完成"}},
+        {"CRLF lines", {"--files-from", "-"}, "seventh\r\n\r\n", {"seventh"}, {"seventh: 完成"}},
+        {"a CRLF line naming a file whose name ends in CR",
+         {"--files-from", "-"},
+         "eighth\r\n",
+         {"eighth\r"},
+         {"eighth\\r: 完成"}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -152,6 +158,7 @@ TEST_F(CliTest, FilesFromReadsLineAndNulLists) {
 
 TEST_F(CliTest, FileListProblemsTouchNoFile) {
     WriteFileBytes(Work("kept"), "kept bytes");
+    WriteFileBytes(Work("kept\r"), "a name that ends in CR");
     struct Case {
         std::vector<std::string> args;
         std::string input;
@@ -169,6 +176,11 @@ TEST_F(CliTest, FileListProblemsTouchNoFile) {
          2,
          "quorvel-cli: the file list and the password cannot both come from standard input\n"},
         {{"--files-from", "-"}, "\n\n", 0, "quorvel-cli: no files to process\n"},
+        // Either file may be meant: neither is guessed.
+        {{"--files-from", "-"},
+         "kept\r\n",
+         2,
+         "quorvel-cli: the list line 'kept\\r' is ambiguous: both 'kept\\r' and 'kept' exist\n"},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.err);
@@ -178,7 +190,7 @@ TEST_F(CliTest, FileListProblemsTouchNoFile) {
         EXPECT_EQ(run.exitCode, test.exitCode);
         EXPECT_EQ(run.err.substr(0, test.err.size()), test.err);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(WorkListing(), std::vector<std::string>{"kept"});
+        EXPECT_EQ(WorkListing(), (std::vector<std::string>{"kept", "kept\r"}));
     }
 }
 

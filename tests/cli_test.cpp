@@ -219,6 +219,10 @@ TEST_F(CliTest, UsageErrorsTouchNoFile) {
         {{"encrypt", "--password-file", "-", "plain.txt"}, "\n", false},
         {{"encrypt", "--password-file", "-", "plain.txt"}, " \t \r\n", false},
         {{"decrypt", "--password-file", "-", "plain.txt"}, "\n", false},
+        // Cut at its NUL, the password would be only "pw".
+        {{"encrypt", "--password-file", "-", "plain.txt"},
+         std::string("pw\0rest-of-secret\n", 18),
+         false},
         // Far longer than any password: refused without reading it all.
         {{"encrypt", "--password-file", "-", "plain.txt"}, std::string(8 << 20, 'a'), false},
         // The chosen log is one of the files, whatever the path says.
@@ -374,6 +378,51 @@ TEST_F(CliTest, TheTraceLogIsNeverAFileOfTheBatch) {
         EXPECT_EQ(ResultLines(run.out), c.lines);
         const std::string log = ReadFileBytes(Work(c.args[1] == "--log" ? c.args[2] : "trace.log"));
         EXPECT_NE(log.find("is the trace log!"), std::string::npos) << log;
+    }
+}
+
+// Running a batch again refreshes its results and destroys nothing: an edited
+// decrypted copy and a colleague's protected file of the result's name go to the
+// trash, and the line says so; an unchanged result stays where it is.
+TEST_F(CliTest, OlderFilesInTheWayGoToTheTrash) {
+    WriteFileBytes(Work("r.txt"), "version 1\n");
+    WriteFileBytes(Work("c.txt"), "my notes\n");
+    ASSERT_EQ(Cli({"encrypt", "-q", "r.txt"}).exitCode, 0);
+    ASSERT_EQ(Cli({"decrypt", "-q", "r_加密.txt"}).exitCode, 0);
+    WriteFileBytes(Work("r_加密_解密.txt"), "an hour of edits\n");
+    WriteFileBytes(Work("c_加密.txt"), ReadFileBytes(Work("r_加密.txt")));
+    struct Step {
+        std::vector<std::string> args;
+        std::vector<std::string> lines;
+        std::vector<std::string> trashed;
+    };
+    const Step steps[] = {
+        {{"decrypt", "r_加密.txt"},
+         {"r_加密.txt: 完成,原有的目标文件 r_加密_解密.txt 已移到回收站"},
+         {"r_加密_解密.txt"}},
+        // The colleague's file and an unchanged result, committed in one group.
+        {{"encrypt", "c.txt", "r.txt"},
+         {"c.txt: 完成,原有的目标文件 c_加密.txt 已移到回收站", "r.txt: 完成"},
+         {"c_加密.txt", "r_加密_解密.txt"}},
+        {{"decrypt", "r_加密.txt"}, {"r_加密.txt: 完成"}, {"c_加密.txt", "r_加密_解密.txt"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.lines.front());
+        auto args = step.args;
+        args.insert(args.begin() + 1, "-q");
+        const RunResult run = Cli(args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(ResultLines(run.out), step.lines);
+        EXPECT_EQ(TrashedNames(), step.trashed);
+    }
+    EXPECT_EQ(ReadFileBytes(TrashFolder() + "/files/r_加密_解密.txt"), "an hour of edits\n");
+    EXPECT_EQ(ReadFileBytes(Work("r_加密_解密.txt")), "version 1\n");
+    const std::string log = ReadFileBytes(Work("trace.log"));
+    for (const char* name : {"r_加密_解密.txt", "c_加密.txt"}) {
+        EXPECT_NE(log.find(std::string(name) + " was in the way and was moved to the trash: " +
+                           TrashFolder() + "/files/" + name),
+                  std::string::npos)
+            << log;
     }
 }
 

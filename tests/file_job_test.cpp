@@ -29,11 +29,13 @@ using testing_support::WriteFileBytes;
 
 class FileJobTest : public testing_support::ScratchDirTest {};
 
-// "{path}" in an expected text stands for the source's path, "{dir}" for its directory.
-std::string Expand(std::string text, const std::string& path) {
+// "{path}" in an expected text stands for the source's path, "{dir}" for its
+// directory, "{where}" for where the trash put a file.
+std::string Expand(std::string text, const std::string& path, const std::string& where = "") {
     const std::string dir = path.substr(0, path.rfind('/'));
     for (const auto& [key, value] :
-         {std::pair{std::string("{path}"), path}, std::pair{std::string("{dir}"), dir}}) {
+         {std::pair{std::string("{path}"), path}, std::pair{std::string("{dir}"), dir},
+          std::pair{std::string("{where}"), where}}) {
         for (auto at = text.find(key); at != std::string::npos; at = text.find(key, at)) {
             text.replace(at, key.size(), value);
             at += value.size();
@@ -43,8 +45,9 @@ std::string Expand(std::string text, const std::string& path) {
 }
 
 enum class Source { Plain, Protected, ProtectedWithPassword, Missing };
-// What already lies under the result's name.
-enum class InTheWay { Nothing, PlainFile, ProtectedFile, Directory };
+// What already lies under the result's name: SameResult holds the very bytes
+// the job writes.
+enum class InTheWay { Nothing, PlainFile, ProtectedFile, Directory, SameResult };
 
 struct OutcomeCase {
     const char* name;
@@ -91,10 +94,12 @@ TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
         {"encrypt, empty password", S::Plain, E, OP_ENCRYPT, 9, 1, "", false, "启用了密码,但密码为空", {"{path} password is empty!"}, plainOnly},
         {"encrypt, password of blanks only", S::Plain, E, OP_ENCRYPT, 9, 1, "  \t ", false, "启用了密码,但密码为空", {"{path} password is empty!"}, plainOnly},
         {"encrypt, a plain file under the result's name", S::Plain, E, OP_ENCRYPT, 9, 0, "", false, plainInTheWay, {probeMiss, "{dir}/f_加密.txt already exists and is not a protected file!"}, encrypted, InTheWay::PlainFile},
-        {"encrypt, an older result under the result's name", S::Plain, E, OP_ENCRYPT, 9, 0, "", true, "完成", {probeMiss}, encrypted, InTheWay::ProtectedFile},
+        {"encrypt, an older result or a colleague's protected file under the result's name", S::Plain, E, OP_ENCRYPT, 9, 0, "", true, "完成,原有的目标文件 {dir}/f_加密.txt 已移到回收站", {probeMiss, "{dir}/f_加密.txt was in the way and was moved to the trash: {where}"}, encrypted, InTheWay::ProtectedFile},
+        {"encrypt, the same result under the result's name", S::Plain, E, OP_ENCRYPT, 9, 0, "", true, "完成", {probeMiss, "{dir}/f_加密.txt already holds the result and was kept"}, encrypted, InTheWay::SameResult},
         {"encrypt, a directory under the result's name", S::Plain, E, OP_ENCRYPT, 9, 0, "", false, "目标位置 {dir}/f_加密.txt 是文件夹,未做任何改动", {probeMiss, "{dir}/f_加密.txt is a directory in the way!"}, encrypted, InTheWay::Directory},
         {"decrypt protected", S::Protected, D, OP_DECRYPT, 9, 0, "", true, "完成", {}, decrypted},
-        {"decrypt, a plain file under the result's name", S::Protected, D, OP_DECRYPT, 9, 0, "", true, "完成", {}, decrypted, InTheWay::PlainFile},
+        {"decrypt, an edited copy under the result's name", S::Protected, D, OP_DECRYPT, 9, 0, "", true, "完成,原有的目标文件 {dir}/f_解密.txt 已移到回收站", {"{dir}/f_解密.txt was in the way and was moved to the trash: {where}"}, decrypted, InTheWay::PlainFile},
+        {"decrypt, the same result under the result's name", S::Protected, D, OP_DECRYPT, 9, 0, "", true, "完成", {"{dir}/f_解密.txt already holds the result and was kept"}, decrypted, InTheWay::SameResult},
         {"decrypt, a directory under the result's name", S::Protected, D, OP_DECRYPT, 9, 0, "", false, "目标位置 {dir}/f_解密.txt 是文件夹,未做任何改动", {"{dir}/f_解密.txt is a directory in the way!"}, decrypted, InTheWay::Directory},
         {"decrypt ignores the job's grade", S::Protected, D, OP_DECRYPT, 0, 0, "", true, "完成", {}, decrypted},
         {"decrypt password-less file, any password typed", S::Protected, D, OP_DECRYPT, 9, 1, "whatever", true, "完成", {}, decrypted},
@@ -149,17 +154,27 @@ TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
             case InTheWay::Directory:
                 fs::create_directory(FsPath(resultPath));
                 break;
+            case InTheWay::SameResult:
+                WriteFileBytes(resultPath, c.callDecrypt
+                                               ? plain
+                                               : ProtectedBytes(HeadText("09", '0', ""), plain, 9));
+                break;
         }
+        const std::string inTheWayBefore =
+            c.inTheWay == InTheWay::Directory ? "" : ReadFileBytes(resultPath);
         NewLog();
 
         auto job = MakeJob(path, c.operation, c.grade, c.usePassword, c.password);
         const bool ok = c.callDecrypt ? job.DecryptFile() : job.EncryptFile();
 
         EXPECT_EQ(ok, c.ok);
+        const std::string trash = TrashFolder() + "/files";
+        const std::string resultName = resultPath.substr(dir.size() + 1);
+        const std::string where = kOnWindows ? "the Recycle Bin" : trash + "/" + resultName;
         EXPECT_EQ(job.Summary, Expand(c.summary, path));
         std::vector<std::string> expectedLog;
         for (const auto& entry : c.log) {
-            expectedLog.push_back(Expand(entry, path));
+            expectedLog.push_back(Expand(entry, path, where));
         }
         EXPECT_EQ(NewLog(), expectedLog);
         EXPECT_EQ(testing_support::NamesIn(dir), c.files);
@@ -169,6 +184,18 @@ TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
         if (!ok && c.inTheWay == InTheWay::PlainFile) {
             EXPECT_EQ(ReadFileBytes(resultPath), "the user's own file");
         }
+        // What was in the way is in the trash, whole; nothing else ever is.
+        const bool trashed =
+            ok && (c.inTheWay == InTheWay::PlainFile || c.inTheWay == InTheWay::ProtectedFile);
+        EXPECT_EQ(TrashedNames(),
+                  trashed ? std::vector<std::string>{resultName} : std::vector<std::string>{});
+        if (trashed) {
+            EXPECT_TRUE(ReadFileBytes(trash + "/" + resultName) == inTheWayBefore);
+        }
+        if (c.inTheWay == InTheWay::SameResult) {
+            EXPECT_TRUE(ReadFileBytes(resultPath) == inTheWayBefore);
+        }
+        fs::remove_all(FsPath(TrashFolder()));
         if (!ok && c.inTheWay == InTheWay::Directory) {
             EXPECT_TRUE(fs::is_empty(FsPath(resultPath)));
         }
@@ -402,19 +429,30 @@ TEST_F(FileJobTest, BackslashSeparatesOnlyOnWindows) {
     EXPECT_TRUE(PathExists(kOnWindows ? Path("a.b\\notes_加密") : Path("a_加密.b\\notes")));
 }
 
-TEST_F(FileJobTest, OlderResultUnderTheFinalNameIsReplaced) {
+TEST_F(FileJobTest, OlderResultUnderTheFinalNameGoesToTheTrash) {
     const std::string plain = PatternBytes(5000);
+    const std::string older = ProtectedBytes(HeadText("03", '0', ""), "older", 3);
     WriteFileBytes(Path("f.txt"), plain);
-    WriteFileBytes(Path("f_加密.txt"), ProtectedBytes(HeadText("03", '0', ""), "older", 3));
+    WriteFileBytes(Path("f_加密.txt"), older);
     auto encrypt = MakeJob(Path("f.txt"), OP_ENCRYPT, 9);
     ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
     EXPECT_EQ(ReadFileBytes(Path("f_加密.txt")), ProtectedBytes(HeadText("09", '0', ""), plain, 9));
 
-    WriteFileBytes(Path("f_加密_解密.txt"), "an older result");
+    // Decrypted, edited, decrypted again: the edits are in the trash.
     auto decrypt = MakeJob(Path("f_加密.txt"), OP_DECRYPT);
+    ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
+    WriteFileBytes(Path("f_加密_解密.txt"), "an hour of edits");
     ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
     EXPECT_EQ(ReadFileBytes(Path("f_加密_解密.txt")), plain);
     EXPECT_EQ(Listing(), (std::vector<std::string>{"f.txt", "f_加密.txt", "f_加密_解密.txt"}));
+    EXPECT_EQ(TrashedNames(), (std::vector<std::string>{"f_加密.txt", "f_加密_解密.txt"}));
+    EXPECT_EQ(ReadFileBytes(TrashFolder() + "/files/f_加密_解密.txt"), "an hour of edits");
+    EXPECT_EQ(ReadFileBytes(TrashFolder() + "/files/f_加密.txt"), older);
+
+    // Run again unchanged, the batch puts nothing more in the trash.
+    ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
+    EXPECT_EQ(decrypt.Summary, "完成");
+    EXPECT_EQ(TrashedNames().size(), 2U);
 }
 
 unsigned ModeOf(const std::string& path) {

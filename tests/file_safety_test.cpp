@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -390,10 +392,14 @@ TEST_F(FileSafetyTest, FailedRenameRemovesTheTempAndSaysWhy) {
         std::string finalName;
         // The folder refuses every removal (chattr +a), so the temporary file stays.
         bool appendOnlyFolder;
+        // An edited copy under the result's name, in the trash before the rename.
+        bool inTheWay = false;
     };
     const std::vector<RenameCase> cases = {
         {"encrypt", OP_ENCRYPT, "f_加密.txt", false},
         {"decrypt", OP_DECRYPT, "f_解密.txt", false},
+        {"decrypt, the file in the way already in the trash", OP_DECRYPT, "f_解密.txt", false,
+         true},
         {"encrypt, the temp can't be removed", OP_ENCRYPT, "f_加密.txt", true},
     };
     const std::string plain = PatternBytes(2 * BLOCK_SIZE + 11);
@@ -407,6 +413,10 @@ TEST_F(FileSafetyTest, FailedRenameRemovesTheTempAndSaysWhy) {
         const std::string path = dir + "/f.txt";
         const std::string before = c.operation == OP_ENCRYPT ? plain : protectedFile;
         WriteFileBytes(path, before);
+        const std::string finalPath = dir + "/" + c.finalName;
+        if (c.inTheWay) {
+            WriteFileBytes(finalPath, "edited");
+        }
         if (c.appendOnlyFolder &&
             (::geteuid() != 0 ||
              std::system(("chattr +a '" + dir + "' 2>/dev/null").c_str()) != 0)) {
@@ -423,8 +433,18 @@ TEST_F(FileSafetyTest, FailedRenameRemovesTheTempAndSaysWhy) {
         if (c.operation == OP_ENCRYPT) {
             expectedLog.push_back(kProbeMiss);
         }
-        expectedLog.push_back("rename file error! filename:" + dir + "/" + c.finalName + ": " +
-                              reason);
+        expectedLog.push_back("rename file error! filename:" + finalPath + ": " + reason);
+        if (c.inTheWay) {
+            // Not lost: the log and the summary say where it is.
+            const std::string trashed = TrashFolder() + "/files/" + c.finalName;
+            summary =
+                "无法改名为目标文件: " + reason + ",原有的目标文件 " + finalPath + " 已移到回收站";
+            expectedLog.back() += "; the file that was in its way is in the trash: " + trashed;
+            expectedLog.insert(
+                expectedLog.end() - 1,
+                finalPath + " was in the way and was moved to the trash: " + trashed);
+            EXPECT_EQ(ReadFileBytes(trashed), "edited");
+        }
         std::vector<std::string> expectedFiles = {"f.txt"};
         if (c.appendOnlyFolder) {
             summary += ",临时文件 " + path + ".tmp 未能删除";
@@ -872,6 +892,215 @@ TEST_F(FileSafetyTest, UnwritableDirectoryRefusesTheTemp) {
               (std::vector<std::string>{kProbeMiss, path + ".tmp can't be created: " + reason}));
     EXPECT_EQ(NamesIn(dir), std::vector<std::string>{"f"});
     EXPECT_EQ(ReadFileBytes(path), PatternBytes(1000));
+}
+
+// The trash's record lets the desktop put the file back where it was: written
+// exclusively beside it, its path percent-encoded; a second file of the same
+// name gets a name of its own.
+TEST_F(FileSafetyTest, TrashRecordsWhereTheFileCameFrom) {
+    const std::string dir = Path("报告 100%");
+    fs::create_directory(dir);
+    const std::string path = dir + "/a#b.txt";
+    WriteFileBytes(path, ProtectedBytes(HeadText("09", '0', ""), PatternBytes(100), 9));
+    for (const char* edit : {"first edit", "second edit"}) {
+        WriteFileBytes(dir + "/a#b_解密.txt", edit);
+        auto job = MakeJob(path, OP_DECRYPT);
+        ASSERT_TRUE(job.DecryptFile()) << job.Summary;
+    }
+    const std::string files = TrashFolder() + "/files/";
+    EXPECT_EQ(TrashedNames(), (std::vector<std::string>{"a#b_解密.txt", "a#b_解密.txt.2"}));
+    EXPECT_EQ(ReadFileBytes(files + "a#b_解密.txt"), "first edit");
+    EXPECT_EQ(ReadFileBytes(files + "a#b_解密.txt.2"), "second edit");
+    EXPECT_EQ(NamesIn(TrashFolder() + "/info"),
+              (std::vector<std::string>{"a#b_解密.txt.2.trashinfo", "a#b_解密.txt.trashinfo"}));
+    const std::string record = ReadFileBytes(TrashFolder() + "/info/a#b_解密.txt.trashinfo");
+    // The scratch folder's own name needs no escapes.
+    const std::regex expected("\\[Trash Info\\]\nPath=" + dir_ +
+                              "/%E6%8A%A5%E5%91%8A%20100%25/a%23b_%E8%A7%A3%E5%AF%86\\.txt\n"
+                              "DeletionDate=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\n");
+    EXPECT_TRUE(std::regex_match(record, expected)) << record;
+    struct stat folder {};
+    EXPECT_EQ(::stat((TrashFolder() + "/files").c_str(), &folder), 0);
+    EXPECT_EQ(folder.st_mode & 0777, 0700U) << "others could read what is in the trash";
+}
+
+// Where no trash can take the file in the way, it stays as it was and the item
+// is refused naming it; nothing else changes.
+TEST_F(FileSafetyTest, FileInTheWayWithoutATrashIsKept) {
+    enum class Trash { DataHomeIsAFile, FilesFolderIsALink };
+    struct Case {
+        const char* name;
+        Trash trash;
+        std::int32_t operation;
+        int error;
+    };
+    const std::vector<Case> cases = {
+        {"decrypt, the home trash cannot be made", Trash::DataHomeIsAFile, OP_DECRYPT, ENOTDIR},
+        {"encrypt, the trash's folder is a link", Trash::FilesFolderIsALink, OP_ENCRYPT, ELOOP},
+    };
+    const std::string plain = PatternBytes(BLOCK_SIZE + 3);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const auto& c = cases[i];
+        SCOPED_TRACE(c.name);
+        const std::string dir = Path("case" + std::to_string(i));
+        fs::create_directory(dir);
+        const bool encrypt = c.operation == OP_ENCRYPT;
+        const std::string path = dir + "/f.txt";
+        const std::string finalPath = dir + (encrypt ? "/f_加密.txt" : "/f_解密.txt");
+        const std::string inTheWay =
+            encrypt ? ProtectedBytes(HeadText("03", '0', ""), "a colleague's", 3) : "edited";
+        WriteFileBytes(path, encrypt ? plain : ProtectedBytes(HeadText("09", '0', ""), plain, 9));
+        WriteFileBytes(finalPath, inTheWay);
+        fs::remove_all(dataHome_);
+        switch (c.trash) {
+            case Trash::DataHomeIsAFile:
+                WriteFileBytes(dataHome_, "not a folder");
+                break;
+            case Trash::FilesFolderIsALink:
+                fs::create_directories(TrashFolder());
+                fs::create_directory_symlink(dir, TrashFolder() + "/files");
+                break;
+        }
+        NewLog();
+
+        auto job = MakeJob(path, c.operation);
+        EXPECT_FALSE(encrypt ? job.EncryptFile() : job.DecryptFile());
+
+        const std::string reason = platform::ErrorText(c.error);
+        EXPECT_EQ(job.Summary,
+                  "目标文件 " + finalPath + " 无法移到回收站: " + reason + ",未做任何改动");
+        std::vector<std::string> expectedLog;
+        if (encrypt) {
+            expectedLog.push_back(kProbeMiss);
+        }
+        expectedLog.push_back(finalPath +
+                              " is in the way and can't be moved to the trash: " + reason);
+        EXPECT_EQ(NewLog(), expectedLog);
+        EXPECT_EQ(NamesIn(dir),
+                  (std::vector<std::string>{"f.txt", finalPath.substr(dir.size() + 1)}));
+        EXPECT_EQ(ReadFileBytes(finalPath), inTheWay);
+        fs::remove_all(dataHome_);
+    }
+}
+
+// Holds a lock on `path` in a child process until the returned guard ends it.
+class LockHolder {
+  public:
+    LockHolder(const std::string& path, const std::function<bool(int)>& lock) {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+            const char held = fd >= 0 && lock(fd) ? '1' : '0';
+            if (::write(ready[1], &held, 1) != 1) {
+                ::_exit(1);
+            }
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char held = '0';
+        EXPECT_EQ(::read(ready[0], &held, 1), 1);
+        EXPECT_EQ(held, '1') << "the child could not take its lock";
+        ::close(ready[0]);
+    }
+    LockHolder(const LockHolder&) = delete;
+    LockHolder& operator=(const LockHolder&) = delete;
+    ~LockHolder() {
+        ::kill(child_, SIGKILL);
+        ::waitpid(child_, nullptr, 0);
+    }
+
+  private:
+    pid_t child_ = -1;
+};
+
+bool RecordLock(int fd, short type) {
+    struct flock whole {};
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    return ::fcntl(fd, F_SETLK, &whole) == 0;
+}
+
+// A program that locked its file to write it may still be writing: the file is
+// in use, in place and beside. A reader's shared lock is no obstacle.
+TEST_F(FileSafetyTest, SourceLockedByAnotherProgramIsInUse) {
+    struct Case {
+        const char* name;
+        std::function<bool(int)> lock;
+        bool replace;
+        bool inUse;
+    };
+    const std::vector<Case> cases = {
+        {"flock, exclusive, in place", [](int fd) { return ::flock(fd, LOCK_EX) == 0; }, true,
+         true},
+        {"flock, exclusive, beside", [](int fd) { return ::flock(fd, LOCK_EX) == 0; }, false, true},
+        {"record lock for writing, in place", [](int fd) { return RecordLock(fd, F_WRLCK); }, true,
+         true},
+        {"record lock for writing, beside", [](int fd) { return RecordLock(fd, F_WRLCK); }, false,
+         true},
+        {"flock, shared", [](int fd) { return ::flock(fd, LOCK_SH) == 0; }, true, false},
+        {"record lock for reading", [](int fd) { return RecordLock(fd, F_RDLCK); }, false, false},
+    };
+    const std::string plain = "app.log line 1\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("app.log");
+        WriteFileBytes(path, plain);
+        const std::vector<std::string> before = Listing();
+        NewLog();
+        bool ok = false;
+        auto job = MakeJob(path, OP_ENCRYPT, 9, 0, "", c.replace);
+        {
+            const LockHolder holder(path, c.lock);
+            ok = job.EncryptFile();
+        }
+        EXPECT_EQ(ok, !c.inUse) << job.Summary;
+        if (c.inUse) {
+            EXPECT_EQ(job.Summary, "源文件正被其他程序锁定使用,未做任何改动");
+            EXPECT_EQ(NewLog(), (std::vector<std::string>{
+                                    kProbeMiss, path + " is locked by another program!"}));
+            EXPECT_EQ(Listing(), before);
+            EXPECT_EQ(ReadFileBytes(path), plain);
+        }
+        for (const auto& name : Listing()) {
+            fs::remove(Path(name));
+        }
+    }
+}
+
+// While the job reads its source, a program that locks before writing must wait:
+// neither kind of lock for writing is granted to it.
+TEST_F(FileSafetyTest, SourceIsLockedWhileItIsRead) {
+    const std::string path = Path("app.log");
+    WriteFileBytes(path, PatternBytes(3 * BLOCK_SIZE));
+    bool flockRefused = false;
+    bool recordLockRefused = false;
+    const testing_support::FileStepScope step(platform::FileCall::Write, [&] {
+        // Record locks are the process's own: another process asks, first, as
+        // closing any descriptor of the file ends this process's record locks.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int other = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+            ::_exit(other >= 0 && !RecordLock(other, F_WRLCK) ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        recordLockRefused = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        flockRefused = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        ::close(fd);
+    });
+    auto job = MakeJob(path, OP_ENCRYPT);
+    ASSERT_TRUE(job.EncryptFile()) << job.Summary;
+    EXPECT_TRUE(flockRefused);
+    EXPECT_TRUE(recordLockRefused);
+    // Released with the job: the program may write again.
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    ::close(fd);
 }
 
 }  // namespace

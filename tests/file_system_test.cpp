@@ -133,6 +133,23 @@ TEST_P(FileSystemTest, EachOperationGivesTheLocalDisksResult) {
 
 // Another program takes the free final name at the commit: before the rename, or,
 // where the name is reserved first, in place of the reservation. Its file stays.
+// An edited copy in the result's way goes to the trash of its own file system,
+// at the top, its record's path relative to that top.
+TEST_P(FileSystemTest, AnEditedCopyInTheWayGoesToTheTrashOfItsFileSystem) {
+    WriteFileBytes(OnStick("f.txt"), Protected());
+    WriteFileBytes(OnStick("f_解密.txt"), "edited");
+    auto job = MakeJob(OnStick("f.txt"), OP_DECRYPT);
+    ASSERT_TRUE(job.DecryptFile()) << job.Summary;
+    EXPECT_EQ(job.Summary, "完成,原有的目标文件 " + OnStick("f_解密.txt") + " 已移到回收站");
+    EXPECT_EQ(ReadFileBytes(OnStick("f_解密.txt")), Plain());
+    EXPECT_EQ(NamesIn(stick_), (std::vector<std::string>{"f.txt", "f_解密.txt"}));
+    const std::string trash = mount_->Root() + "/.Trash-" + std::to_string(::getuid());
+    EXPECT_EQ(ReadFileBytes(trash + "/files/f_解密.txt"), "edited");
+    const std::string record = ReadFileBytes(trash + "/info/f_解密.txt.trashinfo");
+    EXPECT_TRUE(record.starts_with("[Trash Info]\nPath=files/f_%E8%A7%A3%E5%AF%86.txt\n"))
+        << record;
+}
+
 TEST_P(FileSystemTest, ANameTakenAtTheCommitIsLeftToItsOwner) {
     struct Case {
         const char* name;

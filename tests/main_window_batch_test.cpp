@@ -156,6 +156,23 @@ class MainWindowBatchTest : public QObject, private testing_support::MainWindowF
         QCOMPARE(Control<QProgressBar>("PB_single")->value(), 100);
     }
 
+    // Where the user looks, the row: an edited copy in the result's way is in the trash.
+    void olderResultInTheWayGoesToTheTrashAndTheRowSaysSo() {
+        WriteFileBytes(Path("r.txt"), testing_support::ProtectedBytes(
+                                          testing_support::HeadText("09", '0', ""), "body", 9));
+        WriteFileBytes(Path("r_解密.txt"), "edited");
+        Open({"DECRYPT", Path("r.txt")});
+        StartBatchAndWait();
+        const auto rows = Rows();
+        QCOMPARE(rows.size(), std::size_t{1});
+        QCOMPARE(
+            SummaryOf(rows[0].status),
+            QString::fromStdString("完成,原有的目标文件 " + Path("r_解密.txt") + " 已移到回收站"));
+        QCOMPARE(ReadFileBytes(logDir_.filePath("data/Trash/files/r_解密.txt").toStdString()),
+                 std::string("edited"));
+        QCOMPARE(ReadFileBytes(Path("r_解密.txt")), std::string("body"));
+    }
+
     void refusedFilesStillGetTheirTime() {
         WriteFileBytes(Path("plain.txt"), "plain text");
         WriteFileBytes(

@@ -1,9 +1,11 @@
 // Faults of file systems of their own under the built quorvel-cli: a disk that
-// fills up, a folder on a read-only mount; and the limits a machine sets a process:
-// descriptors, threads, memory.
+// fills up, a folder on a read-only mount, a trash on a file system of its own;
+// and the limits a machine sets a process: descriptors, threads, memory.
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -299,6 +301,84 @@ TEST_F(MountedFaultTest, ReadOnlyDirectoryRefusesTheTempAndTheBatchGoesOn) {
         EXPECT_NE(Log().find("ro/f.bin.tmp can't be created: " + readOnly), std::string::npos);
         EXPECT_EQ(WorkListing(Work("ro")), Lines{"f.bin"});
         EXPECT_EQ(ReadFileBytes(Work("ro/f.bin")), c.source);
+    }
+}
+
+// A file in the result's way on a file system of its own goes to that file
+// system's trash at its top: an administrator's shared sticky .Trash/$uid, else
+// .Trash-$uid. Where neither can be had (no inode left, a file of that name), the
+// item is refused, the file in the way stays, and the batch goes on.
+TEST_F(MountedFaultTest, FileInTheWayGoesToTheTrashOfItsFileSystem) {
+    const std::string uid = std::to_string(::getuid());
+    enum class Top { Free, SharedTrash, NoInodeLeft, FileWhereTheTrashGoes };
+    struct Case {
+        const char* name;
+        std::string mountOptions;
+        Top top;
+        int error;
+    };
+    // Four inodes: the top folder, the source, the file in the way, the temporary file.
+    const Case cases[] = {
+        {"the top's own trash", "size=1m", Top::Free, 0},
+        {"the administrator's shared trash", "size=1m", Top::SharedTrash, 0},
+        {"no inode left for a trash", "size=1m,nr_inodes=4", Top::NoInodeLeft, ENOSPC},
+        {"a file where the trash would be", "size=1m", Top::FileWhereTheTrashGoes, ENOTDIR},
+    };
+    const std::string source = Protected().substr(0, 5000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshWork();
+        TmpfsMount top(Work("m"), c.mountOptions);
+        ASSERT_EQ(top.error(), 0) << platform::ErrorText(top.error());
+        WriteFileBytes(Work("m/f.bin"), source);
+        WriteFileBytes(Work("m/f_解密.bin"), "edited");
+        Lines topListing = {"f.bin", "f_解密.bin"};
+        std::string trash = Work("m/.Trash-" + uid);
+        if (c.top == Top::SharedTrash) {
+            ASSERT_EQ(::mkdir(Work("m/.Trash").c_str(), 01777), 0);
+            ASSERT_EQ(::chmod(Work("m/.Trash").c_str(), 01777), 0);
+            trash = Work("m/.Trash/" + uid);
+            topListing.push_back(".Trash");
+        } else if (c.top == Top::FileWhereTheTrashGoes) {
+            WriteFileBytes(trash, "not a folder");
+            topListing.push_back(".Trash-" + uid);
+        } else if (c.error == 0) {
+            topListing.push_back(".Trash-" + uid);
+        }
+        std::sort(topListing.begin(), topListing.end());
+        WriteFileBytes(Work("next.bin"), source);
+
+        const RunResult run = Cli({"decrypt", "-q", "m/f.bin", "next.bin"});
+
+        if (c.error == 0) {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(ResultLines(run.out),
+                      (Lines{"m/f.bin: 完成,原有的目标文件 m/f_解密.bin 已移到回收站",
+                             "next.bin: 完成"}));
+            EXPECT_EQ(ReadFileBytes(trash + "/files/f_解密.bin"), "edited");
+            // The path in the record is relative to the top of its file system.
+            const std::string record = ReadFileBytes(trash + "/info/f_解密.bin.trashinfo");
+            EXPECT_TRUE(record.starts_with("[Trash Info]\nPath=f_%E8%A7%A3%E5%AF%86.bin\n"))
+                << record;
+            EXPECT_NE(Log().find("m/f_解密.bin was in the way and was moved to the trash: "),
+                      std::string::npos)
+                << Log();
+            EXPECT_TRUE(ReadFileBytes(Work("m/f_解密.bin")) == Plain().substr(0, 5000 - 34));
+        } else {
+            const std::string reason = platform::ErrorText(c.error);
+            EXPECT_EQ(run.exitCode, 1) << run.err;
+            EXPECT_EQ(
+                ResultLines(run.out),
+                (Lines{"m/f.bin: 目标文件 m/f_解密.bin 无法移到回收站: " + reason + ",未做任何改动",
+                       "next.bin: 完成"}));
+            EXPECT_NE(
+                Log().find("m/f_解密.bin is in the way and can't be moved to the trash: " + reason),
+                std::string::npos)
+                << Log();
+            EXPECT_EQ(ReadFileBytes(Work("m/f_解密.bin")), "edited");
+        }
+        EXPECT_EQ(WorkListing(Work("m")), topListing);
+        EXPECT_TRUE(ReadFileBytes(Work("m/f.bin")) == source) << "the source was changed";
     }
 }
 

@@ -7,12 +7,14 @@
 #undef DecryptFile
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "engine/Encrypt_file.h"
+#include "platform/File.h"
 #include "platform/Path.h"
 #include "platform/windows/LongPath.h"
 #include "platform/windows/Utf16.h"
@@ -119,6 +121,67 @@ TEST_F(AttributesTest, InPlaceAHiddenFileStaysHidden) {
     ASSERT_TRUE(job.EncryptFile()) << job.Summary;
     EXPECT_EQ(MarksOf(Path("d.txt")), marks);
     EXPECT_NE(marks & FILE_ATTRIBUTE_HIDDEN, 0u);
+}
+
+class RecycleBinTest : public testing_support::ScratchDirTest {};
+
+// An edited copy in the result's way goes to the Recycle Bin through the seam the
+// shell's IFileOperation sits behind; a drive without one refuses the item.
+TEST_F(RecycleBinTest, FileInTheWayIsRecycledOrTheItemRefused) {
+    struct Case {
+        const char* name;
+        bool binAvailable;
+    };
+    const Case cases[] = {{"a Recycle Bin", true}, {"no Recycle Bin", false}};
+    const std::string plain = PatternBytes(700);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileBytes(Path("e_加密.txt"), ProtectedBytes(HeadText("04", '0', ""), plain, 4));
+        WriteFileBytes(Path("e_加密_解密.txt"), "edited");
+        fs::remove_all(FsPath(dataHome_));
+        if (!c.binAvailable) {
+            WriteFileBytes(dataHome_, "no folder");
+        }
+        NewLog();
+        auto job = MakeJob(Path("e_加密.txt"), OP_DECRYPT);
+        const bool ok = job.DecryptFile();
+        const std::string inTheWay = Path("e_加密_解密.txt");
+        if (c.binAvailable) {
+            EXPECT_TRUE(ok) << job.Summary;
+            EXPECT_EQ(job.Summary, "完成,原有的目标文件 " + inTheWay + " 已移到回收站");
+            EXPECT_EQ(NewLog(), std::vector<std::string>{inTheWay + " was in the way and was "
+                                                                    "moved to the trash: the "
+                                                                    "Recycle Bin"});
+            EXPECT_EQ(ReadFileBytes(TrashFolder() + "/files/e_加密_解密.txt"), "edited");
+            EXPECT_EQ(ReadFileBytes(inTheWay), plain);
+        } else {
+            const std::string reason = platform::ErrorText(EPERM);
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(job.Summary,
+                      "目标文件 " + inTheWay + " 无法移到回收站: " + reason + ",未做任何改动");
+            EXPECT_EQ(ReadFileBytes(inTheWay), "edited");
+        }
+        EXPECT_EQ(Listing(), (std::vector<std::string>{"e_加密.txt", "e_加密_解密.txt"}));
+        fs::remove_all(FsPath(dataHome_));
+    }
+}
+
+// Another program's lock on a byte range it writes makes the source in use.
+TEST_F(RecycleBinTest, LockedSourceIsInUse) {
+    WriteFileBytes(Path("app.log"), "line 1\n");
+    const HANDLE writer =
+        CreateFileW(platform::Widen(Path("app.log")).c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    OVERLAPPED whole{};
+    ASSERT_TRUE(LockFileEx(writer, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
+    auto job = MakeJob(Path("app.log"), OP_ENCRYPT, 9, 0, "", true);
+    EXPECT_FALSE(job.EncryptFile());
+    EXPECT_EQ(job.Summary, "源文件正被其他程序锁定使用,未做任何改动");
+    UnlockFileEx(writer, 0, MAXDWORD, MAXDWORD, &whole);
+    CloseHandle(writer);
+    EXPECT_EQ(ReadFileBytes(Path("app.log")), "line 1\n");
+    EXPECT_EQ(Listing(), std::vector<std::string>{"app.log"});
 }
 
 TEST(LongPath, TheLongFormFromTheClassicLimitOn) {

@@ -1,6 +1,7 @@
 #include "platform/File.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
@@ -311,6 +312,20 @@ int File::SetModifiedTime(const FileStatus& source) {
          static_cast<long>(source.modified % 1000000000)},
     };
     return ::futimens(fd_, times) == 0 ? 0 : errno;
+}
+
+int File::LockShared() {
+    // Either kind of lock may be the writer's; a file system without one has none.
+    if (::flock(fd_, LOCK_SH | LOCK_NB) != 0) {
+        return errno == EWOULDBLOCK ? EWOULDBLOCK : 0;
+    }
+    struct flock whole {};
+    whole.l_type = F_RDLCK;
+    whole.l_whence = SEEK_SET;
+    if (::fcntl(fd_, F_SETLK, &whole) != 0) {
+        return errno == EACCES || errno == EAGAIN ? EWOULDBLOCK : 0;
+    }
+    return 0;
 }
 
 int File::Status(FileStatus& status) const {

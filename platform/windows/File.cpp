@@ -263,6 +263,17 @@ int File::Status(FileStatus& status) const {
     return 0;
 }
 
+int File::LockShared() {
+    // Held, a lock would fail every other program's writes to the file.
+    const HANDLE handle = HandleOf(fd_);
+    OVERLAPPED whole{};
+    if (!LockFileEx(handle, LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &whole)) {
+        return GetLastError() == ERROR_LOCK_VIOLATION ? EWOULDBLOCK : 0;
+    }
+    UnlockFileEx(handle, 0, MAXDWORD, MAXDWORD, &whole);
+    return 0;
+}
+
 int File::Rewind() {
     return SetFilePointerEx(HandleOf(fd_), LARGE_INTEGER{}, nullptr, FILE_BEGIN)
                ? 0

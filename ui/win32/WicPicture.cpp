@@ -2,31 +2,11 @@
 
 #include <wincodec.h>
 
+#include "platform/windows/Com.h"
+
 namespace win32 {
 
-namespace {
-
-// Releases a COM interface at the end of its scope.
-template <typename Interface>
-class Com {
-  public:
-    Com() = default;
-    Com(const Com&) = delete;
-    Com& operator=(const Com&) = delete;
-    ~Com() {
-        if (pointer_ != nullptr) {
-            pointer_->Release();
-        }
-    }
-    Interface** Out() { return &pointer_; }
-    Interface* operator->() const { return pointer_; }
-    Interface* Get() const { return pointer_; }
-
-  private:
-    Interface* pointer_ = nullptr;
-};
-
-}  // namespace
+using platform::Com;
 
 HBITMAP DecodePicture(std::span<const unsigned char> encoded) {
     Com<IWICImagingFactory> factory;

@@ -1,0 +1,18 @@
+// The desktop's trash: where a file the program must not destroy goes, so that
+// the user can still take it back.
+#pragma once
+
+#include <string>
+
+#include "platform/File.h"
+
+namespace platform {
+
+// Moves the file `name` in `folder` to the trash: on Linux the freedesktop.org
+// trash of its file system (the home trash, or the top directory's .Trash/$uid or
+// .Trash-$uid), with the record that lets the desktop restore it; on Windows the
+// Recycle Bin. `where` tells the user where it went. Returns 0, or an errno value
+// when no trash can take the file; the file is then where it was.
+int move_to_trash(const FolderHandle& folder, const std::string& name, std::string& where);
+
+}  // namespace platform

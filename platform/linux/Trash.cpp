@@ -1,0 +1,291 @@
+#include "platform/Trash.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+#include "platform/Path.h"
+
+namespace platform {
+
+namespace {
+
+// The trash records are named after the file; a name this long leaves room for
+// ".trashinfo" and a number within the 255 bytes a name may have.
+constexpr std::size_t kLongestStem = 200;
+// Names tried before giving up: a trash holding that many files of one name is
+// not one to add to.
+constexpr int kNamesTried = 1000;
+
+// The folder `path` as a trash folder may be: a real folder of ours, not a link,
+// made (private to us) when missing. Returns 0 or an errno value.
+int UsableFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+        return errno;
+    }
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        return errno;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        return S_ISLNK(info.st_mode) ? ELOOP : ENOTDIR;
+    }
+    // Somebody else's folder under our name could be read by them.
+    return info.st_uid != ::getuid() ? EACCES : 0;
+}
+
+// Each folder of `path` that is missing is made, as for the home trash.
+int MakeFolders(const std::string& path) {
+    for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+        if (::mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) {
+            return errno;
+        }
+    }
+    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST ? 0 : errno;
+}
+
+std::string HomeFolder() {
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
+        return home;
+    }
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
+        found != nullptr && found->pw_dir != nullptr) {
+        return found->pw_dir;
+    }
+    return {};
+}
+
+// $XDG_DATA_HOME/Trash, or ~/.local/share/Trash when that is unset or relative.
+std::string HomeTrash() {
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
+        return std::string(data) + "/Trash";
+    }
+    const std::string home = HomeFolder();
+    return home.empty() ? std::string() : home + "/.local/share/Trash";
+}
+
+std::uint64_t DeviceOf(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_dev) : 0;
+}
+
+// The device `path` is or would be made on: that of its nearest existing folder.
+std::uint64_t DeviceBelow(std::string path) {
+    struct stat info {};
+    while (::stat(path.c_str(), &info) != 0 && path != "/" && path != ".") {
+        path = DirectoryOf(path);
+    }
+    return static_cast<std::uint64_t>(info.st_dev);
+}
+
+// The mount point of the file system `folder` (an absolute path) is on: the
+// highest folder above it on the same device.
+std::string TopFolder(const std::string& folder, std::uint64_t device) {
+    std::string top = folder;
+    while (top != "/") {
+        const std::string parent = DirectoryOf(top);
+        if (DeviceOf(parent) != device) {
+            break;
+        }
+        top = parent;
+    }
+    return top;
+}
+
+// Where a file of `device` goes: the home trash for the home trash's file system,
+// else the top folder's .Trash/$uid (a shared, sticky folder an administrator
+// made) or .Trash-$uid. `pathBase` is what the record's path is relative to: ""
+// for an absolute one.
+int ChooseTrash(const std::string& folder, std::uint64_t device, std::string& trash,
+                std::string& pathBase) {
+    // A home trash that cannot be made leaves no other for its own file system.
+    const std::string home = HomeTrash();
+    if (!home.empty() && DeviceBelow(home) == device) {
+        trash = home;
+        pathBase.clear();
+        const int error = MakeFolders(home);
+        return error != 0 ? error : UsableFolder(home);
+    }
+    const std::string top = TopFolder(folder, device);
+    const std::string uid = std::to_string(::getuid());
+    const std::string shared = ChildPath(top, ".Trash");
+    struct stat info {};
+    if (::lstat(shared.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        (info.st_mode & S_ISVTX) != 0 && UsableFolder(ChildPath(shared, uid)) == 0) {
+        trash = ChildPath(shared, uid);
+    } else {
+        trash = ChildPath(top, ".Trash-" + uid);
+        if (const int error = UsableFolder(trash); error != 0) {
+            return error;
+        }
+    }
+    pathBase = top;
+    return 0;
+}
+
+// The record's path: every byte but letters, digits, "-._~" and "/" as "%XX".
+std::string PercentEncoded(const std::string& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+            (byte >= '0' && byte <= '9') || c == '-' || c == '.' || c == '_' || c == '~' ||
+            c == '/') {
+            encoded.push_back(c);
+        } else {
+            encoded.push_back('%');
+            encoded.push_back(kHex[byte >> 4]);
+            encoded.push_back(kHex[byte & 0xF]);
+        }
+    }
+    return encoded;
+}
+
+std::string InfoText(const std::string& path) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char date[32] = {};
+    const std::size_t length = std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &local);
+    return "[Trash Info]\nPath=" + PercentEncoded(path) +
+           "\nDeletionDate=" + std::string(date, length) + "\n";
+}
+
+// `name` cut to kLongestStem bytes, never inside a UTF-8 character.
+std::string StemOf(const std::string& name) {
+    if (name.size() <= kLongestStem) {
+        return name;
+    }
+    std::size_t end = kLongestStem;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
+        --end;
+    }
+    return name.substr(0, end);
+}
+
+// Moves `name` from `folder` to `chosen` in `files`, refusing (EEXIST) to replace.
+int MoveNotReplacing(int folder, const std::string& name, int files, const std::string& chosen) {
+    if (::renameat2(folder, name.c_str(), files, chosen.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // No rename that refuses here: the name is ours by its record, unless a stray
+    // file already holds it.
+    struct stat info {};
+    if (::fstatat(files, chosen.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        return EEXIST;
+    }
+    return ::renameat(folder, name.c_str(), files, chosen.c_str()) == 0 ? 0 : errno;
+}
+
+// Writes the record first, exclusively, so no two files claim one name; then
+// moves the file under that name, refusing to replace anything.
+int MoveUnderFreeName(int folder, const std::string& name, int files, int info,
+                      const std::string& record, std::string& chosen) {
+    const std::string stem = StemOf(name);
+    for (int attempt = 1; attempt <= kNamesTried; ++attempt) {
+        chosen = attempt == 1 ? stem : stem + "." + std::to_string(attempt);
+        const std::string recordName = chosen + ".trashinfo";
+        const int fd = ::openat(info, recordName.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) {
+            continue;
+        }
+        if (fd < 0) {
+            return errno;
+        }
+        int error = write_all(fd, record.data(), record.size());
+        if (error == 0 && ::fsync(fd) != 0) {
+            error = errno;
+        }
+        if (::close(fd) != 0 && error == 0 && errno != EINTR) {
+            error = errno;
+        }
+        if (error == 0) {
+            error = MoveNotReplacing(folder, name, files, chosen);
+        }
+        if (error == 0) {
+            return 0;
+        }
+        ::unlinkat(info, recordName.c_str(), 0);
+        if (error != EEXIST) {
+            return error;
+        }
+    }
+    return EEXIST;
+}
+
+// The folder's path as it is now: the name it was opened by may have moved.
+int AbsolutePathOf(int folder, std::string& path) {
+    char target[PATH_MAX] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(folder);
+    const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (length <= 0 || target[0] != '/') {
+        return length < 0 ? errno : ENOENT;
+    }
+    path.assign(target, static_cast<std::size_t>(length));
+    return 0;
+}
+
+}  // namespace
+
+int move_to_trash(const FolderHandle& folder, const std::string& name, std::string& where) {
+    struct stat file {};
+    if (::fstatat(folder.fd_, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno;
+    }
+    std::string folderPath;
+    if (const int error = AbsolutePathOf(folder.fd_, folderPath); error != 0) {
+        return error;
+    }
+    std::string trash;
+    std::string pathBase;
+    if (const int error =
+            ChooseTrash(folderPath, static_cast<std::uint64_t>(file.st_dev), trash, pathBase);
+        error != 0) {
+        return error;
+    }
+    for (const char* part : {"files", "info"}) {
+        if (const int error = UsableFolder(ChildPath(trash, part)); error != 0) {
+            return error;
+        }
+    }
+    FolderHandle files;
+    FolderHandle info;
+    if (const int error = files.Open(ChildPath(trash, "files")); error != 0) {
+        return error;
+    }
+    if (const int error = info.Open(ChildPath(trash, "info")); error != 0) {
+        return error;
+    }
+    const std::string path = ChildPath(folderPath, name);
+    const std::string recorded =
+        pathBase.empty() ? path : path.substr(pathBase == "/" ? 1 : pathBase.size() + 1);
+    std::string chosen;
+    if (const int error =
+            MoveUnderFreeName(folder.fd_, name, files.fd_, info.fd_, InfoText(recorded), chosen);
+        error != 0) {
+        return error;
+    }
+    // Best effort, as for the item's own folder: the trash's names are durable too.
+    info.Sync();
+    files.Sync();
+    where = ChildPath(ChildPath(trash, "files"), chosen);
+    return 0;
+}
+
+}  // namespace platform
