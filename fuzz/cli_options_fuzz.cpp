@@ -53,7 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     fuzzing::Check(options.grade >= MIN_GRADE && options.grade <= MAX_GRADE);
-    fuzzing::Check(!options.files.empty());
+    // The files come from the arguments, a list file, or both.
+    fuzzing::Check(!options.files.empty() || options.filesFrom.has_value());
     fuzzing::Check(!(options.askPassword && options.passwordFile));
     fuzzing::Check(!options.passwordFile || !options.passwordFile->empty());
     fuzzing::Check(!options.logPath.empty());
