@@ -9,8 +9,9 @@ NOGUI_DIR    := build-nogui
 WINDOWS_DIR  := build-windows
 # qt6-translations-l10n gives Qt's own dialogs the window's language; ccache keeps
 # rebuilds (make check after a change, another branch) short; help2man writes
-# the manual pages; the rest check the desktop files and file type.
-BUILD_DEPS   := cmake ninja-build g++ make pkgconf libgtest-dev libbenchmark-dev qt6-base-dev libjpeg-dev fonts-wqy-microhei fp-utils \
+# the manual pages; python3 sets the help file's time stamp; the rest check the
+# desktop files and file type.
+BUILD_DEPS   := cmake ninja-build g++ make pkgconf python3 libgtest-dev libbenchmark-dev qt6-base-dev libjpeg-dev fonts-wqy-microhei fp-utils \
                 qt6-translations-l10n ccache \
                 help2man desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin
 # The file systems users keep files on, mounted by the tests: exFAT, NTFS and FAT
@@ -22,6 +23,8 @@ SCREENSHOT_DEPS := xvfb xauth xdotool adwaita-qt6
 # dpkg-buildflags gives Debian's hardening flags; lintian checks the result.
 PACKAGE_DEPS := dpkg-dev file lintian
 PACKAGE_FLAGS := DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get
+# What the package installs; the tests are not built for it.
+PACKAGE_TARGETS := quorvel quorvel-cli quorvel_help quorvel_installed_files
 # The formatting check and make tidy.
 LINT_DEPS    := clang-format clang-tidy
 # libFuzzer comes with clang's runtime libraries.
@@ -32,11 +35,16 @@ FUZZ_SECONDS := 300
 # The Windows build of the core, quorvel-cli, the window and its installer (nsis), and
 # Wine to test them, the window on a virtual X server, the zip read back by unzip.
 # locales: the sources of the Chinese and English locales the console tests run Wine in.
+# osslsigncode signs the programs and checks signatures (openssl makes the tests'
+# certificate); python3 writes the zip and the manifests, which the tests read with
+# python3-yaml and check against the published schemas with python3-jsonschema.
 WINDOWS_DEPS := cmake ninja-build make g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 googletest \
-                locales nsis xvfb xauth unzip
+                locales nsis xvfb xauth unzip osslsigncode openssl python3 python3-yaml python3-jsonschema
+# What windows-build builds; everything when empty.
+WINDOWS_TARGETS :=
 CONFIGURE    := cmake -G Ninja -S .
 
-.PHONY: all deps build check test check-format nogui sanitize fuzz windows windows-build cp936-table run screenshot bench package format tidy clean
+.PHONY: all deps build check test check-format nogui sanitize fuzz windows windows-build cp936-table run screenshot bench package reproducible format tidy clean
 
 all: build
 
@@ -121,7 +129,7 @@ windows-build: deps
 		-DCMAKE_BUILD_TYPE=Release -DQUORVEL_LINUX_CLI=$(CURDIR)/$(BUILD_DIR)/bin/quorvel-cli \
 		-DQUORVEL_WINDOWS_ICON=$(CURDIR)/$(BUILD_DIR)/icons/quorvel.ico \
 		-DQUORVEL_ABOUT_PICTURE=$(CURDIR)/$(BUILD_DIR)/resources/about.jpg >/dev/null
-	@cmake --build $(WINDOWS_DIR)
+	@cmake --build $(WINDOWS_DIR) $(WINDOWS_TARGETS:%=--target %)
 
 # Windows' own code page 936, dumped under Wine, as the checked-in table
 # platform/cp936/windows-cp936.tar.xz.
@@ -165,16 +173,23 @@ package: deps
 	@scripts/install-deps.sh $(PACKAGE_DEPS)
 	@$(CONFIGURE) -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
 		-DCMAKE_CXX_FLAGS="$$($(PACKAGE_FLAGS) CPPFLAGS) $$($(PACKAGE_FLAGS) CXXFLAGS)" \
-		-DCMAKE_EXE_LINKER_FLAGS="$$($(PACKAGE_FLAGS) LDFLAGS)" >/dev/null
-	@cmake --build $(PACKAGE_DIR)
+		-DCMAKE_EXE_LINKER_FLAGS="$$($(PACKAGE_FLAGS) LDFLAGS)" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+	@cmake --build $(PACKAGE_DIR) --target $(PACKAGE_TARGETS)
 	@rm -f $(PACKAGE_DIR)/quorvel_*.deb
 	@cd $(PACKAGE_DIR) && cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }
 	@cd $(PACKAGE_DIR) && lintian --pedantic --display-info --fail-on error,warning quorvel_*.deb >lintian.log 2>&1; \
 		status=$$?; grep -v 'root privileges' lintian.log; \
 		[ $$status -eq 0 ] && ! grep -q hardening-no- lintian.log \
 		|| { echo "lintian does not accept the package"; exit 1; }
+	@cd $(PACKAGE_DIR) && sha256sum quorvel_*.deb >SHA256SUMS
 	@echo "Package: $$(ls $(CURDIR)/$(PACKAGE_DIR)/quorvel_*.deb), accepted by lintian --pedantic"
 	@echo "Install it with: apt-get install $$(ls $(CURDIR)/$(PACKAGE_DIR)/quorvel_*.deb)"
+
+# The release files (the Debian package, the Windows programs, installer, zip,
+# checksums and manifests) built a second time from a copy of the checkout in a
+# temporary folder, and compared byte for byte with this checkout's.
+reproducible: package windows-build
+	@scripts/reproducible.sh $(PACKAGE_DIR) $(WINDOWS_DIR)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')

@@ -3,7 +3,7 @@
 # help file's language (CP936 for Chinese), so those three are converted; the
 # pages stay UTF-8 and say so in their own charset declaration.
 cmake_minimum_required(VERSION 3.25)
-foreach(var CHMCMD ICONV SOURCE_DIR STAGE_DIR OUTPUT)
+foreach(var CHMCMD ICONV SOURCE_DIR STAGE_DIR OUTPUT PYTHON EPOCH)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "BuildHelp.cmake needs -D${var}=...")
   endif()
@@ -34,4 +34,7 @@ endif()
 if(log MATCHES "[Ee]rror|[Ww]arning|not found|[Mm]issing")
   message(FATAL_ERROR "chmcmd reported problems:\n${log}")
 endif()
+# chmcmd stamps the time it ran; the build's own time replaces it.
+execute_process(COMMAND ${PYTHON} ${SOURCE_DIR}/pin_chm_time.py ${compiled} ${EPOCH}
+                COMMAND_ERROR_IS_FATAL ANY)
 file(COPY_FILE ${compiled} ${OUTPUT})

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# windows_installer.sh SETUP ZIP WINE_RUN PREFIX: installs SETUP silently into the
+# windows_installer.sh SETUP ZIP WINE_RUN PREFIX [CA]: installs SETUP silently into the
 # Wine prefix PREFIX (its own), checks the files, shortcuts and registry entries
 # it made, round-trips a file through the installed quorvel-cli.exe, uninstalls
 # silently and checks that nothing of it is left; checks that ZIP holds the same.
+# With CA, the certificate SETUP was signed with, SETUP and every program it
+# installs, the uninstaller too, must carry a signature that verifies against it.
 set -uo pipefail
-setup=$1 zip=$2 wine_run=$3 prefix=$4
+setup=$1 zip=$2 wine_run=$3 prefix=$4 ca=${5:-}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 run() { "$wine_run" "$prefix" "$@"; }
@@ -39,6 +41,15 @@ for link in Quorvel.lnk 'Quorvel 帮助.lnk'; do
   [ -f "$start_menu/$link" ] || fail "no Start menu entry $link"
 done
 [ -d "$local_app/Quorvel" ] || fail "no folder for the window's trace log"
+if [ -n "$ca" ]; then
+  for file in "$setup" "$install_dir/quorvel.exe" "$install_dir/quorvel-cli.exe" "$install_dir/uninstall.exe"; do
+    if osslsigncode verify -CAfile "$ca" -in "$file" >"$work/verify.log" 2>&1; then
+      echo "$(basename "$file"): $(grep -E '^Signature verification' "$work/verify.log")"
+    else
+      fail "$file: the signature does not verify: $(cat "$work/verify.log")"
+    fi
+  done
+fi
 entry=$(key_text "$uninstall_key")
 for value in '"DisplayName"="Quorvel"' '"DisplayVersion"="1.2.0.0"' '"Publisher"="The Quorvel developers"' \
              '"DisplayIcon"=' '"UninstallString"=' '"QuietUninstallString"=' '"EstimatedSize"=dword:'; do

@@ -1,6 +1,7 @@
 ; The Windows installer of Quorvel, built by makensis with:
 ;   -DVERSION=1.2.0.0 -DSTAGE=<folder with the programs, help and texts>
 ;   -DOUTFILE=<setup.exe> -DPUBLISHER=... -DHOMEPAGE=... -DICON=<quorvel.ico>
+;   and, to sign the uninstaller and the installer, -DSIGN=<sign.sh>
 ; Per user without administrator rights by default; for all users with /AllUsers
 ; when run by an administrator. /S installs and uninstalls silently.
 Unicode true
@@ -22,6 +23,10 @@ SetCompressor /SOLID lzma
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
+!ifdef SIGN
+  !uninstfinalize '"${SIGN}" "${HOMEPAGE}" "%1"'
+  !finalize '"${SIGN}" "${HOMEPAGE}" "%1"'
+!endif
 InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
 BrandingText "${PRODUCT} ${VERSION}"
 VIProductVersion "${VERSION}"

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# package.sh STAGE SETUP ZIP MANIFESTS VERSION PUBLISHER HOMEPAGE DOWNLOAD_URL ICON
+#            PROGRAM CLI HELP README LICENSE
+# The Windows release files: stages the window PROGRAM, the CLI, the HELP file, the
+# README and the LICENSE in the folder STAGE (named Quorvel), signs the programs,
+# builds the installer SETUP (its uninstaller signed too) and the portable ZIP from
+# it, and writes SHA256SUMS beside SETUP and the package managers' manifests in
+# MANIFESTS (DOWNLOAD_URL: where SETUP and ZIP are published).
+# Signs when the environment names a certificate (see sign.sh); files carry the time
+# SOURCE_DATE_EPOCH, so the same inputs give the same bytes.
+set -euo pipefail
+[ $# -eq 14 ] || { echo "usage: package.sh STAGE SETUP ZIP MANIFESTS VERSION PUBLISHER HOMEPAGE DOWNLOAD_URL ICON PROGRAM CLI HELP README LICENSE" >&2; exit 2; }
+stage=$1 setup=$2 zip=$3 manifests=$4 version=$5 publisher=$6 homepage=$7 download_url=$8 icon=$9
+program=${10} cli=${11} help=${12} readme=${13} license=${14}
+: "${SOURCE_DATE_EPOCH:?package.sh: SOURCE_DATE_EPOCH gives the files their time}"
+here=$(dirname "$0")
+staged=(quorvel.exe quorvel-cli.exe VORNAL_HELP.CHM README.txt LICENSE.txt)
+
+rm -rf "$stage" "$setup" "$zip" "$manifests"
+mkdir -p "$stage"
+cp "$program" "$stage/quorvel.exe"
+cp "$cli" "$stage/quorvel-cli.exe"
+cp "$help" "$stage/VORNAL_HELP.CHM"
+# Opened in Notepad, which knows .txt.
+cp "$readme" "$stage/README.txt"
+cp "$license" "$stage/LICENSE.txt"
+
+sign=()
+if [ -n "${QUORVEL_SIGN_PKCS12:-}" ] || { [ -n "${QUORVEL_SIGN_CERT:-}" ] && [ -n "${QUORVEL_SIGN_KEY:-}" ]; }; then
+  "$here/sign.sh" "$homepage" "$stage/quorvel.exe" "$stage/quorvel-cli.exe"
+  sign=("-DSIGN=$here/sign.sh")
+else
+  echo "No signing certificate (QUORVEL_SIGN_PKCS12, or QUORVEL_SIGN_CERT and QUORVEL_SIGN_KEY): the Windows programs and installer are unsigned."
+fi
+# The installer and the zip keep each file's time: the build's, not the day it ran.
+(cd "$stage" && touch -d "@$SOURCE_DATE_EPOCH" "${staged[@]}")
+
+makensis -NOCD -INPUTCHARSET UTF8 -V2 -DVERSION="$version" -DSTAGE="$stage" -DOUTFILE="$setup" \
+  -DPUBLISHER="$publisher" -DHOMEPAGE="$homepage" -DICON="$icon" "${sign[@]}" "$here/quorvel.nsi"
+python3 "$here/make_zip.py" "$zip" "$SOURCE_DATE_EPOCH" "$stage" "${staged[@]}"
+python3 "$here/write_manifests.py" "$version" "$SOURCE_DATE_EPOCH" "$setup" "$zip" "$download_url" \
+  "$homepage" "$publisher" "$manifests"
