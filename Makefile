@@ -117,7 +117,8 @@ fuzz: deps
 # cross-built for 64-bit Windows (with the icon and about picture the Linux build
 # draws), their tests run under Wine (in its own prefix, $(WINDOWS_DIR)/wine-prefix;
 # the window in a Wine desktop on a virtual X server, the installer in prefixes of
-# their own), and the byte-identity test against the Linux quorvel-cli.
+# their own), and the byte-identity test against the Linux quorvel-cli. Signed when
+# the environment names a certificate (README: "Release files you can check").
 windows: windows-build
 	ctest --test-dir $(WINDOWS_DIR) --output-on-failure --no-tests=error --parallel 2
 
@@ -168,7 +169,8 @@ bench: build
 
 # The Debian package, built for /usr in its own directory with Debian's hardening
 # flags (fortify, stack protector, relro, bindnow, PIE). Any lintian error or
-# warning, or missing hardening, fails it.
+# warning, or missing hardening, fails it. CPack gives the package's members the
+# modes of its files on disk, so it runs under the usual umask whatever the caller's.
 package: deps
 	@scripts/install-deps.sh $(PACKAGE_DEPS)
 	@$(CONFIGURE) -B $(PACKAGE_DIR) -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
@@ -176,7 +178,7 @@ package: deps
 		-DCMAKE_EXE_LINKER_FLAGS="$$($(PACKAGE_FLAGS) LDFLAGS)" -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
 	@cmake --build $(PACKAGE_DIR) --target $(PACKAGE_TARGETS)
 	@rm -f $(PACKAGE_DIR)/quorvel_*.deb
-	@cd $(PACKAGE_DIR) && cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }
+	@cd $(PACKAGE_DIR) && umask 022 && cpack -G DEB >cpack.log 2>&1 || { cat cpack.log; exit 1; }
 	@cd $(PACKAGE_DIR) && lintian --pedantic --display-info --fail-on error,warning quorvel_*.deb >lintian.log 2>&1; \
 		status=$$?; grep -v 'root privileges' lintian.log; \
 		[ $$status -eq 0 ] && ! grep -q hardening-no- lintian.log \

@@ -21,7 +21,8 @@ while IFS= read -r manifest; do files+=("$manifest"); done < <(find "$windows_di
 
 # The sources as they are in the working tree, committed or not, without .git.
 copy=$(mktemp -d "${TMPDIR:-/tmp}/quorvel-reproducible.XXXXXX")
-trap 'rm -rf "$copy"' EXIT
+# Kept where the builds differ, to look into.
+trap '[ -z "${keep:-}" ] && rm -rf "$copy"' EXIT
 git ls-files -z --cached --others --exclude-standard |
   while IFS= read -r -d '' file; do [ -e "$file" ] && printf '%s\0' "$file"; done |
   xargs -0 cp --parents -t "$copy"
@@ -58,7 +59,8 @@ for file in "${files[@]}"; do
   fi
 done
 if [ "$differences" -gt 0 ]; then
-  echo "reproducible: $differences of ${#files[@]} files differ between the two builds"
+  keep=1
+  echo "reproducible: $differences of ${#files[@]} files differ between the two builds; the second is in $copy"
   exit 1
 fi
 echo "reproducible: all ${#files[@]} files are identical in both builds"
