@@ -23,8 +23,10 @@ to_cp936(${STAGE_DIR}/quorvel.hhp.utf8 ${STAGE_DIR}/quorvel.hhp)
 
 set(compiled ${STAGE_DIR}/VORNAL_HELP.CHM)
 file(REMOVE ${compiled})
-# chmcmd writes the compiled file into its working directory.
-execute_process(COMMAND ${CHMCMD} quorvel.hhp
+# chmcmd writes the compiled file into its working directory. It leaves a byte of
+# the keyword index's map uninitialised; with the addresses laid out alike on each
+# run (no randomisation), that byte comes out the same too.
+execute_process(COMMAND setarch -R ${CHMCMD} quorvel.hhp
                 WORKING_DIRECTORY ${STAGE_DIR}
                 OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE result)
 if(NOT result EQUAL 0 OR NOT EXISTS ${compiled})
