@@ -3,8 +3,9 @@
 # the Windows release files with package.sh in the folder WORK, signed with a
 # throwaway certificate made here, once from a PKCS#12 file with a password and once
 # from PEM files; checks every signed program with osslsigncode verify, that both
-# give the same bytes, that the password shows nowhere, that a wrong password fails
-# and that without a certificate it builds unsigned and says so once; then installs
+# give the same bytes, that the password shows nowhere, that a wrong password or a
+# timestamp server that does not answer fails, and that without a certificate it
+# builds unsigned and says so once; then installs
 # the signed installer with INSTALLER_TEST (WINE_RUN, a Wine prefix of its own),
 # which checks the installed programs' and the uninstaller's signatures.
 set -uo pipefail
@@ -68,6 +69,15 @@ build unsigned || fail "the unsigned build failed: $(cat "$work/unsigned.log")"
   fail "the unsigned build does not say so once: $(cat "$work/unsigned.log")"
 osslsigncode verify -CAfile "$work/cert.pem" -in "$work/unsigned/quorvel-setup.exe" >/dev/null 2>&1 &&
   fail "the unsigned installer carries a signature"
+
+# A timestamp server that does not answer fails the signing and leaves the program as it was.
+cp "$work/unsigned/stage/Quorvel/quorvel-cli.exe" "$work/timestamped.exe"
+if QUORVEL_SIGN_CERT="$work/cert.pem" QUORVEL_SIGN_KEY="$work/key.pem" QUORVEL_SIGN_TIMESTAMP_URL=http://127.0.0.1:9/ \
+  "$(dirname "$package")/sign.sh" https://quorvel.example "$work/timestamped.exe" >"$work/timestamped.log" 2>&1; then
+  fail "signing succeeded without its timestamp server"
+fi
+cmp -s "$work/timestamped.exe" "$work/unsigned/stage/Quorvel/quorvel-cli.exe" ||
+  fail "a failed signing changed the program"
 
 # Installed, the programs and the uninstaller the installer wrote are signed too.
 "$installer_test" "$work/pkcs12/quorvel-setup.exe" "$work/pkcs12/quorvel.zip" "$wine_run" "$work/wine-prefix" \
