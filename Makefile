@@ -190,6 +190,8 @@ package: deps
 # The release files (the Debian package, the Windows programs, installer, zip,
 # checksums and manifests) built a second time from a copy of the checkout in a
 # temporary folder, and compared byte for byte with this checkout's.
+# Both builds stamp the time of the commit they start from.
+reproducible: export SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct)
 reproducible: package windows-build
 	@scripts/reproducible.sh $(PACKAGE_DIR) $(WINDOWS_DIR)
 
