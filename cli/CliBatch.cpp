@@ -34,6 +34,7 @@ CliBatch::CliBatch(std::vector<std::string> files, BatchOperation operation, Bat
       operation_(operation),
       settings_(std::move(settings)),
       out_(out),
+      outputFile_(platform::IdentityOfDescriptor(fileno(out))),
       progress_(progress),
       json_(json),
       reported_(files_.size(), false) {}

@@ -29,9 +29,7 @@ class CliBatch : public BatchHost {
     void ItemStarted(std::size_t index) override;
     void ItemFinished(std::size_t index, const ItemResult& result) override;
     void SetBatchProgress(std::size_t, std::size_t) override {}
-    std::optional<platform::FileId> OutputFile() override {
-        return platform::IdentityOfDescriptor(fileno(out_));
-    }
+    std::optional<platform::FileId> OutputFile() override { return outputFile_; }
 
     std::size_t FinishedCount() const { return finished_; }
     std::size_t DoneCount() const { return done_; }
@@ -49,6 +47,8 @@ class CliBatch : public BatchHost {
     BatchOperation operation_;
     BatchSettings settings_;
     std::FILE* out_;
+    // Looked up once: the descriptor keeps its file for the whole run.
+    std::optional<platform::FileId> outputFile_;
     ProgressDisplay* progress_;
     bool json_;
     std::vector<bool> reported_;

@@ -233,8 +233,8 @@ int AttributeNames(int fd, std::vector<std::string>& names) {
     names.clear();
     for (;;) {
         const ssize_t size = ::flistxattr(fd, nullptr, 0);
-        if (size < 0) {
-            return errno == ENOTSUP ? 0 : errno;
+        if (size <= 0) {
+            return size == 0 || errno == ENOTSUP ? 0 : errno;
         }
         std::string list(static_cast<std::size_t>(size), '\0');
         const ssize_t got = ::flistxattr(fd, list.data(), list.size());
