@@ -1,9 +1,12 @@
 #include "log/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/Clock.h"
 #include "platform/File.h"
+#include "platform/Folder.h"
+#include "platform/Path.h"
 #include "platform/Printable.h"
 
 KALD_LOG TraceLog(1);
@@ -63,7 +66,39 @@ bool KALD_LOG::Open(const std::string& fileName, std::string& error) {
     file_ = file;
     fileName_ = fileName;
     identity_ = platform::IdentityOfDescriptor(fileno(file));
+    waiting_.clear();
     return true;
+}
+
+void KALD_LOG::OpenOnFirstEntry(const std::string& fileName, const std::string& fallback) {
+    const std::lock_guard guard(lock_);
+    if (file_ != nullptr) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    identity_.reset();
+    fileName_.clear();
+    waiting_ = {fileName};
+    if (!fallback.empty()) {
+        waiting_.push_back(fallback);
+    }
+}
+
+void KALD_LOG::OpenWaitingFile() {
+    for (std::size_t i = 0; i < waiting_.size(); ++i) {
+        const std::string& name = waiting_[i];
+        // The fallback's folder is the program's own, made when first needed.
+        if (i > 0) {
+            platform::make_folders(platform::DirectoryOf(name));
+        }
+        if (std::FILE* file = platform::OpenForAppending(name); file != nullptr) {
+            file_ = file;
+            fileName_ = name;
+            identity_ = platform::IdentityOfDescriptor(fileno(file));
+            waiting_.clear();
+            return;
+        }
+    }
 }
 
 int KALD_LOG::WriteLog(int type, const std::string& message) {
@@ -76,6 +111,9 @@ int KALD_LOG::WriteLog(int type, const std::string& message) {
     const std::string line = platform::Printable(message);
     const std::lock_guard guard(lock_);
     if (file_ == nullptr) {
+        OpenWaitingFile();
+    }
+    if (file_ == nullptr) {
         return 0;
     }
     // Write errors are ignored: the log must never stop the work it records.
@@ -87,5 +125,9 @@ int KALD_LOG::WriteLog(int type, const std::string& message) {
 
 bool KALD_LOG::IsLogFile(const platform::FileId& file) {
     const std::lock_guard guard(lock_);
-    return identity_ == file;
+    // Before its first entry the log is whichever of its files exists already.
+    return identity_ == file ||
+           std::any_of(waiting_.begin(), waiting_.end(), [&file](const std::string& name) {
+               return platform::IdentityOf(name) == file;
+           });
 }

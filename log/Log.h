@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/File.h"
 
@@ -35,6 +36,11 @@ class KALD_LOG {
     // keeps the system's reason, for callers that word the failure their own way.
     bool Open(const std::string& fileName, std::string& error);
 
+    // Opens nothing yet: the first entry creates `fileName` or, when it cannot be
+    // opened then, `fallback` (its folders made as needed), so a run with nothing
+    // to record leaves no file behind. A file opened before is closed.
+    void OpenOnFirstEntry(const std::string& fileName, const std::string& fallback);
+
     // Writes one entry when type <= level and message is not empty; returns the
     // number of bytes written.
     int WriteLog(int type, const std::string& message);
@@ -43,13 +49,19 @@ class KALD_LOG {
     bool IsLogFile(const platform::FileId& file);
 
   private:
+    // Under lock_: the first of the waiting names that opens.
+    void OpenWaitingFile();
+
     int level_;
     std::string fileName_;
     std::optional<platform::FileId> identity_;
     std::FILE* file_ = nullptr;
+    // OpenOnFirstEntry's names, in the order tried, until one is open.
+    std::vector<std::string> waiting_;
     std::mutex lock_;
 };
 
 // The program's one log, level 1. Each program opens it on "trace.log" in the
-// current directory (or the path its user chose) first thing at start-up.
+// current directory (or the path its user chose) first thing at start-up; the
+// windows only once there is something to record.
 extern KALD_LOG TraceLog;

@@ -22,4 +22,8 @@ bool is_folder(const std::string& path);
 // swapped for a link after it was listed is not entered. Returns 0 or an errno value.
 int read_folder(const std::string& path, bool followLink, std::vector<FolderEntry>& entries);
 
+// Makes the folder `path` (absolute) and each missing folder above it, private to
+// the user on Linux. Returns 0 (also when it exists) or an errno value.
+int make_folders(const std::string& path);
+
 }  // namespace platform

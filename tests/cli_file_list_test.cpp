@@ -1,5 +1,6 @@
 // quorvel-cli's ways to name many files: folders with -R, and lists with
 // --files-from, one name a line or NUL-separated with -0.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -134,9 +135,22 @@ TEST_F(CliTest, FilesFromReadsLineAndNulLists) {
          "eighth\r\n",
          {"eighth\r"},
          {"eighth\\r: 完成"}},
+        // The list is the command's input, never an item: not under -R, not
+        // listed in itself.
+        {"a list inside the folder of -R",
+         {"-R", "listed", "--files-from", "listed/names.list"},
+         "ninth\n",
+         {"listed/tenth", "ninth"},
+         {"listed/tenth: 完成", "ninth: 完成"}},
+        {"a list that names itself",
+         {"--files-from", "listed/names.list"},
+         "eleventh\n./listed/names.list\n",
+         {"eleventh"},
+         {"eleventh: 完成"}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
+        std::filesystem::create_directories(testing_support::FsPath(Work("listed")));
         for (const auto& file : test.files) {
             WriteFileBytes(Work(file), "bytes of " + file);
         }
@@ -145,7 +159,7 @@ TEST_F(CliTest, FilesFromReadsLineAndNulLists) {
         const bool fromStandardInput =
             test.args.back() == "-" || test.args.back() == "--files-from=-";
         if (!fromStandardInput) {
-            WriteFileBytes(Work("names.list"), test.list);
+            WriteFileBytes(Work(test.args.back()), test.list);
         }
         const RunResult run = Cli(args, fromStandardInput ? test.list : "");
         EXPECT_EQ(run.exitCode, 0) << run.err;
@@ -153,6 +167,7 @@ TEST_F(CliTest, FilesFromReadsLineAndNulLists) {
         for (const auto& file : test.files) {
             EXPECT_TRUE(PathExists(Work(file + "_加密"))) << file;
         }
+        EXPECT_FALSE(PathExists(Work("listed/names_加密.list")));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -17,6 +18,7 @@
 namespace {
 
 using testing_support::ReadFileBytes;
+using testing_support::WriteFileBytes;
 
 std::vector<std::string> Lines(const std::string& path) {
     std::ifstream in(path);
@@ -206,6 +208,61 @@ TEST_F(LogTest, UnopenableFileIsAnErrorTheCallerCanShow) {
     log.WriteLog(0, "still here");
     EXPECT_EQ(testing_support::LogMessages(Path("kept.log")),
               std::vector<std::string>{"still here"});
+}
+
+// The windows' log: no file until an entry is written, then the current folder's,
+// or the user's own folder for the program when the current one cannot take it.
+TEST_F(LogTest, AWindowsLogAppearsWithItsFirstEntryWhereItCanBeWritten) {
+    struct Case {
+        const char* what;
+        std::string primary;
+        std::string fallback;
+        std::string written;  // empty: nowhere
+    };
+    std::filesystem::create_directory(testing_support::FsPath(Path("a-folder.log")));
+    WriteFileBytes(Path("plain"), "");
+    const Case cases[] = {
+        {"the current folder takes it", Path("window.log"), Path("state/trace.log"),
+         Path("window.log")},
+        {"its folder is missing", Path("gone/trace.log"), Path("state/deep/trace.log"),
+         Path("state/deep/trace.log")},
+        {"a folder holds its name", Path("a-folder.log"), Path("state2/trace.log"),
+         Path("state2/trace.log")},
+        {"no fallback", Path("gone/trace.log"), "", ""},
+        {"neither can be made", Path("gone/trace.log"), Path("plain/state/trace.log"), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KALD_LOG log(1);
+        log.OpenOnFirstEntry(c.primary, c.fallback);
+        EXPECT_EQ(log.WriteLog(2, "not at this level"), 0);
+        if (!c.written.empty()) {
+            EXPECT_FALSE(testing_support::PathExists(c.written));
+        }
+        const int written = log.WriteLog(0, "first entry");
+        if (c.written.empty()) {
+            EXPECT_EQ(written, 0);
+            EXPECT_FALSE(testing_support::PathExists(Path("plain/state")));
+        } else {
+            EXPECT_GT(written, 0);
+            EXPECT_EQ(testing_support::LogMessages(c.written),
+                      std::vector<std::string>{"first entry"});
+        }
+    }
+}
+
+// Before its first entry, a log file left by an earlier run is still the log: no
+// job may read or replace it.
+TEST_F(LogTest, AnEarlierRunsFileIsTheLogBeforeTheFirstEntry) {
+    WriteFileBytes(Path("window.log"), "earlier\n");
+    WriteFileBytes(Path("other.txt"), "");
+    KALD_LOG log(1);
+    log.OpenOnFirstEntry(Path("window.log"), Path("state/trace.log"));
+    EXPECT_TRUE(log.IsLogFile(*platform::IdentityOf(Path("window.log"))));
+    EXPECT_FALSE(log.IsLogFile(*platform::IdentityOf(Path("other.txt"))));
+    log.WriteLog(0, "appended");
+    EXPECT_EQ(ReadFileBytes(Path("window.log")).rfind("earlier\n", 0), 0u);
+    EXPECT_TRUE(log.IsLogFile(*platform::IdentityOf(Path("window.log"))));
 }
 
 }  // namespace

@@ -517,12 +517,6 @@ TEST(HelpCall, TheHelpFileBesideTheProgramWithItsParameter) {
 
 TEST(WindowTexts, WarningsNameWhatAndWhy) {
     const std::string reason = platform::ErrorText(EACCES);
-    EXPECT_EQ(
-        TraceLogWarning("/ro/trace.log", EACCES),
-        "无法打开跟踪日志文件 /ro/trace.log：" + reason + "。\n拒绝和失败的记录将不会写入日志。");
-    EXPECT_EQ(TraceLogWarning("trace.log", ELOOP),
-              "无法打开跟踪日志文件 "
-              "trace.log：它是链接，或不是普通文件。\n拒绝和失败的记录将不会写入日志。");
     EXPECT_EQ(UnreadableFoldersText({{"/a", EACCES}, {"/b", EACCES}}),
               "以下文件夹无法读取，其中的文件没有加入列表：\n/a：" + reason + "\n/b：" + reason);
     EXPECT_EQ(GradeText(9), "加密等级 9");

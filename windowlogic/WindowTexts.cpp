@@ -1,6 +1,5 @@
 #include "windowlogic/WindowTexts.h"
 
-#include "log/Log.h"
 #include "platform/File.h"
 
 std::string GradeText(int grade) {
@@ -17,10 +16,4 @@ std::string UnreadableFoldersText(const std::vector<UnreadableFolder>& folders) 
 
 std::string HelpFailureText(const std::string& helpFile, const std::string& failure) {
     return "无法打开帮助文件：\n" + helpFile + "\n\n" + failure;
-}
-
-std::string TraceLogWarning(const std::string& path, int reason) {
-    const std::string why =
-        LogIsNotARegularFile(reason) ? "它是链接，或不是普通文件" : platform::ErrorText(reason);
-    return "无法打开跟踪日志文件 " + path + "：" + why + "。\n拒绝和失败的记录将不会写入日志。";
 }

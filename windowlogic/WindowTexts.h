@@ -54,7 +54,3 @@ std::string UnreadableFoldersText(const std::vector<UnreadableFolder>& folders);
 
 // The warning for a help file the desktop's opener did not open; `failure` says why.
 std::string HelpFailureText(const std::string& helpFile, const std::string& failure);
-
-// The warning that the trace log `path` could not be opened, with the reason for
-// the error number `reason`: a link or a file that is not regular is named so.
-std::string TraceLogWarning(const std::string& path, int reason);

@@ -72,4 +72,13 @@ int read_folder(const std::string& path, bool followLink, std::vector<FolderEntr
     return error;
 }
 
+int make_folders(const std::string& path) {
+    for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+        if (::mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) {
+            return errno;
+        }
+    }
+    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST ? 0 : errno;
+}
+
 }  // namespace platform

@@ -1,7 +1,6 @@
 #include "platform/Trash.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,9 +9,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <vector>
 
+#include "platform/Folder.h"
 #include "platform/Path.h"
+#include "platform/linux/HomeFolder.h"
 
 namespace platform {
 
@@ -42,36 +42,12 @@ int UsableFolder(const std::string& path) {
     return info.st_uid != ::getuid() ? EACCES : 0;
 }
 
-// Each folder of `path` that is missing is made, as for the home trash.
-int MakeFolders(const std::string& path) {
-    for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
-        if (::mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) {
-            return errno;
-        }
-    }
-    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST ? 0 : errno;
-}
-
-std::string HomeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
-        return home;
-    }
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 &&
-        found != nullptr && found->pw_dir != nullptr) {
-        return found->pw_dir;
-    }
-    return {};
-}
-
 // $XDG_DATA_HOME/Trash, or ~/.local/share/Trash when that is unset or relative.
 std::string HomeTrash() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
         return std::string(data) + "/Trash";
     }
-    const std::string home = HomeFolder();
+    const std::string home = home_folder();
     return home.empty() ? std::string() : home + "/.local/share/Trash";
 }
 
@@ -114,7 +90,7 @@ int ChooseTrash(const std::string& folder, std::uint64_t device, std::string& tr
     if (!home.empty() && DeviceBelow(home) == device) {
         trash = home;
         pathBase.clear();
-        const int error = MakeFolders(home);
+        const int error = make_folders(home);
         return error != 0 ? error : UsableFolder(home);
     }
     const std::string top = TopFolder(folder, device);

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/Path.h"
 #include "platform/windows/ErrorCode.h"
 #include "platform/windows/LongPath.h"
 #include "platform/windows/Utf16.h"
@@ -56,6 +57,22 @@ int read_folder(const std::string& path, bool followLink, std::vector<FolderEntr
     }
     FindClose(search);
     return error;
+}
+
+// Each folder from the root down; one that exists already is passed over.
+int make_folders(const std::string& path) {
+    std::size_t at = RootLength(path);
+    while (at < path.size()) {
+        at = path.find_first_of("\\/", at + 1);
+        const std::string part = path.substr(0, at);
+        if (!CreateDirectoryW(WidePath(part).c_str(), nullptr)) {
+            const int error = LastErrorAsErrno();
+            if (!is_folder(part)) {
+                return error;
+            }
+        }
+    }
+    return 0;
 }
 
 }  // namespace platform

@@ -4,7 +4,6 @@
 #include <QDirIterator>
 #include <QIcon>
 #include <QMessageBox>
-#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "log/Log.h"
 #include "platform/Executable.h"
 #include "platform/File.h"
 #include "platform/Limits.h"
+#include "platform/StateFolder.h"
 #include "platform/VersionInfo.h"
 #include "resources/AboutPicture.h"
 #include "ui/qt/About.h"
@@ -27,10 +26,9 @@
 #include "windowlogic/CheckReport.h"
 #include "windowlogic/WindowCommandLine.h"
 #include "windowlogic/WindowTexts.h"
+#include "windowlogic/WindowTraceLog.h"
 
 namespace {
-
-constexpr char kTraceLog[] = "trace.log";
 
 // An error that escapes a handler is shown in a message box rather than ending the program.
 class Application : public QApplication {
@@ -117,10 +115,10 @@ int main(int argc, char** argv) {
     }
 
     const bool checking = action == WindowAction::Check;
-    std::string logError;
     // A check writes nothing, not even the trace log.
-    const bool logOpen = checking || TraceLog.Open(kTraceLog, logError);
-    const int logReason = errno;
+    if (!checking) {
+        PlaceWindowTraceLog(platform::program_state_folder());
+    }
 
     // Only the program's name: the arguments are the operation word and files, never Qt's.
     int qtArgc = 1;
@@ -139,9 +137,5 @@ int main(int argc, char** argv) {
     TfrmAbout frmAbout(AboutPictureJpeg());
     frmMain.SetAboutWindow(&frmAbout);
     frmMain.show();
-    if (!logOpen) {
-        QMessageBox::warning(&frmMain, QStringLiteral("Quorvel"),
-                             QString::fromStdString(TraceLogWarning(kTraceLog, logReason)));
-    }
     return application.exec();
 }

@@ -6,13 +6,12 @@
 #include <objbase.h>
 #include <shellapi.h>
 
-#include <cerrno>
 #include <exception>
 #include <string>
 #include <vector>
 
-#include "log/Log.h"
 #include "platform/Executable.h"
+#include "platform/StateFolder.h"
 #include "platform/VersionInfo.h"
 #include "platform/windows/Utf16.h"
 #include "resources/AboutPicture.h"
@@ -22,10 +21,9 @@
 #include "windowlogic/CheckReport.h"
 #include "windowlogic/WindowCommandLine.h"
 #include "windowlogic/WindowTexts.h"
+#include "windowlogic/WindowTraceLog.h"
 
 namespace {
-
-constexpr char kTraceLog[] = "trace.log";
 
 std::vector<std::string> CommandLineWords() {
     int count = 0;
@@ -69,9 +67,7 @@ int RunWindow(HINSTANCE instance, int show) {
         return 0;
     }
 
-    std::string logError;
-    const bool logOpen = TraceLog.Open(kTraceLog, logError);
-    const int logReason = errno;
+    PlaceWindowTraceLog(platform::program_state_folder());
 
     TfrmMain frmMain(instance, commandLine);
     TfrmAbout frmAbout(instance, frmMain.Handle(), AboutPictureJpeg());
@@ -79,11 +75,6 @@ int RunWindow(HINSTANCE instance, int show) {
     ShowWindow(frmMain.Handle(), show);
     UpdateWindow(frmMain.Handle());
     startLock.Release();
-    if (!logOpen) {
-        MessageBoxW(frmMain.Handle(),
-                    platform::Widen(TraceLogWarning(kTraceLog, logReason)).c_str(),
-                    platform::Widen(kWindowTitle).c_str(), MB_OK | MB_ICONWARNING);
-    }
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {

@@ -1,0 +1,11 @@
+// The user's home folder, where the per-user folders of the desktop's standards live.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// $HOME when it is absolute, else the password database's; empty when neither knows.
+std::string home_folder();
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+#include "platform/StateFolder.h"
+
+#include <cstdlib>
+
+#include "platform/linux/HomeFolder.h"
+
+namespace platform {
+
+std::string program_state_folder() {
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state == '/') {
+        return std::string(state) + "/quorvel";
+    }
+    const std::string home = home_folder();
+    return home.empty() ? std::string() : home + "/.local/state/quorvel";
+}
+
+}  // namespace platform
