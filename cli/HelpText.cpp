@@ -142,7 +142,8 @@ Options:
 )";
     text += own.recursive;
     text += R"(      --files-from F     more FILEs, one a line, from file F ("-": standard
-                         input), for lists too long for a command line
+                         input), for lists too long for a command line; F
+                         itself is never one of them, even under -R
 )";
     text += own.nullSeparated;
     text += own.askPassword;

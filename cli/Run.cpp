@@ -8,6 +8,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,15 @@ bool LogIsAnInput(const std::string& logPath, const std::vector<std::string>& fi
     return false;
 }
 
+// The list file is the command's input, as the trace log is its record: never an
+// item, however a folder or the list itself names it.
+void LeaveOut(const std::optional<platform::FileId>& listFile, std::vector<std::string>& files) {
+    if (listFile) {
+        std::erase_if(
+            files, [&](const std::string& file) { return platform::IdentityOf(file) == listFile; });
+    }
+}
+
 struct CollectedFiles {
     std::vector<std::string> Files;
     std::size_t UnreadableFolders = 0;
@@ -113,6 +123,9 @@ cli::Result<CollectedFiles> CollectFiles(cli::Options& options) {
                            platform::ErrorText(folder.Error).c_str());
         }
         collected.UnreadableFolders = expanded.Unreadable.size();
+    }
+    if (options.filesFrom && *options.filesFrom != "-") {
+        LeaveOut(platform::IdentityOf(*options.filesFrom), collected.Files);
     }
     return collected;
 }
