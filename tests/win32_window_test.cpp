@@ -253,6 +253,8 @@ TEST_F(Win32WindowTest, ControlsStartAsDesigned) {
     // A tick for every value between the ends.
     EXPECT_EQ(SendMessageW(grade, TBM_GETNUMTICS, 0, 0), 20);
     const HWND password = Control(L"E_pwd");
+    // Screen readers name it after the label before it.
+    EXPECT_EQ(TextOf(GetWindow(password, GW_HWNDPREV)), L"密码");
     EXPECT_FALSE(IsWindowEnabled(password));
     EXPECT_EQ(SendMessageW(password, EM_GETPASSWORDCHAR, 0, 0), L'*');
     for (const wchar_t* bar : {L"PB_single", L"PB_total"}) {
@@ -430,8 +432,13 @@ TEST_F(Win32WindowTest, EndingTheSessionDuringABatchLeavesTheFilesWhole) {
     WriteFileBytes(Path("big.bin"), big);
     WriteFileBytes(Path("next.txt"), "next");
     TfrmMain& frmMain = Open({"ENCRYPT", Windows("big.bin"), Windows("next.txt")});
+    EXPECT_EQ(SendMessageW(frmMain.Handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
     Click(Control(L"b_start"));
     ASSERT_TRUE(PumpUntilHandled(WM_FILE_PROGRESS));
+    // Windows shows the reason and lets the user wait; a later start opens its own window.
+    EXPECT_EQ(SendMessageW(frmMain.Handle(), WM_QUERYENDSESSION, 0, 0), FALSE);
+    EXPECT_FALSE(win32::HandOverToRunningWindow({"ENCRYPT", Windows("next.txt")}));
+    EXPECT_FALSE(win32::HandOverToRunningWindow({}));
     SendMessageW(frmMain.Handle(), WM_ENDSESSION, TRUE, 0);
     ExpectStoppedInTheFirstFile(big);
 }
@@ -519,7 +526,8 @@ TEST_F(Win32WindowTest, ASecondStartHandsItsFilesToTheRunningWindow) {
     std::filesystem::current_path(testing_support::FsPath(Path("")));
     ASSERT_TRUE(win32::HandOverToRunningWindow({"ENCRYPT", "b.txt", Windows("c.txt")}));
     ASSERT_TRUE(win32::HandOverToRunningWindow({"DECRYPT", "d.txt"}));
-    EXPECT_FALSE(win32::HandOverToRunningWindow({"ENCRYPT"}));
+    // Without files it only brings the window back.
+    EXPECT_TRUE(win32::HandOverToRunningWindow({"ENCRYPT"}));
     std::filesystem::current_path(started);
     std::vector<std::string> paths, operations;
     for (const Row& row : RowsOf(Control(L"L_filelist"))) {
@@ -530,6 +538,125 @@ TEST_F(Win32WindowTest, ASecondStartHandsItsFilesToTheRunningWindow) {
                                                Windows("d.txt")}));
     EXPECT_EQ(operations, (std::vector<std::string>{"加密", "加密", "加密", "解密"}));
     (void)frmMain;
+}
+
+// A start while the window waits in the tray brings it back to the front, with the
+// focus where it was; at start the focus is on the first control.
+TEST_F(Win32WindowTest, ALaterStartBringsTheHiddenWindowBackWithItsFocus) {
+    TfrmMain& frmMain = Open();
+    const HWND window = frmMain.Handle();
+    EXPECT_EQ(GetFocus(), Control(L"B_lock"));
+    for (const std::vector<std::string>& start :
+         {std::vector<std::string>{"ENCRYPT", Windows("a.txt")}, std::vector<std::string>{}}) {
+        SetFocus(Control(L"b_replace"));
+        ShowWindow(window, SW_MINIMIZE);
+        ShowWindow(window, SW_HIDE);
+        Pump();
+        ASSERT_FALSE(IsWindowVisible(window));
+        ASSERT_TRUE(win32::HandOverToRunningWindow(start));
+        Pump();
+        EXPECT_TRUE(IsWindowVisible(window));
+        EXPECT_FALSE(IsIconic(window));
+        EXPECT_EQ(GetForegroundWindow(), window);
+        EXPECT_EQ(GetFocus(), Control(L"b_replace"));
+    }
+    EXPECT_EQ(RowsOf(Control(L"L_filelist")).size(), 1u);
+}
+
+// A failed row carries the warning sign and its whole path and result as its
+// tooltip; in high contrast the labels and the failed rows keep the system's
+// colours, and the design's come back when it is switched off.
+TEST_F(Win32WindowTest, AFailedRowIsMarkedAndHighContrastKeepsTheSystemsColours) {
+    WriteFileBytes(Path("a.txt"), "a");
+    TfrmMain& frmMain = Open({"ENCRYPT", Windows("a.txt"), Windows("missing.txt")});
+    const HWND window = frmMain.Handle();
+    RunBatch();
+    const HWND list = Control(L"L_filelist");
+    EXPECT_EQ(ImageList_GetImageCount(ListView_GetImageList(list, LVSIL_SMALL)), 1);
+    for (const int row : {0, 1}) {
+        LVITEMW item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        ASSERT_TRUE(ListView_GetItem(list, &item));
+        EXPECT_EQ(item.iImage, row == 1 ? 0 : I_IMAGENONE) << row;
+    }
+    wchar_t text[1024] = {};
+    NMLVGETINFOTIPW tip{};
+    tip.hdr.hwndFrom = list;
+    tip.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list));
+    tip.hdr.code = LVN_GETINFOTIPW;
+    tip.pszText = text;
+    tip.cchTextMax = 1024;
+    tip.iItem = 1;
+    SendMessageW(window, WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&tip));
+    const std::vector<Row> rows = RowsOf(list);
+    EXPECT_EQ(platform::Narrow(text), Windows("missing.txt") + "\n" + rows[1].status);
+    EXPECT_NE(rows[1].status.find("---耗时"), std::string::npos);
+
+    struct Look {
+        bool highContrast;
+        COLORREF background, text, failedRow;
+    };
+    const COLORREF design = RGB(214, 213, 192);
+    for (const Look& look :
+         {Look{false, design, GetSysColor(COLOR_WINDOWTEXT), RGB(153, 0, 0)},
+          Look{true, GetSysColor(COLOR_BTNFACE), GetSysColor(COLOR_BTNTEXT), CLR_DEFAULT},
+          Look{false, design, GetSysColor(COLOR_WINDOWTEXT), RGB(153, 0, 0)}}) {
+        SCOPED_TRACE(look.highContrast ? "high contrast" : "the design's");
+        frmMain.HighContrast = [&look] { return look.highContrast; };
+        SendMessageW(window, WM_SETTINGCHANGE, SPI_SETHIGHCONTRAST, 0);
+        const HDC context = GetDC(window);
+        const auto brush = reinterpret_cast<HBRUSH>(
+            SendMessageW(window, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(context),
+                         reinterpret_cast<LPARAM>(Control(L"RzLabel3"))));
+        LOGBRUSH fill{};
+        ASSERT_NE(GetObjectW(brush, sizeof fill, &fill), 0);
+        EXPECT_EQ(fill.lbColor, look.background);
+        EXPECT_EQ(GetBkColor(context), look.background);
+        EXPECT_EQ(GetTextColor(context), look.text);
+        ReleaseDC(window, context);
+        NMLVCUSTOMDRAW draw{};
+        draw.nmcd.hdr.hwndFrom = list;
+        draw.nmcd.hdr.idFrom = tip.hdr.idFrom;
+        draw.nmcd.hdr.code = NM_CUSTOMDRAW;
+        draw.nmcd.dwDrawStage = CDDS_ITEMPREPAINT;
+        draw.nmcd.dwItemSpec = 1;
+        draw.clrText = CLR_DEFAULT;
+        SendMessageW(window, WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&draw));
+        EXPECT_EQ(draw.clrText, look.failedRow);
+    }
+}
+
+// The tray icon's menu brings the window back or quits; a batch left to run in
+// the tray ends with a notice of its counts, one run in view with none.
+TEST_F(Win32WindowTest, TheTrayMenuAndTheNoticeOfABatchRunHidden) {
+    WriteFileBytes(Path("a.txt"), "a");
+    TfrmMain& frmMain = Open({"ENCRYPT", Windows("a.txt"), Windows("missing.txt")});
+    const HWND window = frmMain.Handle();
+    std::vector<std::wstring> notices;
+    frmMain.ShowTrayNotice = [&](HWND from, const std::wstring& text) {
+        EXPECT_EQ(from, window);
+        notices.push_back(text);
+    };
+    const HMENU tray = frmMain.TrayMenu();
+    ASSERT_EQ(GetMenuItemCount(tray), 3);
+    wchar_t caption[64] = {};
+    GetMenuStringW(tray, 0, caption, 64, MF_BYPOSITION);
+    EXPECT_STREQ(caption, L"显示 Quorvel");
+    EXPECT_EQ(GetMenuDefaultItem(tray, FALSE, 0), GetMenuItemID(tray, 0));
+    GetMenuStringW(tray, 2, caption, 64, MF_BYPOSITION);
+    EXPECT_STREQ(caption, L"退出");
+    EXPECT_EQ(static_cast<int>(GetMenuItemID(tray, 2)), MenuEntry(window, L"退出"));
+
+    ShowWindow(window, SW_HIDE);
+    Menu(window, GetDlgCtrlID(Control(L"b_start")));
+    ASSERT_TRUE(PumpUntil([&] { return !frmMain.BatchRunning(); }, kBatchTimeout));
+    EXPECT_EQ(notices, std::vector<std::wstring>{L"已完成 1 个文件,失败 1 个"});
+    Menu(window, static_cast<int>(GetMenuItemID(tray, 0)));
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(window));
+    RunBatch();
+    EXPECT_EQ(notices.size(), 1u);
 }
 
 TEST_F(Win32WindowTest, AboutShowsTheVersionAndThePictureInOneWindow) {

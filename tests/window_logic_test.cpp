@@ -522,4 +522,21 @@ TEST(WindowTexts, WarningsNameWhatAndWhy) {
     EXPECT_EQ(GradeText(9), "加密等级 9");
 }
 
+// Only finished items count; one that did not end done is a failure, whatever
+// its text says.
+TEST(WindowTexts, TheBatchsEndAndTheSessionsWaitCountFiles) {
+    std::vector<ListItem> items(5);
+    items[0].State = ItemState::Finished;
+    items[0].End = JobEnd::Done;
+    items[1].State = ItemState::Finished;
+    items[1].End = JobEnd::Done;
+    items[2].State = ItemState::Finished;
+    items[2].End = JobEnd::NotDone;
+    items[3].State = ItemState::Finished;
+    items[3].End = JobEnd::Stopped;
+    EXPECT_EQ(BatchEndText(items), "已完成 2 个文件,失败 2 个");
+    EXPECT_EQ(BatchEndText({}), "已完成 0 个文件,失败 0 个");
+    EXPECT_EQ(BatchRunningText(12), "正在处理 12 个文件");
+}
+
 }  // namespace

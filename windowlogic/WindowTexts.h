@@ -1,9 +1,11 @@
 // The main window's own texts, shared by its views (UTF-8).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "windowlogic/ListItem.h"
 #include "worker/FolderWalk.h"
 
 inline constexpr char kWindowTitle[] = "Quorvel";
@@ -29,6 +31,8 @@ inline constexpr char kHelpCaption[] = "帮助";      // N2
 inline constexpr char kAboutCaption[] = "关于...";  // N7
 inline constexpr char kQuitCaption[] = "退出";      // N9
 inline constexpr char kTrayHint[] = "E";            // TrayIcon1
+// The tray icon's menu: this, then 退出 (kQuitCaption).
+inline constexpr char kTrayShowCaption[] = "显示 Quorvel";
 
 // What screen readers hear beside, or in place of, a caption.
 inline constexpr char kEncryptDescription[] = "之后加入列表的文件将被加密";
@@ -54,3 +58,9 @@ std::string UnreadableFoldersText(const std::vector<UnreadableFolder>& folders);
 
 // The warning for a help file the desktop's opener did not open; `failure` says why.
 std::string HelpFailureText(const std::string& helpFile, const std::string& failure);
+
+// The notice at a batch's end while the window is hidden: "已完成 3 个文件,失败 1 个".
+std::string BatchEndText(const std::vector<ListItem>& items);
+
+// Why the session's end waits for the batch: "正在处理 3 个文件".
+std::string BatchRunningText(std::size_t files);

@@ -47,7 +47,7 @@ TfrmAbout::TfrmAbout(HINSTANCE instance, HWND owner, std::span<const unsigned ch
         windowClass.lpszClassName = kClassName;
         RegisterClassExW(&windowClass);
     }
-    background_ = CreateSolidBrush(win32::kBackground);
+    palette_.Choose(win32::SystemHighContrast());
     picture_ = win32::DecodePicture(picture);
     window_ = CreateWindowExW(0, kClassName, L"关于", win32::kWindowStyle, CW_USEDEFAULT,
                               CW_USEDEFAULT, 0, 0, owner, nullptr, instance, this);
@@ -61,7 +61,7 @@ TfrmAbout::~TfrmAbout() {
         DestroyWindow(window_);
     }
     for (HGDIOBJ object : {static_cast<HGDIOBJ>(picture_), static_cast<HGDIOBJ>(font_),
-                           static_cast<HGDIOBJ>(titleFont_), static_cast<HGDIOBJ>(background_)}) {
+                           static_cast<HGDIOBJ>(titleFont_)}) {
         if (object != nullptr) {
             DeleteObject(object);
         }
@@ -155,18 +155,21 @@ LRESULT TfrmAbout::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_ERASEBKGND: {
             RECT client;
             GetClientRect(window_, &client);
-            FillRect(reinterpret_cast<HDC>(wparam), &client, background_);
+            FillRect(reinterpret_cast<HDC>(wparam), &client, palette_.Background());
             return 1;
         }
-        case WM_CTLCOLORSTATIC: {
-            const auto context = reinterpret_cast<HDC>(wparam);
-            SetTextColor(context, reinterpret_cast<HWND>(lparam) == RzLabel1
+        case WM_CTLCOLORSTATIC:
+            return palette_.Paint(reinterpret_cast<HDC>(wparam),
+                                  reinterpret_cast<HWND>(lparam) == RzLabel1
                                       ? kMaroon
                                       : GetSysColor(COLOR_WINDOWTEXT));
-            return win32::PaintOnBackground(context, background_);
-        }
         case WM_CTLCOLORBTN:
-            return win32::PaintOnBackground(reinterpret_cast<HDC>(wparam), background_);
+            return palette_.Paint(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_WINDOWTEXT));
+        case WM_SETTINGCHANGE:
+        case WM_SYSCOLORCHANGE:
+            palette_.Choose(win32::SystemHighContrast());
+            InvalidateRect(window_, nullptr, TRUE);
+            break;
         case WM_COMMAND:
             // IDOK is 确定 and Enter; IDCANCEL is Escape.
             if (LOWORD(wparam) == IDOK || LOWORD(wparam) == IDCANCEL) {

@@ -6,6 +6,8 @@
 
 #include <span>
 
+#include "ui/win32/WindowLook.h"
+
 class TfrmAbout {
   public:
     // `picture` is an encoded image (the JPEG stored with the program); one that
@@ -41,5 +43,5 @@ class TfrmAbout {
     HBITMAP picture_ = nullptr;
     HFONT font_ = nullptr;
     HFONT titleFont_ = nullptr;
-    HBRUSH background_ = nullptr;
+    win32::Palette palette_;
 };

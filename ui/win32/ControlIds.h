@@ -17,4 +17,6 @@ enum ControlId : int {
     kN2 = 201,
     kN7,
     kN9,
+    // The tray icon's menu: 显示 Quorvel; its 退出 is kN9.
+    kTrayShow = 301,
 };

@@ -63,7 +63,7 @@ int RunWindow(HINSTANCE instance, int show) {
             break;
     }
     win32::StartLock startLock;
-    if (commandLine.size() >= 2 && win32::HandOverToRunningWindow(commandLine)) {
+    if (win32::HandOverToRunningWindow(commandLine)) {
         return 0;
     }
 

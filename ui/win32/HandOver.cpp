@@ -50,14 +50,15 @@ bool HandOverToRunningWindow(const std::vector<std::string>& commandLine) {
     data.dwData = kHandOverCommandLine;
     data.cbData = static_cast<DWORD>(words.size());
     data.lpData = words.data();
+    // Only the foreground's process may hand the foreground on: the running
+    // window brings itself forward once it has taken the files.
+    DWORD process = 0;
+    GetWindowThreadProcessId(running, &process);
+    AllowSetForegroundWindow(process);
     DWORD_PTR taken = FALSE;
-    if (SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                            SMTO_ABORTIFHUNG, kWaitMs, &taken) == 0 ||
-        taken != TRUE) {
-        return false;
-    }
-    SetForegroundWindow(running);
-    return true;
+    return SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                               SMTO_ABORTIFHUNG, kWaitMs, &taken) != 0 &&
+           taken == TRUE;
 }
 
 }  // namespace win32

@@ -25,8 +25,10 @@ class StartLock {
     bool held_ = false;
 };
 
-// Hands a command line with files to a running, idle Quorvel window of this
-// session; false when there is none or it is busy with a batch.
+// Hands a start's command line to a running, idle Quorvel window of this session,
+// which takes its files and comes to the front (a start without files only brings
+// it back: one window per session); false when there is none or it is busy with a
+// batch, and this start opens its own window.
 bool HandOverToRunningWindow(const std::vector<std::string>& commandLine);
 
 }  // namespace win32

@@ -71,6 +71,26 @@ std::vector<std::string> ShowOpenDialog(HWND owner) {
     return SelectedFiles(buffer.data());
 }
 
+// A balloon from the tray icon, as the shell shows a program's notices.
+void ShowTrayBalloon(HWND window, const std::wstring& text) {
+    NOTIFYICONDATAW notice{};
+    notice.cbSize = sizeof notice;
+    notice.hWnd = window;
+    notice.uID = kTrayId;
+    notice.uFlags = NIF_INFO;
+    notice.dwInfoFlags = NIIF_INFO;
+    lstrcpynW(notice.szInfoTitle, Wide(kWindowTitle).c_str(), ARRAYSIZE(notice.szInfoTitle));
+    lstrcpynW(notice.szInfo, text.c_str(), ARRAYSIZE(notice.szInfo));
+    Shell_NotifyIconW(NIM_MODIFY, &notice);
+}
+
+// A failed row's mark: the system's own warning sign, as in the Linux window.
+constexpr int kWarningImage = 0;
+
+int ImageOf(const ListItem& item) {
+    return item.Failed() ? kWarningImage : I_IMAGENONE;
+}
+
 DWORD OpenThroughShell(HWND owner, const std::wstring& verb, const std::wstring& file,
                        const std::wstring& parameters, const std::wstring& directory) {
     SHELLEXECUTEINFOW open{};
@@ -109,6 +129,8 @@ TfrmMain::TfrmMain(HINSTANCE instance, const std::vector<std::string>& commandLi
     ShowMessage = [](HWND owner, const std::wstring& text, UINT icon) {
         MessageBoxW(owner, text.c_str(), Wide(kWindowTitle).c_str(), MB_OK | icon);
     };
+    HighContrast = win32::SystemHighContrast;
+    ShowTrayNotice = ShowTrayBalloon;
     const int iconSize = GetSystemMetrics(SM_CXICON);
     icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(QUORVEL_ICON_ID), IMAGE_ICON,
                                           iconSize, iconSize, LR_DEFAULTCOLOR));
@@ -126,7 +148,7 @@ TfrmMain::TfrmMain(HINSTANCE instance, const std::vector<std::string>& commandLi
         windowClass.lpszClassName = kMainWindowClass;
         RegisterClassExW(&windowClass);
     }
-    background_ = CreateSolidBrush(win32::kBackground);
+    palette_.Choose(HighContrast());
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
     CreateWindowExW(0, kMainWindowClass, Wide(kWindowTitle).c_str(), win32::kWindowStyle,
                     CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, this);
@@ -148,10 +170,14 @@ TfrmMain::~TfrmMain() {
     if (keys_ != nullptr) {
         DestroyAcceleratorTable(keys_);
     }
-    for (HGDIOBJ object : {static_cast<HGDIOBJ>(font_), static_cast<HGDIOBJ>(background_)}) {
-        if (object != nullptr) {
-            DeleteObject(object);
-        }
+    if (font_ != nullptr) {
+        DeleteObject(font_);
+    }
+    if (rowIcons_ != nullptr) {
+        ImageList_Destroy(rowIcons_);
+    }
+    if (trayMenu_ != nullptr) {
+        DestroyMenu(trayMenu_);
     }
     for (HICON icon : {icon_, smallIcon_}) {
         if (icon != nullptr) {
@@ -197,6 +223,9 @@ void TfrmMain::BuildControls() {
     SendMessageW(b_grade, TBM_SETPOS, TRUE, logic_->Grade());
     b_pwd = make(WC_BUTTONW, Wide(kUsePasswordCaption).c_str(),
                  BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, kb_pwd, L"b_pwd");
+    // Screen readers name a field after the label before it, which would be "高":
+    // this one, with no room of its own, names it 密码.
+    make(WC_STATICW, Wide(kPasswordName).c_str(), SS_LEFT, 0, L"E_pwdName");
     E_pwd = make(WC_EDITW, L"", ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kE_pwd,
                  L"E_pwd");
     SendMessageW(E_pwd, EM_SETPASSWORDCHAR, L'*', 0);
@@ -206,11 +235,20 @@ void TfrmMain::BuildControls() {
     for (HWND bar : {PB_single, PB_total}) {
         SendMessageW(bar, PBM_SETRANGE32, 0, kBarMaximum);
     }
-    L_filelist =
-        make(WC_LISTVIEWW, Wide(kListName).c_str(),
-             LVS_REPORT | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, kL_filelist, L"L_filelist");
-    ListView_SetExtendedListViewStyle(L_filelist,
-                                      LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_DOUBLEBUFFER);
+    L_filelist = make(WC_LISTVIEWW, Wide(kListName).c_str(),
+                      LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | WS_BORDER | WS_TABSTOP,
+                      kL_filelist, L"L_filelist");
+    // The whole path and result of a row as its tooltip.
+    ListView_SetExtendedListViewStyle(
+        L_filelist, LVS_EX_FULLROWSELECT | LVS_EX_LABELTIP | LVS_EX_INFOTIP | LVS_EX_DOUBLEBUFFER);
+    const int iconSize = GetSystemMetrics(SM_CXSMICON);
+    rowIcons_ = ImageList_Create(iconSize, iconSize, ILC_COLOR32 | ILC_MASK, 1, 0);
+    HICON warning = nullptr;
+    if (SUCCEEDED(LoadIconMetric(nullptr, IDI_WARNING, LIM_SMALL, &warning))) {
+        ImageList_AddIcon(rowIcons_, warning);
+        DestroyIcon(warning);
+    }
+    ListView_SetImageList(L_filelist, rowIcons_, LVSIL_SMALL);
     const char* headers[] = {kPathColumnCaption, kOperationColumnCaption, kStatusColumnCaption};
     for (int column = 0; column < 3; ++column) {
         LVCOLUMNW header{};
@@ -266,7 +304,54 @@ void TfrmMain::Layout(int dpi) {
 }
 
 void TfrmMain::BuildTrayIcon() {
+    trayMenu_ = CreatePopupMenu();
+    AppendMenuW(trayMenu_, MF_STRING, kTrayShow, Wide(kTrayShowCaption).c_str());
+    AppendMenuW(trayMenu_, MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(trayMenu_, MF_STRING, kN9, Wide(kQuitCaption).c_str());
+    SetMenuDefaultItem(trayMenu_, kTrayShow, FALSE);
     ShowTrayIcon();
+}
+
+// As tray icons' menus are shown: from the foreground, so a click elsewhere closes it.
+void TfrmMain::ShowTrayMenu() {
+    POINT at;
+    GetCursorPos(&at);
+    SetForegroundWindow(window_);
+    TrackPopupMenu(trayMenu_, TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
+    PostMessageW(window_, WM_NULL, 0, 0);
+}
+
+// From the tray, its menu or a later start: the window comes back and to the front.
+void TfrmMain::RestoreWindow() {
+    if (!IsWindowVisible(window_) || IsIconic(window_)) {
+        ShowWindow(window_, SW_RESTORE);
+    }
+    SetForegroundWindow(window_);
+}
+
+void TfrmMain::RememberFocus() {
+    const HWND focus = GetFocus();
+    if (focus != nullptr && IsChild(window_, focus)) {
+        lastFocus_ = focus;
+    }
+}
+
+void TfrmMain::ChooseColours() {
+    palette_.Choose(HighContrast());
+    InvalidateRect(window_, nullptr, TRUE);
+}
+
+// As a dialog does: the focus goes back where it was when the window comes back
+// (from the file chooser, 关于, the tray), and to the first control at start.
+void TfrmMain::OnActivate(bool active) {
+    if (!active) {
+        RememberFocus();
+        return;
+    }
+    if (lastFocus_ == nullptr || !IsWindowEnabled(lastFocus_)) {
+        lastFocus_ = SendMessageW(b_unlock, BM_GETCHECK, 0, 0) == BST_CHECKED ? b_unlock : B_lock;
+    }
+    SetFocus(lastFocus_);
 }
 
 // Again after Explorer restarts, which forgets every icon.
@@ -312,9 +397,10 @@ void TfrmMain::ListChanged() {
     for (std::size_t i = 0; i < items.size(); ++i) {
         std::wstring path = Wide(items[i].Path);
         LVITEMW row{};
-        row.mask = LVIF_TEXT;
+        row.mask = LVIF_TEXT | LVIF_IMAGE;
         row.iItem = static_cast<int>(i);
         row.pszText = path.data();
+        row.iImage = ImageOf(items[i]);
         ListView_InsertItem(L_filelist, &row);
         std::wstring operation = Wide(OperationText(items[i].Operation));
         ListView_SetItemText(L_filelist, row.iItem, kOperationColumn, operation.data());
@@ -325,8 +411,14 @@ void TfrmMain::ListChanged() {
 
 // The item in progress stays in view.
 void TfrmMain::ItemChanged(std::size_t index) {
-    std::wstring status = Wide(logic_->Items()[index].Status);
+    const ListItem& item = logic_->Items()[index];
+    std::wstring status = Wide(item.Status);
     ListView_SetItemText(L_filelist, static_cast<int>(index), kStatusColumn, status.data());
+    LVITEMW row{};
+    row.mask = LVIF_IMAGE;
+    row.iItem = static_cast<int>(index);
+    row.iImage = ImageOf(item);
+    ListView_SetItem(L_filelist, &row);
     ListView_EnsureVisible(L_filelist, static_cast<int>(index), FALSE);
 }
 
@@ -346,6 +438,16 @@ void TfrmMain::RunningChanged() {
     // Unless the user has moved the focus elsewhere meanwhile.
     if (!logic_->Running() && returnFocusToStart_ && GetFocus() == L_filelist) {
         SetFocus(b_start);
+    }
+    // Signing out asks first, and names the batch, while it runs.
+    if (logic_->Running()) {
+        ShutdownBlockReasonCreate(window_, Wide(BatchRunningText(logic_->Items().size())).c_str());
+        return;
+    }
+    ShutdownBlockReasonDestroy(window_);
+    // A batch left to run in the tray says how it ended.
+    if (!IsWindowVisible(window_)) {
+        ShowTrayNotice(window_, Wide(BatchEndText(logic_->Items())));
     }
 }
 
@@ -441,6 +543,8 @@ void TfrmMain::N7Click() {
 
 // A second start's command line, words separated by NULs: its files join the list
 // with its own operation word, the way a start's command line adds them.
+// A start without files only brings the window back. A window that runs a batch
+// takes nothing: the start opens a window of its own.
 bool TfrmMain::TakeHandedOver(const COPYDATASTRUCT& data) {
     if (data.dwData != kHandOverCommandLine || !logic_->AcceptsFiles()) {
         return false;
@@ -456,7 +560,9 @@ bool TfrmMain::TakeHandedOver(const COPYDATASTRUCT& data) {
             word += bytes[i];
         }
     }
-    return logic_->AddCommandLine(words);
+    logic_->AddCommandLine(words);
+    RestoreWindow();
+    return true;
 }
 
 // Like the chooser, which a running batch disables; only onto the list.
@@ -485,7 +591,9 @@ LRESULT TfrmMain::PaintRow(NMLVCUSTOMDRAW& draw) {
             return CDRF_NOTIFYITEMDRAW;
         case CDDS_ITEMPREPAINT: {
             const std::size_t index = draw.nmcd.dwItemSpec;
-            if (index < logic_->Items().size() && logic_->Items()[index].Failed()) {
+            // In high contrast the theme's colours stay; the warning sign still marks it.
+            if (index < logic_->Items().size() && logic_->Items()[index].Failed() &&
+                !palette_.HighContrast()) {
                 draw.clrText = kFailedText;
             }
             return CDRF_DODEFAULT;
@@ -493,6 +601,16 @@ LRESULT TfrmMain::PaintRow(NMLVCUSTOMDRAW& draw) {
         default:
             return CDRF_DODEFAULT;
     }
+}
+
+void TfrmMain::GiveInfoTip(NMLVGETINFOTIPW& tip) {
+    const auto index = static_cast<std::size_t>(tip.iItem);
+    if (tip.iItem < 0 || index >= logic_->Items().size() || tip.cchTextMax <= 0) {
+        return;
+    }
+    const ListItem& item = logic_->Items()[index];
+    const std::wstring text = Wide(item.Path + "\n" + item.Status);
+    lstrcpynW(tip.pszText, text.c_str(), tip.cchTextMax);
 }
 
 void TfrmMain::OnCommand(int id, int code, HWND /*control*/) {
@@ -531,6 +649,9 @@ void TfrmMain::OnCommand(int id, int code, HWND /*control*/) {
             break;
         case kN9:
             N9Click();
+            break;
+        case kTrayShow:
+            RestoreWindow();
             break;
         default:
             break;
@@ -591,6 +712,10 @@ LRESULT TfrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
             if (notice->hwndFrom == L_filelist && notice->code == NM_CUSTOMDRAW) {
                 return PaintRow(*reinterpret_cast<NMLVCUSTOMDRAW*>(lparam));
             }
+            if (notice->hwndFrom == L_filelist && notice->code == LVN_GETINFOTIPW) {
+                GiveInfoTip(*reinterpret_cast<NMLVGETINFOTIPW*>(lparam));
+                return 0;
+            }
             break;
         }
         case WM_DROPFILES:
@@ -601,7 +726,7 @@ LRESULT TfrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_ERASEBKGND: {
             RECT client;
             GetClientRect(window, &client);
-            FillRect(reinterpret_cast<HDC>(wparam), &client, background_);
+            FillRect(reinterpret_cast<HDC>(wparam), &client, palette_.Background());
             return 1;
         }
         case WM_CTLCOLORSTATIC:
@@ -609,20 +734,35 @@ LRESULT TfrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
             if (reinterpret_cast<HWND>(lparam) == E_pwd) {
                 break;
             }
-            SetTextColor(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_WINDOWTEXT));
-            return win32::PaintOnBackground(reinterpret_cast<HDC>(wparam), background_);
+            return palette_.Paint(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_WINDOWTEXT));
         case WM_CTLCOLORBTN:
-            return win32::PaintOnBackground(reinterpret_cast<HDC>(wparam), background_);
+            return palette_.Paint(reinterpret_cast<HDC>(wparam), GetSysColor(COLOR_WINDOWTEXT));
+        case WM_SETTINGCHANGE:
+        case WM_SYSCOLORCHANGE:
+            ChooseColours();
+            break;
+        case WM_ACTIVATE:
+            // Minimised, the window has no focus to give yet.
+            if (LOWORD(wparam) == WA_INACTIVE || HIWORD(wparam) == 0) {
+                OnActivate(LOWORD(wparam) != WA_INACTIVE);
+                return 0;
+            }
+            break;
         case WM_SIZE:
             // Minimised, only the tray icon stays; without one, the taskbar button does.
+            // Minimising may take the focus without deactivating the window first.
+            if (wparam == SIZE_MINIMIZED) {
+                RememberFocus();
+            }
             if (wparam == SIZE_MINIMIZED && trayShown_) {
                 ShowWindow(window, SW_HIDE);
             }
             return 0;
         case kTrayMessage:
             if (LOWORD(lparam) == WM_LBUTTONUP) {
-                ShowWindow(window, SW_RESTORE);
-                SetForegroundWindow(window);
+                RestoreWindow();
+            } else if (LOWORD(lparam) == WM_RBUTTONUP) {
+                ShowTrayMenu();
             }
             return 0;
         case WM_DPICHANGED:
@@ -644,6 +784,9 @@ LRESULT TfrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
             PostQuitMessage(0);
             return 0;
         }
+        case WM_QUERYENDSESSION:
+            // Windows then shows the reason and lets the user wait or end anyway.
+            return logic_->Running() ? FALSE : TRUE;
         case WM_ENDSESSION:
             // Windows ends the process soon after this returns.
             if (wparam != FALSE) {

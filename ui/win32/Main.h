@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/win32/WindowLook.h"
 #include "windowlogic/MainWindowLogic.h"
 
 class TfrmAbout;
@@ -44,6 +45,13 @@ class TfrmMain : private MainWindowView {
         ShellOpen;
     // Shows a message box; tests replace it to read what it says.
     std::function<void(HWND owner, const std::wstring& text, UINT icon)> ShowMessage;
+    // Whether the system's high-contrast mode is on; read at start and on every
+    // change of the system's settings. Tests replace it.
+    std::function<bool()> HighContrast;
+    // Shows a notice from the tray icon (NIF_INFO); tests replace it to read it.
+    std::function<void(HWND window, const std::wstring& text)> ShowTrayNotice;
+    // The tray icon's menu, shown on a right click.
+    HMENU TrayMenu() const { return trayMenu_; }
 
   private:
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam,
@@ -54,6 +62,11 @@ class TfrmMain : private MainWindowView {
     void BuildTrayIcon();
     void Layout(int dpi);
     void ShowTrayIcon();
+    void ChooseColours();
+    void RestoreWindow();
+    void ShowTrayMenu();
+    void OnActivate(bool active);
+    void RememberFocus();
 
     // What the logic tells the view.
     void ListChanged() override;
@@ -77,6 +90,7 @@ class TfrmMain : private MainWindowView {
     void CheckPassword();
     void OnClose();
     LRESULT PaintRow(NMLVCUSTOMDRAW& draw);
+    void GiveInfoTip(NMLVGETINFOTIPW& tip);
 
     HWND window_ = nullptr;
     HWND RzGroupBox1 = nullptr;
@@ -100,7 +114,11 @@ class TfrmMain : private MainWindowView {
     TfrmAbout* frmAbout = nullptr;
 
     HFONT font_ = nullptr;
-    HBRUSH background_ = nullptr;
+    win32::Palette palette_;
+    HIMAGELIST rowIcons_ = nullptr;
+    HMENU trayMenu_ = nullptr;
+    // The control that had the focus when the window was last deactivated.
+    HWND lastFocus_ = nullptr;
     HICON icon_ = nullptr;
     HICON smallIcon_ = nullptr;
     bool trayShown_ = false;

@@ -37,9 +37,35 @@ void SetFontOnChildren(HWND window, HFONT font) {
     EnumChildWindows(window, SetFont, reinterpret_cast<LPARAM>(font));
 }
 
-LRESULT PaintOnBackground(HDC context, HBRUSH background) {
-    SetBkColor(context, kBackground);
-    return reinterpret_cast<LRESULT>(background);
+bool SystemHighContrast() {
+    HIGHCONTRASTW contrast{};
+    contrast.cbSize = sizeof contrast;
+    return SystemParametersInfoW(SPI_GETHIGHCONTRAST, sizeof contrast, &contrast, 0) &&
+           (contrast.dwFlags & HCF_HIGHCONTRASTON) != 0;
+}
+
+Palette::~Palette() {
+    if (beige_ != nullptr) {
+        DeleteObject(beige_);
+    }
+}
+
+void Palette::Choose(bool highContrast) {
+    highContrast_ = highContrast;
+    if (highContrast) {
+        background_ = GetSysColorBrush(COLOR_BTNFACE);
+        return;
+    }
+    if (beige_ == nullptr) {
+        beige_ = CreateSolidBrush(kBackground);
+    }
+    background_ = beige_;
+}
+
+LRESULT Palette::Paint(HDC context, COLORREF designText) const {
+    SetTextColor(context, highContrast_ ? GetSysColor(COLOR_BTNTEXT) : designText);
+    SetBkColor(context, highContrast_ ? GetSysColor(COLOR_BTNFACE) : kBackground);
+    return reinterpret_cast<LRESULT>(background_);
 }
 
 }  // namespace win32

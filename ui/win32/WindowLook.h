@@ -20,8 +20,32 @@ void MoveToSuggested(HWND window, LPARAM suggested);
 // Sets `font` on every child of `window`.
 void SetFontOnChildren(HWND window, HFONT font);
 
-// Static texts, check boxes, radio buttons, group boxes and the track bar are
-// drawn on the background: the answer to their WM_CTLCOLOR* message.
-LRESULT PaintOnBackground(HDC context, HBRUSH background);
+// Whether the system's high-contrast mode is on (SPI_GETHIGHCONTRAST).
+bool SystemHighContrast();
+
+// The colours a window draws its background and labels with: the design's beige,
+// or, while high contrast is on, the system's own, as the beige would leave a
+// high-contrast theme's light text unreadable.
+class Palette {
+  public:
+    Palette() = default;
+    Palette(const Palette&) = delete;
+    Palette& operator=(const Palette&) = delete;
+    ~Palette();
+
+    void Choose(bool highContrast);
+    bool HighContrast() const { return highContrast_; }
+    HBRUSH Background() const { return background_; }
+    // Static texts, check boxes, radio buttons, group boxes and the track bar are
+    // drawn on the background: the answer to their WM_CTLCOLOR* message, with
+    // `designText` as their text colour unless high contrast is on.
+    LRESULT Paint(HDC context, COLORREF designText) const;
+
+  private:
+    bool highContrast_ = false;
+    HBRUSH background_ = nullptr;
+    // The design's brush, made once; the system's brushes are never deleted.
+    HBRUSH beige_ = nullptr;
+};
 
 }  // namespace win32
