@@ -20,10 +20,12 @@
 #include "resources/AboutPicture.h"
 #include "tests/TestSupport.h"
 #include "ui/win32/About.h"
+#include "ui/win32/BarPercent.h"
 #include "ui/win32/ControlName.h"
 #include "ui/win32/HandOver.h"
 #include "ui/win32/Layout.h"
 #include "ui/win32/Main.h"
+#include "ui/win32/PathCell.h"
 #include "ui/win32/WicPicture.h"
 
 using testing_support::PathExists;
@@ -144,6 +146,34 @@ int MenuEntry(HWND window, const wchar_t* caption) {
         }
     }
     return -1;
+}
+
+// The tooltip the window shows the grade in: a window of its own, not a child.
+HWND GradeTip() {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM result) {
+            const wchar_t* name = win32::ControlName(window);
+            if (name != nullptr && std::wstring(name) == L"b_gradeTip") {
+                *reinterpret_cast<HWND*>(result) = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::wstring TipText(HWND tip, HWND owner, HWND tool) {
+    wchar_t text[80] = {};
+    TOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.hwnd = owner;
+    info.uId = reinterpret_cast<UINT_PTR>(tool);
+    info.lpszText = text;
+    SendMessageW(tip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
+    return text;
 }
 
 const std::regex kResultTime("完成 ---耗时 [0-9]+\\.[0-9]{3} 秒");
@@ -394,6 +424,8 @@ TEST_F(Win32WindowTest, ThePerFileBarFollowsTheProgressMessages) {
     post(WM_FILE_BEGIN, 6'000'000'000);
     post(WM_FILE_PROGRESS, 1'500'000'000);
     EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 25);
+    // Said in figures over the bar, as on Linux.
+    EXPECT_EQ(win32::PercentText(bar), L"25%");
     post(WM_FILE_BEGIN, 0);
     EXPECT_EQ(SendMessageW(bar, PBM_GETPOS, 0, 0), 0);
 }
@@ -508,6 +540,12 @@ TEST_F(Win32WindowTest, TheDialogKeyboardMovesAndPresses) {
     EXPECT_EQ(GetFocus(), Control(L"b_unlock"));
     key(VK_TAB);
     EXPECT_EQ(GetFocus(), Control(L"b_grade"));
+    // The grade shows under the slider as the keyboard moves it.
+    key(VK_RIGHT);
+    const HWND tip = GradeTip();
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(IsWindowVisible(tip));
+    EXPECT_EQ(TipText(tip, frmMain.Handle(), Control(L"b_grade")), L"加密等级 10");
     int chosen = 0;
     frmMain.ChooseFiles = [&](HWND) {
         ++chosen;
@@ -570,7 +608,22 @@ TEST_F(Win32WindowTest, AFailedRowIsMarkedAndHighContrastKeepsTheSystemsColours)
     WriteFileBytes(Path("a.txt"), "a");
     TfrmMain& frmMain = Open({"ENCRYPT", Windows("a.txt"), Windows("missing.txt")});
     const HWND window = frmMain.Handle();
+    std::vector<win32::TaskbarState> states;
+    int lastPercent = -1;
+    frmMain.ShowTaskbarProgress = [&](HWND from, win32::TaskbarState state, int percent) {
+        EXPECT_EQ(from, window);
+        if (states.empty() || states.back() != state) {
+            states.push_back(state);
+        }
+        lastPercent = state == win32::TaskbarState::None ? lastPercent : percent;
+    };
     RunBatch();
+    // The taskbar button: green while the batch runs, red from the failure on,
+    // cleared at its end.
+    EXPECT_EQ(states, (std::vector<win32::TaskbarState>{win32::TaskbarState::Normal,
+                                                        win32::TaskbarState::Error,
+                                                        win32::TaskbarState::None}));
+    EXPECT_EQ(lastPercent, 100);
     const HWND list = Control(L"L_filelist");
     EXPECT_EQ(ImageList_GetImageCount(ListView_GetImageList(list, LVSIL_SMALL)), 1);
     for (const int row : {0, 1}) {
@@ -625,6 +678,26 @@ TEST_F(Win32WindowTest, AFailedRowIsMarkedAndHighContrastKeepsTheSystemsColours)
         SendMessageW(window, WM_NOTIFY, tip.hdr.idFrom, reinterpret_cast<LPARAM>(&draw));
         EXPECT_EQ(draw.clrText, look.failedRow);
     }
+}
+
+// A path too long for its column keeps its drive and its file's name, with "..."
+// for folders between; one that fits is shown whole.
+TEST_F(Win32WindowTest, LongPathsAreShortenedInTheirMiddle) {
+    Open();
+    const HWND list = Control(L"L_filelist");
+    const HDC context = GetDC(list);
+    SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+    const int width = ListView_GetColumnWidth(list, 0);
+    const std::wstring path = L"C:\\users\\root\\Documents\\季度资料\\2026年第三季度\\报告.doc";
+    const std::wstring shown = win32::ShortenedPath(context, path, width);
+    EXPECT_TRUE(shown.starts_with(L"C:\\")) << platform::Narrow(shown);
+    EXPECT_TRUE(shown.ends_with(L"\\报告.doc")) << platform::Narrow(shown);
+    EXPECT_NE(shown.find(L"..."), std::wstring::npos) << platform::Narrow(shown);
+    SIZE size{};
+    GetTextExtentPoint32W(context, shown.c_str(), static_cast<int>(shown.size()), &size);
+    EXPECT_LE(size.cx, width);
+    EXPECT_EQ(win32::ShortenedPath(context, L"C:\\a.txt", width), L"C:\\a.txt");
+    ReleaseDC(list, context);
 }
 
 // The tray icon's menu brings the window back or quits; a batch left to run in

@@ -1,14 +1,17 @@
-// Opens the running Quorvel window's about window from outside, as its menu entry
-// 关于... does, for screenshots of the Windows window.
+// Presses a command of the running Quorvel window from outside, for screenshots of
+// the Windows window: its menu entry 关于..., or with the argument "start" 开始.
 #include <windows.h>
+
+#include <cstring>
 
 #include "ui/win32/ControlIds.h"
 #include "ui/win32/Main.h"
 
-int main() {
+int main(int argc, char** argv) {
+    const int command = argc > 1 && std::strcmp(argv[1], "start") == 0 ? kb_start : kN7;
     for (int tries = 0; tries < 100; ++tries) {
         if (HWND window = FindWindowW(kMainWindowClass, nullptr)) {
-            return PostMessageW(window, WM_COMMAND, MAKEWPARAM(kN7, 0), 0) ? 0 : 1;
+            return PostMessageW(window, WM_COMMAND, MAKEWPARAM(command, 0), 0) ? 0 : 1;
         }
         Sleep(100);
     }

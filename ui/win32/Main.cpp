@@ -12,9 +12,11 @@
 #include "platform/windows/Utf16.h"
 #include "resources/ResourceIds.h"
 #include "ui/win32/About.h"
+#include "ui/win32/BarPercent.h"
 #include "ui/win32/ControlIds.h"
 #include "ui/win32/ControlName.h"
 #include "ui/win32/Layout.h"
+#include "ui/win32/PathCell.h"
 #include "ui/win32/WindowFont.h"
 #include "ui/win32/WindowLook.h"
 #include "windowlogic/HelpCall.h"
@@ -131,6 +133,9 @@ TfrmMain::TfrmMain(HINSTANCE instance, const std::vector<std::string>& commandLi
     };
     HighContrast = win32::SystemHighContrast;
     ShowTrayNotice = ShowTrayBalloon;
+    ShowTaskbarProgress = [this](HWND window, win32::TaskbarState state, int percent) {
+        taskbar_.Show(window, state, percent);
+    };
     const int iconSize = GetSystemMetrics(SM_CXICON);
     icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(QUORVEL_ICON_ID), IMAGE_ICON,
                                           iconSize, iconSize, LR_DEFAULTCOLOR));
@@ -221,6 +226,8 @@ void TfrmMain::BuildControls() {
     SendMessageW(b_grade, TBM_SETRANGE, FALSE, MAKELPARAM(MIN_GRADE, MAX_GRADE));
     SendMessageW(b_grade, TBM_SETPAGESIZE, 0, 1);
     SendMessageW(b_grade, TBM_SETPOS, TRUE, logic_->Grade());
+    gradeTip_.Create(window_, b_grade);
+    win32::SetControlName(gradeTip_.Handle(), L"b_gradeTip");
     b_pwd = make(WC_BUTTONW, Wide(kUsePasswordCaption).c_str(),
                  BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, kb_pwd, L"b_pwd");
     // Screen readers name a field after the label before it, which would be "高":
@@ -234,6 +241,7 @@ void TfrmMain::BuildControls() {
     PB_total = make(PROGRESS_CLASSW, Wide(kTotalBarName).c_str(), 0, kPB_total, L"PB_total");
     for (HWND bar : {PB_single, PB_total}) {
         SendMessageW(bar, PBM_SETRANGE32, 0, kBarMaximum);
+        win32::ShowPercent(bar, &font_);
     }
     L_filelist = make(WC_LISTVIEWW, Wide(kListName).c_str(),
                       LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | WS_BORDER | WS_TABSTOP,
@@ -420,6 +428,10 @@ void TfrmMain::ItemChanged(std::size_t index) {
     row.iImage = ImageOf(item);
     ListView_SetItem(L_filelist, &row);
     ListView_EnsureVisible(L_filelist, static_cast<int>(index), FALSE);
+    if (item.Failed() && !batchFailed_) {
+        batchFailed_ = true;
+        UpdateTaskbar();
+    }
 }
 
 void TfrmMain::b_startClick() {
@@ -439,6 +451,11 @@ void TfrmMain::RunningChanged() {
     if (!logic_->Running() && returnFocusToStart_ && GetFocus() == L_filelist) {
         SetFocus(b_start);
     }
+    // A new batch starts green.
+    if (logic_->Running()) {
+        batchFailed_ = false;
+    }
+    UpdateTaskbar();
     // Signing out asks first, and names the batch, while it runs.
     if (logic_->Running()) {
         ShutdownBlockReasonCreate(window_, Wide(BatchRunningText(logic_->Items().size())).c_str());
@@ -455,6 +472,19 @@ void TfrmMain::BarChanged(Bar bar) {
     const BarValue& value = bar == Bar::Single ? logic_->SingleBar() : logic_->TotalBar();
     SendMessageW(bar == Bar::Single ? PB_single : PB_total, PBM_SETPOS,
                  static_cast<WPARAM>(value.Percent()), 0);
+    if (bar == Bar::Total) {
+        UpdateTaskbar();
+    }
+}
+
+void TfrmMain::UpdateTaskbar() {
+    if (!logic_->Running()) {
+        ShowTaskbarProgress(window_, win32::TaskbarState::None, 0);
+        return;
+    }
+    ShowTaskbarProgress(window_,
+                        batchFailed_ ? win32::TaskbarState::Error : win32::TaskbarState::Normal,
+                        logic_->TotalBar().Percent());
 }
 
 void TfrmMain::ShowUnreadableFolders(const std::string& text) {
@@ -586,18 +616,23 @@ void TfrmMain::TakeDrop(HDROP drop) {
 
 // A row that did not end in 完成 is drawn in dark red, its text unchanged.
 LRESULT TfrmMain::PaintRow(NMLVCUSTOMDRAW& draw) {
+    const std::size_t index = draw.nmcd.dwItemSpec;
+    const bool known = index < logic_->Items().size();
+    // In high contrast the theme's colours stay; the warning sign still marks it.
+    if (known && logic_->Items()[index].Failed() && !palette_.HighContrast()) {
+        draw.clrText = kFailedText;
+    }
     switch (draw.nmcd.dwDrawStage) {
         case CDDS_PREPAINT:
             return CDRF_NOTIFYITEMDRAW;
-        case CDDS_ITEMPREPAINT: {
-            const std::size_t index = draw.nmcd.dwItemSpec;
-            // In high contrast the theme's colours stay; the warning sign still marks it.
-            if (index < logic_->Items().size() && logic_->Items()[index].Failed() &&
-                !palette_.HighContrast()) {
-                draw.clrText = kFailedText;
+        case CDDS_ITEMPREPAINT:
+            return CDRF_NOTIFYSUBITEMDRAW;
+        case CDDS_ITEMPREPAINT | CDDS_SUBITEM:
+            if (known && draw.iSubItem == kPathColumn) {
+                const ListItem& item = logic_->Items()[index];
+                return win32::DrawPathCell(draw, Wide(item.Path), rowIcons_, ImageOf(item));
             }
             return CDRF_DODEFAULT;
-        }
         default:
             return CDRF_DODEFAULT;
     }
@@ -705,8 +740,19 @@ LRESULT TfrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_HSCROLL:
             if (reinterpret_cast<HWND>(lparam) == b_grade) {
                 logic_->SetGrade(static_cast<int>(SendMessageW(b_grade, TBM_GETPOS, 0, 0)));
+                // A drag shows the slider's own tip; a key's move shows this one.
+                const int move = LOWORD(wparam);
+                if (move != TB_THUMBTRACK && move != TB_THUMBPOSITION && move != TB_ENDTRACK) {
+                    gradeTip_.Show(Wide(GradeText(logic_->Grade())));
+                }
             }
             return 0;
+        case WM_TIMER:
+            if (wparam == win32::GradeTip::kHideTimer) {
+                gradeTip_.Hide();
+                return 0;
+            }
+            break;
         case WM_NOTIFY: {
             auto* notice = reinterpret_cast<NMHDR*>(lparam);
             if (notice->hwndFrom == L_filelist && notice->code == NM_CUSTOMDRAW) {

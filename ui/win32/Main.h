@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/win32/GradeTip.h"
+#include "ui/win32/TaskbarButton.h"
 #include "ui/win32/WindowLook.h"
 #include "windowlogic/MainWindowLogic.h"
 
@@ -50,6 +52,8 @@ class TfrmMain : private MainWindowView {
     std::function<bool()> HighContrast;
     // Shows a notice from the tray icon (NIF_INFO); tests replace it to read it.
     std::function<void(HWND window, const std::wstring& text)> ShowTrayNotice;
+    // Shows the batch's progress on the taskbar button; tests replace it to read it.
+    std::function<void(HWND window, win32::TaskbarState state, int percent)> ShowTaskbarProgress;
     // The tray icon's menu, shown on a right click.
     HMENU TrayMenu() const { return trayMenu_; }
 
@@ -67,6 +71,7 @@ class TfrmMain : private MainWindowView {
     void ShowTrayMenu();
     void OnActivate(bool active);
     void RememberFocus();
+    void UpdateTaskbar();
 
     // What the logic tells the view.
     void ListChanged() override;
@@ -115,6 +120,10 @@ class TfrmMain : private MainWindowView {
 
     HFONT font_ = nullptr;
     win32::Palette palette_;
+    win32::TaskbarButton taskbar_;
+    win32::GradeTip gradeTip_;
+    // A file of the running batch failed: the taskbar button turns red.
+    bool batchFailed_ = false;
     HIMAGELIST rowIcons_ = nullptr;
     HMENU trayMenu_ = nullptr;
     // The control that had the focus when the window was last deactivated.
