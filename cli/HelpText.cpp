@@ -89,7 +89,10 @@ a result whose name a read-only file holds.
 )",
     R"(Control characters in names are shown
 escaped (\n, \t, \xNN); the backslash separates folders and shows as it is.
-Progress bars go to standard error when it is a console.
+Progress bars go to standard error when it is a console. Sent to a file or a
+pipe (> out.txt, | find), the lines are written in the console's code page, as
+cmd's own tools write them, so type and find read them; a character the code
+page lacks is written \uXXXX. --json, and a run without a console, write UTF-8.
 )",
     R"(Stopping: Ctrl+C or Ctrl+Break stops the file in progress and leaves its source
 as it was, as it does for the files of its group whose results have not yet

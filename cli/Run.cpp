@@ -189,6 +189,9 @@ int cli::Run(const std::vector<std::string>& args) {
         return UsageFailure(parsed.Error());
     }
     auto& options = *parsed;
+    if (options.json) {
+        cli::KeepStandardOutputUtf8();
+    }
     if (options.action == cli::Action::Help) {
         return FinishOutput(kExitDone, cli::WriteText(stdout, cli::HelpText()));
     }

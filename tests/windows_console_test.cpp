@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 #include "platform/windows/Utf16.h"
@@ -23,8 +24,9 @@ class ConsoleTest : public testing_support::ScratchDirTest {
     }
 
     // Runs quorvel-cli.exe with `arguments` on this console in the scratch folder,
-    // on a cleared screen; returns its exit status.
-    DWORD Run(const std::wstring& arguments) {
+    // on a cleared screen, its standard output sent to `output` when given;
+    // returns its exit status.
+    DWORD Run(const std::wstring& arguments, HANDLE output = nullptr) {
         CONSOLE_SCREEN_BUFFER_INFO info{};
         GetConsoleScreenBufferInfo(console_, &info);
         DWORD written = 0;
@@ -35,8 +37,14 @@ class ConsoleTest : public testing_support::ScratchDirTest {
         std::wstring line = L"\"" + platform::Widen(QUORVEL_CLI) + L"\" " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
+        if (output != nullptr) {
+            startup.dwFlags = STARTF_USESTDHANDLES;
+            startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+            startup.hStdOutput = output;
+            startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+        }
         PROCESS_INFORMATION process{};
-        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+        if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, output != nullptr, 0, nullptr,
                             platform::Widen(dir_).c_str(), &startup, &process)) {
             ADD_FAILURE() << "quorvel-cli.exe did not start: " << GetLastError();
             return 255;
@@ -93,6 +101,48 @@ TEST_F(ConsoleTest, HelpArrivesWholeWhateverTheCodePage) {
                              "dir /b /s *_加密* > list.txt", "D:\\notes_加密.txt"}) {
         EXPECT_NE(screen.find(part), std::string::npos)
             << part << " on code page " << GetConsoleOutputCP();
+    }
+}
+
+// What cmd's own tools would write for `text` on this console: its code page's
+// bytes, or \uXXXX for a character the code page lacks.
+std::string InConsoleCodePage(const std::wstring& text) {
+    std::string bytes;
+    for (const wchar_t c : text) {
+        char encoded[8] = {};
+        BOOL missing = FALSE;
+        const int length = WideCharToMultiByte(GetConsoleOutputCP(), WC_NO_BEST_FIT_CHARS, &c, 1,
+                                               encoded, sizeof encoded, nullptr, &missing);
+        if (length > 0 && !missing) {
+            bytes.append(encoded, static_cast<std::size_t>(length));
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(c));
+            bytes += escaped;
+        }
+    }
+    return bytes;
+}
+
+// quorvel-cli check 报告.txt > out.txt, then type out.txt or | find "不是": the
+// lines in the console's code page; --json stays UTF-8.
+TEST_F(ConsoleTest, RedirectedLinesComeInTheConsolesCodePage) {
+    testing_support::WriteFileBytes(Path("报告.txt"), "some plain text");
+    for (const bool json : {false, true}) {
+        SCOPED_TRACE(json ? "--json" : "lines");
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        const std::wstring outPath = platform::Widen(Path(json ? "out.json" : "out.txt"));
+        const HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
+                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(out, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(Run(json ? L"check --json 报告.txt" : L"check 报告.txt", out), 1u);
+        CloseHandle(out);
+        const std::string written =
+            testing_support::ReadFileBytes(Path(json ? "out.json" : "out.txt"));
+        const std::string expected =
+            json ? std::string("\"报告.txt\"") : InConsoleCodePage(L"报告.txt: 不是受保护文件\r\n");
+        EXPECT_NE(written.find(expected), std::string::npos)
+            << written << " on code page " << GetConsoleOutputCP();
     }
 }
 

@@ -8,4 +8,7 @@ int WriteText(int fd, std::string_view text) {
     return platform::write_all(fd, text.data(), text.size());
 }
 
+// Linux text is UTF-8 everywhere already.
+void KeepStandardOutputUtf8() {}
+
 }  // namespace cli
