@@ -9,11 +9,12 @@ NOGUI_DIR    := build-nogui
 WINDOWS_DIR  := build-windows
 # qt6-translations-l10n gives Qt's own dialogs the window's language; ccache keeps
 # rebuilds (make check after a change, another branch) short; help2man writes
-# the manual pages; python3 sets the help file's time stamp; the rest check the
+# the manual pages; python3 sets the help file's time stamp; dbus-daemon gives the
+# window's tests a session bus of their own (dbus-run-session); the rest check the
 # desktop files and file type.
 BUILD_DEPS   := cmake ninja-build g++ make pkgconf python3 libgtest-dev libbenchmark-dev qt6-base-dev libjpeg-dev fonts-wqy-microhei fp-utils \
                 qt6-translations-l10n ccache \
-                help2man desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin
+                help2man desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin dbus-daemon
 # The file systems users keep files on, mounted by the tests: exFAT, NTFS and FAT
 # through FUSE on images, SSHFS against a throwaway sshd on the loopback interface.
 FS_TEST_DEPS := fuse3 exfat-fuse exfatprogs ntfs-3g fusefat dosfstools sshfs openssh-server openssh-client

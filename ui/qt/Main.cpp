@@ -34,6 +34,7 @@
 #include "engine/FileFormat.h"
 #include "platform/Executable.h"
 #include "ui/qt/About.h"
+#include "ui/qt/DesktopSession.h"
 #include "ui/qt/PasswordAccessibility.h"
 #include "ui/qt/PasswordText.h"
 #include "ui/qt/PasswordValidator.h"
@@ -114,6 +115,13 @@ TfrmMain::TfrmMain(std::vector<std::string> commandLine, QWidget* parent)
       logic_(std::make_unique<MainWindowLogic>(static_cast<MainWindowView&>(*this))) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(Text(kWindowTitle));
+    desktop_ = new DesktopSession(this);
+    // Logind waits for a running batch only so long: it stops now, its file left
+    // as it was, and the session may end.
+    connect(desktop_, &DesktopSession::SessionEnding, this, [this] {
+        logic_->EndSession();
+        desktop_->ReleaseSessionEnd();
+    });
     ApplyWindowLook(*this);
     MaskPasswordTextForAccessibility();
     ChooseFiles = [this] {
@@ -420,6 +428,17 @@ void TfrmMain::RunningChanged() {
     if (!logic_->Running() && returnFocusToStart_ && focusWidget() == L_filelist) {
         b_start->setFocus();
     }
+    if (logic_->Running()) {
+        desktop_->DelaySessionEnd(Text(BatchRunningText(logic_->Items().size())));
+        desktop_->ShowProgress(0.0);
+        return;
+    }
+    desktop_->ReleaseSessionEnd();
+    desktop_->HideProgress();
+    // A batch left to run in the tray says how it ended.
+    if (!isVisible()) {
+        desktop_->Notify(Text(BatchEndText(logic_->Items())));
+    }
 }
 
 void TfrmMain::BarChanged(Bar bar) {
@@ -427,6 +446,9 @@ void TfrmMain::BarChanged(Bar bar) {
         PB_single->setValue(logic_->SingleBar().Percent());
     } else {
         PB_total->setValue(logic_->TotalBar().Percent());
+        if (logic_->Running()) {
+            desktop_->ShowProgress(logic_->TotalBar().Percent() / 100.0);
+        }
     }
 }
 

@@ -28,6 +28,7 @@ class QSystemTrayIcon;
 class QTreeWidget;
 class PasswordValidator;
 class TfrmAbout;
+class DesktopSession;
 
 class TfrmMain : public QMainWindow, private MainWindowView {
     Q_OBJECT
@@ -113,6 +114,7 @@ class TfrmMain : public QMainWindow, private MainWindowView {
     QAction* N9 = nullptr;
     QSystemTrayIcon* TrayIcon1 = nullptr;
     QPointer<TfrmAbout> frmAbout;
+    DesktopSession* desktop_ = nullptr;
 
     platform::WindowHandle handle_ = 0;
     std::unique_ptr<MainWindowLogic> logic_;
