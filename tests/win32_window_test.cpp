@@ -5,7 +5,9 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <shlobj.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -27,6 +29,7 @@
 #include "ui/win32/Main.h"
 #include "ui/win32/PathCell.h"
 #include "ui/win32/WicPicture.h"
+#include "ui/win32/WindowsHelp.h"
 
 using testing_support::PathExists;
 using testing_support::PatternBytes;
@@ -403,14 +406,53 @@ TEST_F(Win32WindowTest, ABatchShowsEachResultAndFillsBothBars) {
     EXPECT_TRUE(IsWindowEnabled(Control(L"b_start")));
 
     // Choosing files afterwards clears the finished items; the new one waits.
+    // The chooser opens in Documents, then where files were last chosen.
     WriteFileBytes(Path("d.txt"), "d");
-    frmMain.ChooseFiles = [this](HWND) { return std::vector<std::string>{Windows("d.txt")}; };
+    std::vector<std::wstring> folders;
+    frmMain.ChooseFiles = [&](HWND, const std::wstring& folder) {
+        folders.push_back(folder);
+        return std::vector<std::string>{Windows("d.txt")};
+    };
     Click(Control(L"b_unlock"));
     Click(Control(L"b_chose"));
     const std::vector<Row> rows = RowsOf(Control(L"L_filelist"));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].operation, "解密");
     EXPECT_EQ(rows[0].status, "等待");
+    Click(Control(L"b_chose"));
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_TRUE(folders[0].ends_with(L"\\Documents")) << platform::Narrow(folders[0]);
+    EXPECT_EQ(folders[1],
+              platform::Widen(Windows("d.txt")).substr(0, Windows("d.txt").rfind('\\')));
+}
+
+// Files dropped anywhere on the window join the list, as chosen ones do.
+TEST_F(Win32WindowTest, FilesDroppedAnywhereOnTheWindowJoinTheList) {
+    TfrmMain& frmMain = Open();
+    const std::wstring files[] = {platform::Widen(Windows("a.txt")),
+                                  platform::Widen(Windows("b.txt"))};
+    std::size_t characters = 1;
+    for (const std::wstring& file : files) {
+        characters += file.size() + 1;
+    }
+    // Freed by the window, as a drop's memory is.
+    const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + characters * sizeof(wchar_t));
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->pt = POINT{4, 4};  // on the frame around the options, far from the list
+    drop->fWide = TRUE;
+    auto* names = reinterpret_cast<wchar_t*>(drop + 1);
+    for (const std::wstring& file : files) {
+        std::copy(file.begin(), file.end(), names);
+        names += file.size() + 1;
+    }
+    GlobalUnlock(memory);
+    SendMessageW(frmMain.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(memory), 0);
+    std::vector<std::string> paths;
+    for (const Row& row : RowsOf(Control(L"L_filelist"))) {
+        paths.push_back(row.path);
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{Windows("a.txt"), Windows("b.txt")}));
 }
 
 TEST_F(Win32WindowTest, ThePerFileBarFollowsTheProgressMessages) {
@@ -547,7 +589,7 @@ TEST_F(Win32WindowTest, TheDialogKeyboardMovesAndPresses) {
     EXPECT_TRUE(IsWindowVisible(tip));
     EXPECT_EQ(TipText(tip, frmMain.Handle(), Control(L"b_grade")), L"加密等级 10");
     int chosen = 0;
-    frmMain.ChooseFiles = [&](HWND) {
+    frmMain.ChooseFiles = [&](HWND, const std::wstring&) {
         ++chosen;
         return std::vector<std::string>();
     };
@@ -730,6 +772,19 @@ TEST_F(Win32WindowTest, TheTrayMenuAndTheNoticeOfABatchRunHidden) {
     EXPECT_TRUE(IsWindowVisible(window));
     RunBatch();
     EXPECT_EQ(notices.size(), 1u);
+}
+
+// quorvel.exe --help, shown in a message box, speaks of Explorer and cmd in the
+// window's language, not of terminals and displays.
+TEST(Win32Help, SpeaksOfExplorerAndCmdInTheWindowsLanguage) {
+    const std::string help = kWindowsHelp;
+    for (const char* words : {"资源管理器", "用 Quorvel 加密", "通知区域", "命令提示符",
+                              "quorvel-cli.exe", "%USERPROFILE%"}) {
+        EXPECT_NE(help.find(words), std::string::npos) << words;
+    }
+    for (const char* words : {"Usage", "terminal", "display", "xdg-open", ".bashrc"}) {
+        EXPECT_EQ(help.find(words), std::string::npos) << words;
+    }
 }
 
 TEST_F(Win32WindowTest, AboutShowsTheVersionAndThePictureInOneWindow) {

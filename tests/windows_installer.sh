@@ -2,7 +2,8 @@
 # windows_installer.sh SETUP ZIP WINE_RUN PREFIX [CA]: installs SETUP silently into the
 # Wine prefix PREFIX (its own), checks the files, shortcuts and registry entries
 # it made, round-trips a file through the installed quorvel-cli.exe, uninstalls
-# silently and checks that nothing of it is left; checks that ZIP holds the same.
+# silently and checks that nothing of it is left; then upgrades over a folder of
+# the user's choice; checks that ZIP holds the same.
 # With CA, the certificate SETUP was signed with, SETUP and every program it
 # installs, the uninstaller too, must carry a signature that verifies against it.
 set -uo pipefail
@@ -83,11 +84,41 @@ for key in "$uninstall_key" "${verbs[@]}" 'HKCU\Software\Quorvel'; do
   [ -z "$(key_text "$key")" ] || fail "$key is left"
 done
 
+# Over an installation in a folder of the user's choice, a second install goes into
+# that folder (the default one stays unmade); one into yet another folder removes
+# the first copy; the uninstaller then leaves nothing.
+custom='C:\自定义\Quorvel' other='C:\另一个\Quorvel'
+custom_dir=$(unix_path "$custom") other_dir=$(unix_path "$other")
+setup_win=$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$setup")
+run "$setup_win" /S "/D=$custom" || fail "the install into $custom ended with status $?"
+settle
+[ -f "$custom_dir/quorvel.exe" ] || fail "no quorvel.exe in $custom"
+printf 'an older version\r\n' >"$custom_dir/README.txt"
+run "$setup_win" /S || fail "the upgrade ended with status $?"
+settle
+grep -q 'an older version' "$custom_dir/README.txt" && fail "the upgrade did not replace the files in $custom"
+[ ! -e "$install_dir" ] || fail "the upgrade installed into the default folder too"
+grep -qF '"InstallLocation"="C:\\自定义\\Quorvel"' <<<"$(key_text "$uninstall_key")" ||
+  fail "the upgrade's entry does not name $custom"
+run "$setup_win" /S "/D=$other" || fail "the install into $other ended with status $?"
+settle
+[ -f "$other_dir/quorvel.exe" ] || fail "no quorvel.exe in $other"
+[ ! -e "$custom_dir" ] || fail "the copy in $custom is left: $(ls -A "$custom_dir")"
+run "$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$other_dir/uninstall.exe")" /S ||
+  fail "the uninstall from $other ended with status $?"
+settle
+[ ! -e "$other_dir" ] || fail "$other is left: $(ls -A "$other_dir")"
+[ -z "$(key_text "$uninstall_key")" ] || fail "$uninstall_key is left after the upgrades"
+
 # The portable zip holds the same programs, the help and the texts.
 listing=$(unzip -Z1 "$zip")
 for file in quorvel.exe quorvel-cli.exe VORNAL_HELP.CHM README.txt LICENSE.txt; do
   grep -qx "Quorvel/$file" <<<"$listing" || fail "the zip lacks Quorvel/$file"
 done
+# Notepad's line ends, every line.
+readme=$(unzip -p "$zip" Quorvel/README.txt)
+[ "$(grep -c $'\r$' <<<"$readme")" -eq "$(wc -l <<<"$readme")" ] || fail "README.txt has lines without CRLF"
+grep -q 'Explorer' <<<"$readme" || fail "README.txt is not the one for Windows"
 
 [ "$failures" -eq 0 ] && echo "installer: every check passed" || echo "installer: $failures checks failed"
 exit $((failures > 0))

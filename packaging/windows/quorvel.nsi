@@ -14,6 +14,7 @@ SetCompressor /SOLID lzma
 !include MUI2.nsh
 !include FileFunc.nsh
 !include LogicLib.nsh
+!include WinMessages.nsh
 
 !define PRODUCT "Quorvel"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel"
@@ -28,6 +29,8 @@ OutFile "${OUTFILE}"
   !finalize '"${SIGN}" "${HOMEPAGE}" "%1"'
 !endif
 InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
+; Over an earlier installation, its folder is proposed: an upgrade goes in place.
+InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "${PRODUCT} ${VERSION}"
 VIProductVersion "${VERSION}"
 VIAddVersionKey /LANG=2052 "ProductName" "${PRODUCT}"
@@ -44,8 +47,9 @@ Var LogFolder
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
-!define MUI_FINISHPAGE_RUN "$INSTDIR\quorvel.exe"
+!define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "启动 Quorvel"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartWindow
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 !insertmacro MUI_PAGE_COMPONENTS
@@ -85,12 +89,72 @@ Function .onInit
     ${EndIf}
     StrCpy $AllUsers 1
     SetShellVarContext all
-    StrCpy $INSTDIR "$PROGRAMFILES64\${PRODUCT}"
+    SetRegView 64
+    ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    SetRegView default
+    ${If} $1 == ""
+      StrCpy $1 "$PROGRAMFILES64\${PRODUCT}"
+    ${EndIf}
+    StrCpy $INSTDIR $1
   ${EndIf}
 FunctionEnd
 
+; As the Start menu's shortcut starts it: in the folder kept for its trace log, so
+; nothing of it lands in (or holds on to) the program's folder.
+Function StartWindow
+  SetShellVarContext current
+  SetOutPath "$LOCALAPPDATA\${PRODUCT}"
+  Exec '"$INSTDIR\quorvel.exe"'
+  SetOutPath "$INSTDIR"
+  ${If} $AllUsers = 1
+    SetShellVarContext all
+  ${EndIf}
+FunctionEnd
+
+; The earlier installation's folder, read from its uninstall entry; empty when none.
+!macro ReadInstalledFolder VAR
+  ${If} $AllUsers = 1
+    SetRegView 64
+    ReadRegStr ${VAR} HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    SetRegView default
+  ${Else}
+    ReadRegStr ${VAR} HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${EndIf}
+!macroend
+
+; Every running Quorvel window is asked to close, as its 退出 does (a batch stops,
+; its file left as it was), so its files and folder can go.
+!macro CloseRunningWindows UN
+Function ${UN}CloseRunningWindows
+  StrCpy $2 0
+  ${Do}
+    FindWindow $0 "TfrmMain"
+    ${If} $0 = 0
+    ${OrIf} $2 >= 50
+      ${Break}
+    ${EndIf}
+    SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=2000
+    Sleep 200
+    IntOp $2 $2 + 1
+  ${Loop}
+FunctionEnd
+!macroend
+!insertmacro CloseRunningWindows ""
+!insertmacro CloseRunningWindows "un."
+
 Section "Quorvel" SectionProgram
   SectionIn RO
+  Call CloseRunningWindows
+  ; Installed before into another folder the user has now left: that copy goes
+  ; first, or it would stay behind, orphaned.
+  !insertmacro ReadInstalledFolder $0
+  ${If} $0 != ""
+  ${AndIf} $0 != "$INSTDIR"
+  ${AndIf} ${FileExists} "$0\uninstall.exe"
+    ExecWait '"$0\uninstall.exe" /S _?=$0'
+    Delete "$0\uninstall.exe"
+    RMDir "$0"
+  ${EndIf}
   SetOutPath "$INSTDIR"
   File "${STAGE}\quorvel.exe"
   File "${STAGE}\quorvel-cli.exe"
@@ -155,6 +219,9 @@ Function un.onInit
 FunctionEnd
 
 Section "Uninstall"
+  Call un.CloseRunningWindows
+  ; An older version's window, started by its Finish page, kept its log here.
+  Delete "$INSTDIR\trace.log"
   Delete "$INSTDIR\quorvel.exe"
   Delete "$INSTDIR\quorvel-cli.exe"
   Delete "$INSTDIR\VORNAL_HELP.CHM"

@@ -18,6 +18,7 @@
 #include "ui/win32/About.h"
 #include "ui/win32/HandOver.h"
 #include "ui/win32/Main.h"
+#include "ui/win32/WindowsHelp.h"
 #include "windowlogic/CheckReport.h"
 #include "windowlogic/WindowCommandLine.h"
 #include "windowlogic/WindowTexts.h"
@@ -46,7 +47,7 @@ int RunWindow(HINSTANCE instance, int show) {
     // A window program has no console to print to: the text comes in a message box.
     switch (ActionOf(commandLine)) {
         case WindowAction::Help:
-            ShowText(kWindowHelp);
+            ShowText(kWindowsHelp);
             return 0;
         case WindowAction::Version:
             ShowText(

@@ -3,12 +3,14 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <exception>
 
 #include "engine/FileFormat.h"
 #include "platform/Executable.h"
+#include "platform/Path.h"
 #include "platform/windows/Utf16.h"
 #include "resources/ResourceIds.h"
 #include "ui/win32/About.h"
@@ -56,11 +58,12 @@ std::vector<std::string> SelectedFiles(const wchar_t* buffer) {
     return files;
 }
 
-std::vector<std::string> ShowOpenDialog(HWND owner) {
+std::vector<std::string> ShowOpenDialog(HWND owner, const std::wstring& folder) {
     std::vector<wchar_t> buffer(64 * 1024, L'\0');
     OPENFILENAMEW OpenDlg{};
     OpenDlg.lStructSize = sizeof OpenDlg;
     OpenDlg.hwndOwner = owner;
+    OpenDlg.lpstrInitialDir = folder.c_str();
     OpenDlg.lpstrFile = buffer.data();
     OpenDlg.nMaxFile = static_cast<DWORD>(buffer.size());
     OpenDlg.Flags = OFN_ALLOWMULTISELECT | OFN_EXPLORER | OFN_HIDEREADONLY | OFN_ENABLESIZING |
@@ -106,6 +109,16 @@ DWORD OpenThroughShell(HWND owner, const std::wstring& verb, const std::wstring&
     open.lpDirectory = directory.c_str();
     open.nShow = SW_SHOWNORMAL;
     return ShellExecuteExW(&open) ? 0 : GetLastError();
+}
+
+std::string DocumentsFolder() {
+    PWSTR folder = nullptr;
+    std::string path;
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_DEFAULT, nullptr, &folder))) {
+        path = platform::Narrow(folder);
+    }
+    CoTaskMemFree(folder);
+    return path;
 }
 
 std::wstring SystemText(DWORD error) {
@@ -274,7 +287,7 @@ void TfrmMain::BuildControls() {
                    L"b_start");
     b_exit = make(WC_BUTTONW, Wide(kExitCaption).c_str(), BS_PUSHBUTTON | WS_TABSTOP, kb_exit,
                   L"b_exit");
-    // A drop on the list reaches the window; the list itself does not take files.
+    // A drop on any control reaches the window; none takes files itself.
     DragAcceptFiles(window_, TRUE);
 }
 
@@ -392,9 +405,14 @@ bool TfrmMain::TakeDialogKey(MSG& message) {
     return IsDialogMessageW(window_, &message) != FALSE;
 }
 
+// The chooser opens where files were last chosen, at first in Documents.
 void TfrmMain::b_choseClick() {
-    std::vector<std::string> files = ChooseFiles(window_);
+    if (chooserFolder_.empty()) {
+        chooserFolder_ = platform::Widen(DocumentsFolder());
+    }
+    std::vector<std::string> files = ChooseFiles(window_, chooserFolder_);
     if (!files.empty()) {
+        chooserFolder_ = platform::Widen(platform::DirectoryOf(files.front()));
         logic_->AddFiles(std::move(files));
     }
 }
@@ -595,13 +613,9 @@ bool TfrmMain::TakeHandedOver(const COPYDATASTRUCT& data) {
     return true;
 }
 
-// Like the chooser, which a running batch disables; only onto the list.
+// Like the chooser, which a running batch disables; anywhere on the window.
 void TfrmMain::TakeDrop(HDROP drop) {
-    POINT point;
-    RECT list;
-    GetWindowRect(L_filelist, &list);
-    MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&list), 2);
-    if (logic_->AcceptsFiles() && DragQueryPoint(drop, &point) && PtInRect(&list, point)) {
+    if (logic_->AcceptsFiles()) {
         std::vector<std::string> files;
         const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
         for (UINT i = 0; i < count; ++i) {

@@ -38,8 +38,9 @@ class TfrmMain : private MainWindowView {
     // The keyboard of a dialog and F1 for a message meant for this window.
     bool TakeDialogKey(MSG& message);
 
-    // Shows OpenDlg; an empty list means the user cancelled. Tests replace it.
-    std::function<std::vector<std::string>(HWND owner)> ChooseFiles;
+    // Shows OpenDlg in `folder`; an empty list means the user cancelled. Tests
+    // replace it.
+    std::function<std::vector<std::string>(HWND owner, const std::wstring& folder)> ChooseFiles;
     // Asks the shell to open `file`; 0 when it did, else the system's error code.
     // Tests replace it.
     std::function<DWORD(HWND owner, const std::wstring& verb, const std::wstring& file,
@@ -126,6 +127,8 @@ class TfrmMain : private MainWindowView {
     bool batchFailed_ = false;
     HIMAGELIST rowIcons_ = nullptr;
     HMENU trayMenu_ = nullptr;
+    // Where OpenDlg opens next.
+    std::wstring chooserFolder_;
     // The control that had the focus when the window was last deactivated.
     HWND lastFocus_ = nullptr;
     HICON icon_ = nullptr;
