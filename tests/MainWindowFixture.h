@@ -2,6 +2,7 @@
 // command line, its controls found by name and its list read back.
 #pragma once
 
+#include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -46,6 +47,18 @@ class MainWindowFixture {
     }
 
     std::string Path(const char* name) const { return dir_->filePath(name).toStdString(); }
+
+    // "big.bin", large and sparse, so a batch is still in its first file when the
+    // test acts; its size is kBigSize.
+    static constexpr qint64 kBigSize = qint64{3} << 30;
+    std::string BigSparseFile() const {
+        const std::string big = Path("big.bin");
+        QFile file(QString::fromStdString(big));
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(kBigSize)) {
+            qFatal("cannot make %s", big.c_str());
+        }
+        return big;
+    }
 
     TfrmMain& Open(std::vector<std::string> commandLine = {}) {
         window_ = std::make_unique<TfrmMain>(std::move(commandLine));

@@ -300,13 +300,7 @@ class MainWindowBatchTest : public QObject, private testing_support::MainWindowF
     }
 
     void closingDuringABatchLeavesTheSourcesAsTheyWere() {
-        // Large and sparse, so the batch is still in its first file when the window closes.
-        const std::string big = Path("big.bin");
-        {
-            QFile file(QString::fromStdString(big));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.resize(qint64{3} << 30));
-        }
+        const std::string big = BigSparseFile();
         WriteFileBytes(Path("small.txt"), "small");
         TfrmMain& window = Open({"ENCRYPT", big, Path("small.txt")});
         Control<QCheckBox>("b_replace")->click();
@@ -317,7 +311,7 @@ class MainWindowBatchTest : public QObject, private testing_support::MainWindowF
         QTRY_VERIFY_WITH_TIMEOUT(!window.BatchRunning(), kBatchTimeoutMs);
         QTRY_VERIFY(!window.isVisible());
 
-        QCOMPARE(QFileInfo(QString::fromStdString(big)).size(), qint64{3} << 30);
+        QCOMPARE(QFileInfo(QString::fromStdString(big)).size(), kBigSize);
         QFile source(QString::fromStdString(big));
         QVERIFY(source.open(QIODevice::ReadOnly));
         QCOMPARE(source.read(64), QByteArray(64, '\0'));
@@ -327,12 +321,7 @@ class MainWindowBatchTest : public QObject, private testing_support::MainWindowF
     }
 
     void destroyingTheWindowDuringABatchStopsAndJoinsTheWorker() {
-        const std::string big = Path("big.bin");
-        {
-            QFile file(QString::fromStdString(big));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.resize(qint64{3} << 30));
-        }
+        const std::string big = BigSparseFile();
         Open({"ENCRYPT", big});
         Control<QPushButton>("b_start")->click();
         QTRY_VERIFY_WITH_TIMEOUT(window_->Logic().SingleBar().Complete > 0, kBatchTimeoutMs);
@@ -341,7 +330,7 @@ class MainWindowBatchTest : public QObject, private testing_support::MainWindowF
         window_.reset();
 
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files, QDir::Name), QStringList({"big.bin"}));
-        QCOMPARE(QFileInfo(QString::fromStdString(big)).size(), qint64{3} << 30);
+        QCOMPARE(QFileInfo(QString::fromStdString(big)).size(), kBigSize);
     }
 };
 

@@ -165,13 +165,7 @@ class MainWindowDesktopTest : public QObject, private testing_support::MainWindo
     // session ends anyway, the batch stops (the file in progress left as it was)
     // and the delay is released.
     void aRunningBatchDelaysTheSessionsEndAndStopsWhenItComes() {
-        // Large and sparse, so the batch is still in its first file when the signal comes.
-        const std::string big = Path("big.bin");
-        {
-            QFile file(QString::fromStdString(big));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            QVERIFY(file.resize(qint64{3} << 30));
-        }
+        const std::string big = BigSparseFile();
         WriteFileBytes(Path("small.txt"), "small");
         TfrmMain& window = Open({"ENCRYPT", big, Path("small.txt")});
         Control<QCheckBox>("b_replace")->click();
@@ -189,7 +183,7 @@ class MainWindowDesktopTest : public QObject, private testing_support::MainWindo
         QTRY_VERIFY_WITH_TIMEOUT(!window.BatchRunning(), kBatchTimeoutMs);
         QTRY_VERIFY(!logind_.Held());
 
-        QCOMPARE(QFileInfo(QString::fromStdString(big)).size(), qint64{3} << 30);
+        QCOMPARE(QFileInfo(QString::fromStdString(big)).size(), kBigSize);
         QCOMPARE(ReadFileBytes(Path("small.txt")), std::string("small"));
         QCOMPARE(QDir(dir_->path()).entryList(QDir::Files, QDir::Name),
                  QStringList({"big.bin", "small.txt"}));

@@ -16,11 +16,7 @@ const QString kLogindManager = QStringLiteral("org.freedesktop.login1.Manager");
 
 }  // namespace
 
-DesktopSession::DesktopSession(QObject* parent) : QObject(parent) {
-    QDBusConnection::systemBus().connect(kLogind, kLogindPath, kLogindManager,
-                                         QStringLiteral("PrepareForShutdown"), this,
-                                         SLOT(PrepareForShutdown(bool)));
-}
+DesktopSession::DesktopSession(QObject* parent) : QObject(parent) {}
 
 void DesktopSession::SendLauncherUpdate(double fraction, bool visible) {
     QDBusMessage update = QDBusMessage::createSignal(
@@ -53,6 +49,12 @@ void DesktopSession::Notify(const QString& text) {
 
 void DesktopSession::DelaySessionEnd(const QString& why) {
     delayWanted_ = true;
+    // Only once a batch needs it: start-up does not wait for the system bus.
+    if (!listening_) {
+        listening_ = QDBusConnection::systemBus().connect(kLogind, kLogindPath, kLogindManager,
+                                                          QStringLiteral("PrepareForShutdown"),
+                                                          this, SLOT(PrepareForShutdown(bool)));
+    }
     QDBusMessage inhibit = QDBusMessage::createMethodCall(kLogind, kLogindPath, kLogindManager,
                                                           QStringLiteral("Inhibit"));
     inhibit << QStringLiteral("shutdown") << QStringLiteral("Quorvel") << why

@@ -39,4 +39,6 @@ class DesktopSession : public QObject {
     QDBusUnixFileDescriptor inhibitor_;
     // Whether the delay is still wanted when logind's answer comes.
     bool delayWanted_ = false;
+    // PrepareForShutdown is heard.
+    bool listening_ = false;
 };
