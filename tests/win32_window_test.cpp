@@ -793,6 +793,7 @@ TEST_F(Win32WindowTest, AboutShowsTheVersionAndThePictureInOneWindow) {
     frmMain.SetAboutWindow(&frmAbout);
     const HWND about = frmAbout.Handle();
     EXPECT_FALSE(IsWindowVisible(about));
+    SetFocus(Control(L"b_replace"));
     for (int time = 0; time < 2; ++time) {
         Menu(frmMain.Handle(), MenuEntry(frmMain.Handle(), L"关于..."));
         Pump();
@@ -826,6 +827,9 @@ TEST_F(Win32WindowTest, AboutShowsTheVersionAndThePictureInOneWindow) {
     Click(win32::FindControl(about, L"B_ok"));
     EXPECT_FALSE(IsWindowVisible(about));
     EXPECT_TRUE(IsWindow(about));
+    // The focus is back where it was before 关于.
+    Pump();
+    EXPECT_EQ(GetFocus(), Control(L"b_replace"));
     frmMain.SetAboutWindow(nullptr);
 }
 

@@ -128,8 +128,12 @@ void TfrmAbout::FormShow() {
     SetWindowTextW(L_ver, platform::Widen(RzVersionInfo1.StringValue("FileVersion")).c_str());
 }
 
+// The main window comes back to the front, and with it its focus.
 void TfrmAbout::B_okClick() {
     ShowWindow(window_, SW_HIDE);
+    if (const HWND owner = GetWindow(window_, GW_OWNER)) {
+        SetForegroundWindow(owner);
+    }
 }
 
 LRESULT CALLBACK TfrmAbout::WindowProcedure(HWND window, UINT message, WPARAM wparam,
