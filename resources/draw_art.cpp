@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/JpegImage.h"
+#include "resources/JpegImage.h"
 
 namespace {
 
@@ -144,7 +144,7 @@ std::vector<unsigned char> PictureJpeg() {
         const uchar* line = rgb.constScanLine(y);
         samples.insert(samples.end(), line, line + rgb.width() * 3);
     }
-    return platform::EncodeJpeg(rgb.width(), rgb.height(), 3, samples, kJpegQuality);
+    return resources::EncodeJpeg(rgb.width(), rgb.height(), 3, samples, kJpegQuality);
 }
 
 bool WriteBytes(const std::string& path, const std::string& bytes) {

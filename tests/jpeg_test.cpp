@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/JpegImage.h"
+#include "resources/JpegImage.h"
 #include "resources/AboutPicture.h"
 #include "tests/TestSupport.h"
 
 namespace {
 
-using platform::DecodeJpeg;
-using platform::EncodeJpeg;
+using resources::DecodeJpeg;
+using resources::EncodeJpeg;
 
 std::vector<unsigned char> Picture() {
     const auto bytes = AboutPictureJpeg();

@@ -4,7 +4,7 @@
 #include <csignal>
 #include <vector>
 
-#include "cli/TerminalRestore.h"
+#include "cli/linux/TerminalRestore.h"
 
 namespace cli {
 

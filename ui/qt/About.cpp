@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/Executable.h"
-#include "platform/JpegImage.h"
+#include "resources/JpegImage.h"
 #include "platform/VersionInfo.h"
 #include "ui/qt/WindowLook.h"
 
@@ -28,7 +28,7 @@ QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent, int l
 }
 
 QPixmap PictureFrom(std::span<const unsigned char> jpeg) {
-    const auto image = platform::DecodeJpeg(jpeg);
+    const auto image = resources::DecodeJpeg(jpeg);
     if (!image) {
         return {};
     }

@@ -1,4 +1,4 @@
-#include "platform/JpegImage.h"
+#include "resources/JpegImage.h"
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <csetjmp>
@@ -8,7 +8,7 @@
 
 #include <jpeglib.h>
 
-namespace platform {
+namespace resources {
 
 namespace {
 
@@ -141,4 +141,4 @@ std::vector<unsigned char> EncodeJpeg(int width, int height, int components,
     return jpeg;
 }
 
-}  // namespace platform
+}  // namespace resources

@@ -7,7 +7,7 @@
 #include "cli/Output.h"
 #include "cli/PasswordInput.h"
 #include "cli/PasswordLine.h"
-#include "cli/TerminalRestore.h"
+#include "cli/linux/TerminalRestore.h"
 #include "platform/File.h"
 
 namespace cli {

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace platform {
+namespace resources {
 
 struct DecodedImage {
     int Width = 0;
@@ -30,4 +30,4 @@ std::optional<DecodedImage> DecodeJpeg(std::span<const unsigned char> bytes);
 std::vector<unsigned char> EncodeJpeg(int width, int height, int components,
                                       std::span<const unsigned char> samples, int quality);
 
-}  // namespace platform
+}  // namespace resources
