@@ -2,7 +2,6 @@
 
 #include "platform/windows/LongPath.h"
 #include "platform/windows/Utf16.h"
-#include "ui/win32/Main.h"
 
 namespace win32 {
 
@@ -59,6 +58,24 @@ bool HandOverToRunningWindow(const std::vector<std::string>& commandLine) {
     return SendMessageTimeoutW(running, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
                                SMTO_ABORTIFHUNG, kWaitMs, &taken) != 0 &&
            taken == TRUE;
+}
+
+std::optional<std::vector<std::string>> HandedOverCommandLine(const COPYDATASTRUCT& data) {
+    if (data.dwData != kHandOverCommandLine) {
+        return std::nullopt;
+    }
+    const char* bytes = static_cast<const char*>(data.lpData);
+    std::vector<std::string> words;
+    std::string word;
+    for (DWORD i = 0; i < data.cbData; ++i) {
+        if (bytes[i] == '\0') {
+            words.push_back(std::move(word));
+            word.clear();
+        } else {
+            word += bytes[i];
+        }
+    }
+    return words;
 }
 
 }  // namespace win32

@@ -5,10 +5,16 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace win32 {
+
+// The window class, found by a second start.
+inline constexpr wchar_t kMainWindowClass[] = L"TfrmMain";
+// Sent with WM_COPYDATA by a second start that hands its command line over.
+inline constexpr ULONG_PTR kHandOverCommandLine = 0x51565231;  // "QVR1"
 
 // Held from the look for a running window until this start's own window exists,
 // so of several starts at once the first makes the window and the rest find it.
@@ -30,5 +36,9 @@ class StartLock {
 // it back: one window per session); false when there is none or it is busy with a
 // batch, and this start opens its own window.
 bool HandOverToRunningWindow(const std::vector<std::string>& commandLine);
+
+// The command line a second start handed over, words separated by NULs; nothing
+// when `data` is not a hand-over.
+std::optional<std::vector<std::string>> HandedOverCommandLine(const COPYDATASTRUCT& data);
 
 }  // namespace win32

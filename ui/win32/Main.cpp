@@ -17,6 +17,7 @@
 #include "ui/win32/BarPercent.h"
 #include "ui/win32/ControlIds.h"
 #include "ui/win32/ControlName.h"
+#include "ui/win32/HandOver.h"
 #include "ui/win32/Layout.h"
 #include "ui/win32/PathCell.h"
 #include "ui/win32/WindowFont.h"
@@ -157,18 +158,18 @@ TfrmMain::TfrmMain(HINSTANCE instance, const std::vector<std::string>& commandLi
                                                IMAGE_ICON, smallSize, smallSize, LR_DEFAULTCOLOR));
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    if (!GetClassInfoExW(instance, kMainWindowClass, &windowClass)) {
+    if (!GetClassInfoExW(instance, win32::kMainWindowClass, &windowClass)) {
         windowClass.lpfnWndProc = WindowProcedure;
         windowClass.hInstance = instance;
         windowClass.hIcon = icon_;
         windowClass.hIconSm = smallIcon_;
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = kMainWindowClass;
+        windowClass.lpszClassName = win32::kMainWindowClass;
         RegisterClassExW(&windowClass);
     }
     palette_.Choose(HighContrast());
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
-    CreateWindowExW(0, kMainWindowClass, Wide(kWindowTitle).c_str(), win32::kWindowStyle,
+    CreateWindowExW(0, win32::kMainWindowClass, Wide(kWindowTitle).c_str(), win32::kWindowStyle,
                     CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, this);
     win32::SetControlName(window_, L"frmMain");
     BuildControls();
@@ -589,26 +590,15 @@ void TfrmMain::N7Click() {
     }
 }
 
-// A second start's command line, words separated by NULs: its files join the list
-// with its own operation word, the way a start's command line adds them.
-// A start without files only brings the window back. A window that runs a batch
-// takes nothing: the start opens a window of its own.
+// A second start's files join the list with its own operation word, the way a
+// start's command line adds them. A start without files only brings the window
+// back. A window that runs a batch takes nothing: the start opens a window of its own.
 bool TfrmMain::TakeHandedOver(const COPYDATASTRUCT& data) {
-    if (data.dwData != kHandOverCommandLine || !logic_->AcceptsFiles()) {
+    const auto words = win32::HandedOverCommandLine(data);
+    if (!words || !logic_->AcceptsFiles()) {
         return false;
     }
-    const char* bytes = static_cast<const char*>(data.lpData);
-    std::vector<std::string> words;
-    std::string word;
-    for (DWORD i = 0; i < data.cbData; ++i) {
-        if (bytes[i] == '\0') {
-            words.push_back(std::move(word));
-            word.clear();
-        } else {
-            word += bytes[i];
-        }
-    }
-    logic_->AddCommandLine(words);
+    logic_->AddCommandLine(*words);
     RestoreWindow();
     return true;
 }

@@ -19,11 +19,6 @@
 
 class TfrmAbout;
 
-// Sent with WM_COPYDATA by a second start that hands its command line over.
-inline constexpr ULONG_PTR kHandOverCommandLine = 0x51565231;  // "QVR1"
-// The window class, found by a second start.
-inline constexpr wchar_t kMainWindowClass[] = L"TfrmMain";
-
 class TfrmMain : private MainWindowView {
   public:
     // `commandLine` holds the program's arguments without its own name, as UTF-8.
