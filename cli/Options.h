@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/Result.h"
+#include "log/Log.h"
 #include "worker/BatchOperation.h"
 
 namespace cli {
@@ -30,7 +31,7 @@ struct Options {
     bool askPassword = false;
     // "-" reads standard input.
     std::optional<std::string> passwordFile;
-    std::string logPath = "trace.log";
+    std::string logPath = kTraceLogName;
     // Set by --log; the default log is not the user's own choice.
     bool logChosen = false;
     bool quiet = false;

@@ -61,7 +61,10 @@ class KALD_LOG {
     std::mutex lock_;
 };
 
-// The program's one log, level 1. Each program opens it on "trace.log" in the
-// current directory (or the path its user chose) first thing at start-up; the
-// windows only once there is something to record.
+// The trace log's name: each program opens it in the current directory unless
+// its user chose another path.
+inline constexpr char kTraceLogName[] = "trace.log";
+
+// The program's one log, level 1, opened first thing at start-up; the windows
+// only once there is something to record.
 extern KALD_LOG TraceLog;

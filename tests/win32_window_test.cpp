@@ -330,10 +330,10 @@ TEST_F(Win32WindowTest, GeometryIsTheDesignScaledToTheWindowsDpi) {
         RECT suggested{0, 0, 100, 100};
         SendMessageW(frmMain.Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
                      reinterpret_cast<LPARAM>(&suggested));
-        for (const win32::Place& place : win32::MainWindowPlaces()) {
-            EXPECT_TRUE(SameRect(ClientRect(Control(place.Name)),
-                                 win32::ClientRectOf(win32::MainWindowPlaces(), place.Name, dpi)))
-                << platform::Narrow(place.Name) << " at " << dpi << " DPI";
+        for (const ControlPlace& place : MainWindowPlaces()) {
+            EXPECT_TRUE(SameRect(ClientRect(Control(platform::Widen(place.Name).c_str())),
+                                 win32::ClientRectOf(MainWindowPlaces(), place.Name, dpi)))
+                << place.Name << " at " << dpi << " DPI";
         }
         RECT client;
         GetClientRect(frmMain.Handle(), &client);
@@ -348,11 +348,11 @@ TEST_F(Win32WindowTest, GeometryIsTheDesignScaledToTheWindowsDpi) {
         EXPECT_EQ(font.lfHeight, -win32::Scaled(12, dpi));
     }
     // The design's numbers themselves, at 96 DPI and doubled.
-    EXPECT_TRUE(SameRect(win32::ClientRectOf(win32::MainWindowPlaces(), L"B_lock", 96),
-                         RECT{36, 34, 93, 51}));
-    EXPECT_TRUE(SameRect(win32::ClientRectOf(win32::MainWindowPlaces(), L"E_pwd", 192),
-                         RECT{560, 70, 818, 112}));
-    EXPECT_TRUE(SameRect(win32::ClientRectOf(win32::MainWindowPlaces(), L"b_start", 192),
+    EXPECT_TRUE(
+        SameRect(win32::ClientRectOf(MainWindowPlaces(), "B_lock", 96), RECT{36, 34, 93, 51}));
+    EXPECT_TRUE(
+        SameRect(win32::ClientRectOf(MainWindowPlaces(), "E_pwd", 192), RECT{560, 70, 818, 112}));
+    EXPECT_TRUE(SameRect(win32::ClientRectOf(MainWindowPlaces(), "b_start", 192),
                          RECT{560, 468, 710, 518}));
 }
 

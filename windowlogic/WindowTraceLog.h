@@ -7,7 +7,7 @@
 
 #include <string>
 
-inline constexpr char kTraceLogName[] = "trace.log";
+#include "log/Log.h"
 
 // "trace.log" in the current folder, else in `stateFolder` (none when empty).
 void PlaceWindowTraceLog(const std::string& stateFolder);

@@ -9,9 +9,11 @@
 #include <string>
 
 #include "platform/Executable.h"
-#include "resources/JpegImage.h"
 #include "platform/VersionInfo.h"
+#include "resources/JpegImage.h"
+#include "ui/qt/DesignPlace.h"
 #include "ui/qt/WindowLook.h"
+#include "windowlogic/AboutTexts.h"
 
 #ifndef QUORVEL_HOMEPAGE
 #error "QUORVEL_HOMEPAGE must be defined by the build"
@@ -19,11 +21,14 @@
 
 namespace {
 
-QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent, int left, int top) {
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QLabel* NamedLabel(const char* name, const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
-    label->move(left, top);
-    label->adjustSize();
+    PlaceLabel(*label, AboutWindowPlaces(), name);
     return label;
 }
 
@@ -40,18 +45,18 @@ QPixmap PictureFrom(std::span<const unsigned char> jpeg) {
 
 TfrmAbout::TfrmAbout(std::span<const unsigned char> picture, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(QStringLiteral("关于"));
+    setWindowTitle(Text(kAboutTitle));
     ApplyWindowLook(*this);
     // Closing the main window ends the program even while this one is open.
     setAttribute(Qt::WA_QuitOnClose, false);
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, 129, 129);
+    PlaceWidget(*Image1, AboutWindowPlaces(), "Image1");
     Image1->setPixmap(PictureFrom(picture));
-    Image1->setAccessibleName(QStringLiteral("Quorvel 图片"));
+    Image1->setAccessibleName(Text(kPictureName));
 
-    RzLabel1 = NamedLabel("RzLabel1", QStringLiteral("Quorvel"), this, 152, 20);
+    RzLabel1 = NamedLabel("RzLabel1", Text(kProductCaption), this);
     QFont title = RzLabel1->font();
     title.setPixelSize(28);
     title.setBold(true);
@@ -61,10 +66,10 @@ TfrmAbout::TfrmAbout(std::span<const unsigned char> picture, QWidget* parent) : 
     RzLabel1->setPalette(maroon);
     RzLabel1->adjustSize();
 
-    RzLabel2 = NamedLabel("RzLabel2", QStringLiteral("版本"), this, 152, 76);
-    L_ver = NamedLabel("L_ver", QString(), this, 200, 76);
-    L_ver->setMinimumWidth(140);
-    RzLabel7 = NamedLabel("RzLabel7", QStringLiteral("网站"), this, 152, 100);
+    RzLabel2 = NamedLabel("RzLabel2", Text(kVersionCaption), this);
+    L_ver = NamedLabel("L_ver", QString(), this);
+    L_ver->setMinimumWidth(PlaceOf(AboutWindowPlaces(), "L_ver")->Width);
+    RzLabel7 = NamedLabel("RzLabel7", Text(kWebsiteCaption), this);
     const QString homepage = QStringLiteral(QUORVEL_HOMEPAGE);
     // A link takes the application's link colour unless it names its own: the
     // window's, which stands out from the beige whatever the desktop's theme.
@@ -72,19 +77,19 @@ TfrmAbout::TfrmAbout(std::span<const unsigned char> picture, QWidget* parent) : 
         NamedLabel("RzURLLabel1",
                    QStringLiteral("<a href=\"%1\" style=\"color: %2\">%1</a>")
                        .arg(homepage.toHtmlEscaped(), palette().color(QPalette::Link).name()),
-                   this, 200, 100);
+                   this);
     RzURLLabel1->setTextFormat(Qt::RichText);
     RzURLLabel1->setOpenExternalLinks(true);
-    RzURLLabel1->setAccessibleDescription(QStringLiteral("在浏览器中打开网站"));
+    RzURLLabel1->setAccessibleDescription(Text(kWebsiteDescription));
     RzURLLabel1->adjustSize();
 
-    B_ok = new QPushButton(QStringLiteral("确定"), this);
+    B_ok = new QPushButton(Text(kOkCaption), this);
     B_ok->setObjectName(QStringLiteral("B_ok"));
-    B_ok->setGeometry(264, 190, 75, 25);
+    PlaceWidget(*B_ok, AboutWindowPlaces(), "B_ok");
     connect(B_ok, &QPushButton::clicked, this, &TfrmAbout::B_okClick);
 
     // 358 x 261 with a typical frame and title bar.
-    setFixedSize(350, 227);
+    setFixedSize(kAboutClientSize.Width, kAboutClientSize.Height);
     DrawFromWindowPalette(*this);
 }
 

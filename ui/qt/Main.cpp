@@ -34,6 +34,7 @@
 #include "engine/FileFormat.h"
 #include "platform/Executable.h"
 #include "ui/qt/About.h"
+#include "ui/qt/DesignPlace.h"
 #include "ui/qt/DesktopSession.h"
 #include "ui/qt/PasswordAccessibility.h"
 #include "ui/qt/PasswordText.h"
@@ -44,9 +45,6 @@
 #include "windowlogic/WindowTexts.h"
 
 namespace {
-
-constexpr int kButtonHeight = 25;
-constexpr int kButtonWidth = 75;
 
 enum Column { kPathColumn = 0, kOperationColumn = 1, kStatusColumn = 2 };
 
@@ -79,16 +77,21 @@ Widget* Named(Widget* widget, const char* name) {
     return widget;
 }
 
-QLabel* PlacedLabel(const char* text, QWidget* parent, int left, int top) {
+// At the design's place for its name, relative to its parent.
+template <typename Widget>
+Widget* Placed(Widget* widget) {
+    PlaceWidget(*widget, MainWindowPlaces(), widget->objectName().toStdString());
+    return widget;
+}
+
+QLabel* PlacedLabel(const char* text, QWidget* parent, const char* name) {
     auto* label = new QLabel(Text(text), parent);
-    label->move(left, top);
-    label->adjustSize();
+    PlaceLabel(*label, MainWindowPlaces(), name);
     return label;
 }
 
-QProgressBar* NewBar(QWidget* parent, const char* name, int top) {
-    auto* bar = Named(new QProgressBar(parent), name);
-    bar->setGeometry(208, top, 201, 16);
+QProgressBar* NewBar(QWidget* parent, const char* name) {
+    auto* bar = Placed(Named(new QProgressBar(parent), name));
     bar->setRange(0, kBarMaximum);
     bar->setValue(0);
     return bar;
@@ -176,36 +179,35 @@ void TfrmMain::BuildControls() {
     setCentralWidget(client);
     client->setAutoFillBackground(true);
 
-    RzGroupBox1 = Named(new QGroupBox(client), "RzGroupBox1");
-    RzGroupBox1->setGeometry(8, 6, 417, 217);
+    RzGroupBox1 = Placed(Named(new QGroupBox(client), "RzGroupBox1"));
 
     RzGroupBox2 = Named(new QGroupBox(Text(kOperationGroupCaption), RzGroupBox1), "RzGroupBox2");
-    RzGroupBox2->setGeometry(12, 12, 185, 45);
+    Placed(RzGroupBox2);
     B_lock = Named(new QRadioButton(Text(kEncryptCaption), RzGroupBox2), "B_lock");
-    B_lock->setGeometry(16, 16, 57, 17);
+    Placed(B_lock);
     B_lock->setChecked(logic_->Operation() == BatchOperation::Encrypt);
     b_unlock = Named(new QRadioButton(Text(kDecryptCaption), RzGroupBox2), "b_unlock");
-    b_unlock->setGeometry(96, 16, 57, 17);
+    Placed(b_unlock);
 
     RzGroupBox3 = Named(new QGroupBox(Text(kGradeGroupCaption), RzGroupBox1), "RzGroupBox3");
-    RzGroupBox3->setGeometry(12, 57, 185, 45);
-    PlacedLabel(kGradeLowCaption, RzGroupBox3, 8, 18);
+    Placed(RzGroupBox3);
+    PlacedLabel(kGradeLowCaption, RzGroupBox3, "RzLabel3");
     b_grade = Named(new QSlider(Qt::Horizontal, RzGroupBox3), "b_grade");
-    b_grade->setGeometry(24, 16, 129, 22);
+    Placed(b_grade);
     b_grade->setRange(MIN_GRADE, MAX_GRADE);
     b_grade->setValue(logic_->Grade());
     b_grade->setTickPosition(QSlider::TicksBelow);
     b_grade->setTickInterval(1);
     b_grade->setPageStep(1);
-    PlacedLabel(kGradeHighCaption, RzGroupBox3, 152, 18);
+    PlacedLabel(kGradeHighCaption, RzGroupBox3, "RzLabel4");
 
     RzGroupBox4 = Named(new QGroupBox(Text(kPasswordGroupCaption), RzGroupBox1), "RzGroupBox4");
-    RzGroupBox4->setGeometry(208, 12, 201, 45);
+    Placed(RzGroupBox4);
     b_pwd = Named(new QCheckBox(Text(kUsePasswordCaption), RzGroupBox4), "b_pwd");
-    b_pwd->setGeometry(8, 18, 49, 17);
+    Placed(b_pwd);
     b_pwd->setChecked(logic_->UsePassword());
     E_pwd = Named(new QLineEdit(RzGroupBox4), "E_pwd");
-    E_pwd->setGeometry(64, 17, 129, 21);
+    Placed(E_pwd);
     E_pwd->setEnabled(logic_->PasswordFieldEnabled());
     E_pwd->setEchoMode(QLineEdit::Password);
     E_pwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));  // '*'
@@ -215,11 +217,11 @@ void TfrmMain::BuildControls() {
     E_pwd->setValidator(passwordValidator_);
     E_pwd->setToolTip(Text(kPasswordHint));
 
-    PB_single = NewBar(RzGroupBox1, "PB_single", 65);
-    PB_total = NewBar(RzGroupBox1, "PB_total", 83);
+    PB_single = NewBar(RzGroupBox1, "PB_single");
+    PB_total = NewBar(RzGroupBox1, "PB_total");
 
     L_filelist = Named(new QTreeWidget(RzGroupBox1), "L_filelist");
-    L_filelist->setGeometry(8, 112, 401, 97);
+    Placed(L_filelist);
     L_filelist->setRootIsDecorated(false);
     L_filelist->setUniformRowHeights(true);
     L_filelist->setAllColumnsShowFocus(true);
@@ -228,21 +230,21 @@ void TfrmMain::BuildControls() {
     L_filelist->setHeaderLabels(
         {Text(kPathColumnCaption), Text(kOperationColumnCaption), Text(kStatusColumnCaption)});
     L_filelist->header()->setStretchLastSection(false);
-    L_filelist->setColumnWidth(kPathColumn, 180);
-    L_filelist->setColumnWidth(kOperationColumn, 60);
-    L_filelist->setColumnWidth(kStatusColumn, 151);
+    for (const int column : {kPathColumn, kOperationColumn, kStatusColumn}) {
+        L_filelist->setColumnWidth(column, kListColumnWidths[column]);
+    }
     L_filelist->setAcceptDrops(true);
     L_filelist->viewport()->installEventFilter(this);
 
     b_replace = Named(new QCheckBox(Text(kReplaceCaption), client), "b_replace");
-    b_replace->setGeometry(8, 234, 115, 17);
+    Placed(b_replace);
     b_replace->setChecked(logic_->Replace());
     b_chose = Named(new QPushButton(Text(kChooseCaption), client), "b_chose");
-    b_chose->setGeometry(184, 234, 97, kButtonHeight);
+    Placed(b_chose);
     b_start = Named(new QPushButton(Text(kStartCaption), client), "b_start");
-    b_start->setGeometry(280, 234, kButtonWidth, kButtonHeight);
+    Placed(b_start);
     b_exit = Named(new QPushButton(Text(kExitCaption), client), "b_exit");
-    b_exit->setGeometry(352, 234, kButtonWidth, kButtonHeight);
+    Placed(b_exit);
     // Enter presses a focused button as Space does; outside a dialog only an
     // auto-default button takes it.
     for (QPushButton* button : {b_chose, b_start, b_exit}) {
@@ -254,7 +256,7 @@ void TfrmMain::BuildControls() {
     OpenDlg->setSizeGripEnabled(true);
 
     // 443 x 315 with a typical frame and title bar around the menu and this area.
-    client->setFixedSize(435, 262);
+    client->setFixedSize(kMainClientSize.Width, kMainClientSize.Height);
 }
 
 void TfrmMain::BuildMenu() {

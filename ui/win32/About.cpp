@@ -13,6 +13,7 @@
 #include "ui/win32/WicPicture.h"
 #include "ui/win32/WindowFont.h"
 #include "ui/win32/WindowLook.h"
+#include "windowlogic/AboutTexts.h"
 
 #ifndef QUORVEL_HOMEPAGE
 #error "QUORVEL_HOMEPAGE must be defined by the build"
@@ -22,13 +23,6 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"TfrmAbout";
 constexpr COLORREF kMaroon = RGB(128, 0, 0);
-
-constexpr win32::Place kPlaces[] = {
-    {L"Image1", nullptr, 0, 0, 129, 129},     {L"RzLabel1", nullptr, 152, 20, 190, 40},
-    {L"RzLabel2", nullptr, 152, 76, 44, 18},  {L"L_ver", nullptr, 200, 76, 140, 18},
-    {L"RzLabel7", nullptr, 152, 100, 44, 18}, {L"RzURLLabel1", nullptr, 200, 100, 148, 18},
-    {L"B_ok", nullptr, 264, 190, 75, 25},
-};
 
 std::wstring Homepage() {
     return platform::Widen(QUORVEL_HOMEPAGE);
@@ -49,8 +43,9 @@ TfrmAbout::TfrmAbout(HINSTANCE instance, HWND owner, std::span<const unsigned ch
     }
     palette_.Choose(win32::SystemHighContrast());
     picture_ = win32::DecodePicture(picture);
-    window_ = CreateWindowExW(0, kClassName, L"关于", win32::kWindowStyle, CW_USEDEFAULT,
-                              CW_USEDEFAULT, 0, 0, owner, nullptr, instance, this);
+    window_ =
+        CreateWindowExW(0, kClassName, platform::Widen(kAboutTitle).c_str(), win32::kWindowStyle,
+                        CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner, nullptr, instance, this);
     win32::SetControlName(window_, L"frmAbout");
     BuildControls();
     Layout(static_cast<int>(GetDpiForWindow(window_)));
@@ -77,24 +72,22 @@ void TfrmAbout::BuildControls() {
         win32::SetControlName(control, name);
         return control;
     };
-    Image1 = make(WC_STATICW, L"Quorvel 图片", SS_BITMAP | SS_REALSIZECONTROL, 0, L"Image1");
+    Image1 = make(WC_STATICW, platform::Widen(kPictureName).c_str(), SS_BITMAP | SS_REALSIZECONTROL,
+                  0, L"Image1");
     SendMessageW(Image1, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture_));
-    RzLabel1 = make(WC_STATICW, L"Quorvel", SS_LEFT, 0, L"RzLabel1");
-    RzLabel2 = make(WC_STATICW, L"版本", SS_LEFT, 0, L"RzLabel2");
+    RzLabel1 = make(WC_STATICW, platform::Widen(kProductCaption).c_str(), SS_LEFT, 0, L"RzLabel1");
+    RzLabel2 = make(WC_STATICW, platform::Widen(kVersionCaption).c_str(), SS_LEFT, 0, L"RzLabel2");
     L_ver = make(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0, L"L_ver");
-    RzLabel7 = make(WC_STATICW, L"网站", SS_LEFT, 0, L"RzLabel7");
+    RzLabel7 = make(WC_STATICW, platform::Widen(kWebsiteCaption).c_str(), SS_LEFT, 0, L"RzLabel7");
     const std::wstring homepage = Homepage();
     const std::wstring link = L"<a href=\"" + homepage + L"\">" + homepage + L"</a>";
     RzURLLabel1 = make(WC_LINK, link.c_str(), WS_TABSTOP, 0, L"RzURLLabel1");
-    B_ok = make(WC_BUTTONW, L"确定", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, L"B_ok");
+    B_ok = make(WC_BUTTONW, platform::Widen(kOkCaption).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON,
+                IDOK, L"B_ok");
 }
 
 void TfrmAbout::Layout(int dpi) {
-    for (const win32::Place& place : kPlaces) {
-        const RECT rect = win32::ClientRectOf(kPlaces, place.Name, dpi);
-        SetWindowPos(win32::FindControl(window_, place.Name), nullptr, rect.left, rect.top,
-                     rect.right - rect.left, rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    win32::PlaceControls(window_, AboutWindowPlaces(), dpi);
     for (HFONT old : {font_, titleFont_}) {
         if (old != nullptr) {
             DeleteObject(old);
@@ -104,7 +97,7 @@ void TfrmAbout::Layout(int dpi) {
     titleFont_ = win32::CreateUiFont(28, dpi, true);
     win32::SetFontOnChildren(window_, font_);
     SendMessageW(RzLabel1, WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_), TRUE);
-    win32::FitClientArea(window_, win32::kAboutClientSize, dpi);
+    win32::FitClientArea(window_, kAboutClientSize, dpi);
 }
 
 void TfrmAbout::Show() {

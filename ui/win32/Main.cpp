@@ -307,14 +307,9 @@ void TfrmMain::BuildMenu() {
 }
 
 void TfrmMain::Layout(int dpi) {
-    for (const win32::Place& place : win32::MainWindowPlaces()) {
-        const RECT rect = win32::ClientRectOf(win32::MainWindowPlaces(), place.Name, dpi);
-        SetWindowPos(win32::FindControl(window_, place.Name), nullptr, rect.left, rect.top,
-                     rect.right - rect.left, rect.bottom - rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    const int widths[] = {180, 60, 151};
+    win32::PlaceControls(window_, MainWindowPlaces(), dpi);
     for (int column = 0; column < 3; ++column) {
-        ListView_SetColumnWidth(L_filelist, column, win32::Scaled(widths[column], dpi));
+        ListView_SetColumnWidth(L_filelist, column, win32::Scaled(kListColumnWidths[column], dpi));
     }
     SendMessageW(b_grade, TBM_SETTHUMBLENGTH, static_cast<WPARAM>(win32::Scaled(14, dpi)), 0);
     if (font_ != nullptr) {
@@ -322,7 +317,7 @@ void TfrmMain::Layout(int dpi) {
     }
     font_ = win32::CreateUiFont(12, dpi);
     win32::SetFontOnChildren(window_, font_);
-    win32::FitClientArea(window_, win32::kMainClientSize, dpi);
+    win32::FitClientArea(window_, kMainClientSize, dpi);
 }
 
 void TfrmMain::BuildTrayIcon() {

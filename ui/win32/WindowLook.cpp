@@ -4,9 +4,9 @@
 
 namespace win32 {
 
-void FitClientArea(HWND window, SIZE client, int dpi) {
-    const int width = Scaled(client.cx, dpi);
-    const int height = Scaled(client.cy, dpi);
+void FitClientArea(HWND window, ClientSize client, int dpi) {
+    const int width = Scaled(client.Width, dpi);
+    const int height = Scaled(client.Height, dpi);
     // Measured, not computed: a menu bar's height need not follow the DPI (Wine's
     // does not), and a narrow window wraps it. Twice, for a bar that rewraps.
     for (int pass = 0; pass < 2; ++pass) {

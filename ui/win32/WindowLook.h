@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include "windowlogic/WindowGeometry.h"
+
 namespace win32 {
 
 inline constexpr COLORREF kBackground = RGB(214, 213, 192);
@@ -11,7 +13,7 @@ inline constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | 
 
 // Sizes `window` so that its client area is `client` of the design scaled to `dpi`,
 // whatever its frame and menu bar take.
-void FitClientArea(HWND window, SIZE client, int dpi);
+void FitClientArea(HWND window, ClientSize client, int dpi);
 
 // After a DPI change: the window goes where Windows suggests (WM_DPICHANGED's
 // rectangle in `suggested`), keeping the size its layout gave it.
