@@ -64,12 +64,13 @@ check: deps
 	@cmake --build $(CHECK_DIR)
 	ctest --test-dir $(CHECK_DIR) --output-on-failure --label-exclude slow --parallel $$(nproc)
 
-# The formatting check, the whole suite, the build without the window, then again
-# under AddressSanitizer with UndefinedBehaviorSanitizer and under ThreadSanitizer
-# (the slow large-file test runs once, in the plain build; the window tests skip
-# ThreadSanitizer, which cannot see Qt's own uninstrumented locks), then a short
-# round of every fuzz target, then the Windows build under Wine.
+# The formatting check, make tidy, the whole suite, the build without the window,
+# then again under AddressSanitizer with UndefinedBehaviorSanitizer and under
+# ThreadSanitizer (the slow large-file test runs once, in the plain build; the
+# window tests skip ThreadSanitizer, which cannot see Qt's own uninstrumented
+# locks), then a short round of every fuzz target, then the Windows build under Wine.
 test: build check-format
+	@$(MAKE) --no-print-directory tidy
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
 	@$(MAKE) --no-print-directory nogui
 	@$(MAKE) --no-print-directory sanitize
@@ -199,12 +200,15 @@ reproducible: package windows-build
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.h')
 
-# The checks of .clang-tidy over the core and the CLI, with the plain build's compile
-# commands (so without the Windows twins and the Windows-only table dumper).
+# The checks and naming rules of .clang-tidy over the core, the CLI and the window's
+# logic, with the plain build's compile commands (so without the Windows twins and
+# the Windows-only table dumper), two files at a time.
+TIDY_SOURCES = $$(git ls-files 'platform/*.cpp' 'log/*.cpp' 'engine/*.cpp' 'worker/*.cpp' 'cli/*.cpp' \
+		'windowlogic/*.cpp' ':!:*/windows/*' ':!:platform/cp936/*')
 tidy: build
 	@scripts/install-deps.sh $(LINT_DEPS)
-	clang-tidy -p $(BUILD_DIR) --quiet $$(git ls-files 'platform/*.cpp' 'log/*.cpp' 'engine/*.cpp' \
-		'worker/*.cpp' 'cli/*.cpp' ':!:*/windows/*' ':!:platform/cp936/*')
+	@echo "clang-tidy over the core, the CLI and the window's logic"
+	@printf '%s\n' $(TIDY_SOURCES) | xargs -P $$(nproc) -n 4 clang-tidy -p $(BUILD_DIR) --quiet
 
 clean:
 	rm -rf $(BUILD_DIR) $(CHECK_DIR) $(ASAN_DIR) $(TSAN_DIR) $(PACKAGE_DIR) $(FUZZ_DIR) $(NOGUI_DIR) $(WINDOWS_DIR)

@@ -35,9 +35,9 @@ CheckOutcome CheckFiles(const std::vector<std::string>& files, const CheckedPass
             }
             continue;
         }
-        const double start = platform::monotonic_seconds();
+        const double start = platform::MonotonicSeconds();
         const HeadCheck check = CheckHead(path, password);
-        const double seconds = platform::monotonic_seconds() - start;
+        const double seconds = platform::MonotonicSeconds() - start;
         ++outcome.Checked;
         if (check.Opens()) {
             ++outcome.Opening;

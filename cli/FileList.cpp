@@ -85,7 +85,7 @@ Result<std::vector<std::string>> ReadNameList(const std::string& path, char sepa
     int error = 0;
     for (;;) {
         std::size_t count = 0;
-        error = standardInput ? platform::read_some(STDIN_FILENO, chunk.data(), kChunk, count)
+        error = standardInput ? platform::ReadSomeFrom(STDIN_FILENO, chunk.data(), kChunk, count)
                               : file.ReadSome(chunk.data(), kChunk, count);
         if (error == EINTR && !StopFlag().load()) {
             continue;

@@ -6,16 +6,16 @@ namespace {
 
 // The passages each system words its own way, as twins.
 struct Passages {
-    const char* recursive;
-    const char* nullSeparated;
-    const char* askPassword;
-    const char* wildcards;
-    const char* passwordPrivacy;
-    const char* resultKeeps;
-    const char* namesShown;
-    const char* stopping;
-    const char* stoppedStatus;
-    const char* examples;
+    const char* Recursive;
+    const char* NullSeparated;
+    const char* AskPassword;
+    const char* Wildcards;
+    const char* PasswordPrivacy;
+    const char* ResultKeeps;
+    const char* NamesShown;
+    const char* Stopping;
+    const char* StoppedStatus;
+    const char* Examples;
 };
 
 constexpr Passages kLinux = {
@@ -133,7 +133,7 @@ given, whether it is the right one; a damaged header is named as such. It
 writes nothing: no result, no temporary file, no trace log. The rest of a file
 cannot be checked, as the format stores no length or checksum.
 )";
-    text += own.wildcards;
+    text += own.Wildcards;
     text += R"(
 Quorvel's protection is obfuscation, not strong cryptography: it keeps casual
 eyes out, not a determined attacker.
@@ -143,13 +143,13 @@ Options:
                          reads the grade from the file
   -r, --replace          put the result in place of the source (not for check)
 )";
-    text += own.recursive;
+    text += own.Recursive;
     text += R"(      --files-from F     more FILEs, one a line, from file F ("-": standard
                          input), for lists too long for a command line; F
                          itself is never one of them, even under -R
 )";
-    text += own.nullSeparated;
-    text += own.askPassword;
+    text += own.NullSeparated;
+    text += own.AskPassword;
     text += R"(      --password-file F  the password is the first line of file F ("-": standard
                          input); its line end is removed
       --log FILE         trace log (default "trace.log" in the current
@@ -168,7 +168,7 @@ Without -p or --password-file no password is used. A password has at most 20
 bytes in the GBK (CP936) encoding, e.g. 20 ASCII letters or 10 Chinese
 characters; an empty one (or one of blanks only) is refused.
 )";
-    text += own.passwordPrivacy;
+    text += own.PasswordPrivacy;
     text += R"(
 The result of a file never replaces a file of yours: an existing file under the
 result's name gives way only when it is an older result (a protected file when
@@ -178,7 +178,7 @@ kept when it holds exactly the new result. Otherwise, or where no trash can take
 it, the file is refused and the file in the way is named. A source another
 program has locked is refused as in use.
 )";
-    text += own.resultKeeps;
+    text += own.ResultKeeps;
     text += R"(
 Output: one line per file on standard output, in list order, "FILE: RESULT
 ---耗时 N.NNN 秒"; RESULT is "完成" when the file was done, followed by
@@ -187,7 +187,7 @@ Files are finished in groups (up to 4096 files or 16 MiB, fewer when few files
 may be open) that are flushed to disk together, so a line comes when its group
 is in place. A file that fails for a full disk or too many open files is tried
 once more on its own after its group. )";
-    text += own.namesShown;
+    text += own.NamesShown;
     text += R"(check writes "FILE: 受保护文件 · 等级 9 · 有密码 · 密码正确" (or
 "· 无密码", "· 密码错误"), or what the file is instead: "不是受保护文件",
 "空文件,不是受保护文件", "文件头已损坏 · ..." (cut short, signature, grade or
@@ -198,15 +198,15 @@ one "The file message is error!" entry for every file encrypted: the check that
 the file is not protected yet writes it, and it is no failure.
 
 )";
-    text += own.stopping;
+    text += own.Stopping;
     text += R"(
 Exit status: 0 all files done (check: every FILE is a protected file, and the
 password given opens it), 1 some file refused or failed (check: some FILE is not
 a protected file or the password is wrong; or standard output could not be
 written), 2 usage error, )";
-    text += own.stoppedStatus;
+    text += own.StoppedStatus;
     text += "\nExamples:\n";
-    text += own.examples;
+    text += own.Examples;
     return text;
 }
 

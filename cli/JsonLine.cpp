@@ -22,15 +22,15 @@ void AppendUnicodeEscape(std::string& out, unsigned value) {
 
 std::string JsonString(const std::string& text) {
     std::string out = "\"";
-    platform::for_each_character(text, [&](std::string_view bytes, std::optional<char32_t> c) {
+    platform::ForEachCharacter(text, [&](std::string_view bytes, std::optional<char32_t> c) {
         if (!c) {
             AppendUnicodeEscape(out, 0xDC00 + static_cast<unsigned char>(bytes.front()));
-        } else if (c == U'"' || c == U'\\') {
+        } else if (*c == U'"' || *c == U'\\') {
             out += '\\';
             out += bytes;
-        } else if (const char* escape = platform::short_escape(*c)) {
+        } else if (const char* escape = platform::ShortEscape(*c)) {
             out += escape;
-        } else if (platform::is_control(*c)) {
+        } else if (platform::IsControl(*c)) {
             // C1 controls too: a line shown on a terminal must not drive it.
             AppendUnicodeEscape(out, static_cast<unsigned>(*c));
         } else {

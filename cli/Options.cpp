@@ -7,32 +7,32 @@ namespace cli {
 
 namespace {
 
-enum class Takes { Nothing, Value };
+enum class Argument { Nothing, Value };
 
 struct OptionInfo {
-    char shortName;  // 0 when the option has only a long name
-    const char* longName;
-    Takes takes;
+    char ShortName;  // 0 when the option has only a long name
+    const char* LongName;
+    Argument Takes;
 };
 
 constexpr OptionInfo kOptions[] = {
-    {'g', "grade", Takes::Value},       {'r', "replace", Takes::Nothing},
-    {'R', "recursive", Takes::Nothing}, {0, "files-from", Takes::Value},
-    {'0', "null", Takes::Nothing},      {'p', "ask-password", Takes::Nothing},
-    {0, "password-file", Takes::Value}, {0, "log", Takes::Value},
-    {'q', "quiet", Takes::Nothing},     {0, "json", Takes::Nothing},
-    {'h', "help", Takes::Nothing},      {0, "version", Takes::Nothing},
+    {'g', "grade", Argument::Value},       {'r', "replace", Argument::Nothing},
+    {'R', "recursive", Argument::Nothing}, {0, "files-from", Argument::Value},
+    {'0', "null", Argument::Nothing},      {'p', "ask-password", Argument::Nothing},
+    {0, "password-file", Argument::Value}, {0, "log", Argument::Value},
+    {'q', "quiet", Argument::Nothing},     {0, "json", Argument::Nothing},
+    {'h', "help", Argument::Nothing},      {0, "version", Argument::Nothing},
 };
 
 // What only a command that writes results can use.
 bool IsForWriting(const OptionInfo& option) {
-    const std::string name = option.longName;
+    const std::string name = option.LongName;
     return name == "grade" || name == "replace" || name == "log";
 }
 
 const OptionInfo* FindShort(char name) {
     for (const auto& option : kOptions) {
-        if (option.shortName != 0 && option.shortName == name) {
+        if (option.ShortName != 0 && option.ShortName == name) {
             return &option;
         }
     }
@@ -41,7 +41,7 @@ const OptionInfo* FindShort(char name) {
 
 const OptionInfo* FindLong(const std::string& name) {
     for (const auto& option : kOptions) {
-        if (name == option.longName) {
+        if (name == option.LongName) {
             return &option;
         }
     }
@@ -49,51 +49,51 @@ const OptionInfo* FindLong(const std::string& name) {
 }
 
 std::string Display(const OptionInfo& option) {
-    return std::string("--") + option.longName;
+    return std::string("--") + option.LongName;
 }
 
 // Applies one recognised option.
 Result<Done> Apply(const OptionInfo& option, const std::string& value, Options& options) {
-    const std::string name = option.longName;
+    const std::string name = option.LongName;
     if (name == "grade") {
         const auto grade = ParseGrade(value);
         if (!grade) {
             return UsageError{"invalid grade " + Quoted(value) +
                               " (expected a whole number from 1 to 20)"};
         }
-        options.grade = *grade;
+        options.Grade = *grade;
     } else if (name == "replace") {
-        options.replace = true;
+        options.Replace = true;
     } else if (name == "recursive") {
-        options.recursive = true;
+        options.Recursive = true;
     } else if (name == "files-from") {
         if (value.empty()) {
             return UsageError{"option '--files-from' needs a file name"};
         }
-        options.filesFrom = value;
+        options.FilesFrom = value;
     } else if (name == "null") {
-        options.nullSeparated = true;
+        options.NullSeparated = true;
     } else if (name == "ask-password") {
-        options.askPassword = true;
+        options.AskPassword = true;
     } else if (name == "password-file") {
         if (value.empty()) {
             return UsageError{"option '--password-file' needs a file name"};
         }
-        options.passwordFile = value;
+        options.PasswordFile = value;
     } else if (name == "log") {
         if (value.empty()) {
             return UsageError{"option '--log' needs a file name"};
         }
-        options.logPath = value;
-        options.logChosen = true;
+        options.LogPath = value;
+        options.LogChosen = true;
     } else if (name == "quiet") {
-        options.quiet = true;
+        options.Quiet = true;
     } else if (name == "json") {
-        options.json = true;
+        options.Json = true;
     } else if (name == "help") {
-        options.action = Action::Help;
+        options.Action = Action::Help;
     } else if (name == "version") {
-        options.action = Action::Version;
+        options.Action = Action::Version;
     }
     return Done{};
 }
@@ -150,7 +150,7 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
                 return UsageError{"unknown option " + Quoted("--" + name)};
             }
             std::string value;
-            if (option->takes == Takes::Nothing) {
+            if (option->Takes == Argument::Nothing) {
                 if (equals != std::string::npos) {
                     return UsageError{"option '" + Display(*option) + "' takes no value"};
                 }
@@ -172,7 +172,7 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
                     return UsageError{"unknown option " + Quoted(std::string("-") + arg[k])};
                 }
                 std::string value;
-                if (option->takes == Takes::Value) {
+                if (option->Takes == Argument::Value) {
                     if (k + 1 < arg.size()) {
                         value = arg.substr(k + 1);
                     } else if (i + 1 < args.size()) {
@@ -188,7 +188,7 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
                 }
             }
         }
-        if (options.action != Action::Run) {
+        if (options.Action != Action::Run) {
             return options;
         }
     }
@@ -197,32 +197,32 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
         return UsageError{"no command given (expected 'encrypt', 'decrypt' or 'check')"};
     }
     if (operands.front() == "encrypt") {
-        options.operation = BatchOperation::Encrypt;
+        options.Operation = BatchOperation::Encrypt;
     } else if (operands.front() == "decrypt") {
-        options.operation = BatchOperation::Decrypt;
+        options.Operation = BatchOperation::Decrypt;
     } else if (operands.front() == "check") {
         // Its password is compared as decryption compares it.
-        options.operation = BatchOperation::Decrypt;
-        options.check = true;
+        options.Operation = BatchOperation::Decrypt;
+        options.Check = true;
     } else {
         return UsageError{"unknown command " + Quoted(operands.front()) +
                           " (expected 'encrypt', 'decrypt' or 'check')"};
     }
-    if (options.check && forWriting != nullptr) {
+    if (options.Check && forWriting != nullptr) {
         return UsageError{"option '" + Display(*forWriting) +
                           "' does not apply to 'check', which writes nothing"};
     }
-    options.files.assign(operands.begin() + 1, operands.end());
-    if (options.files.empty() && !options.filesFrom) {
+    options.Files.assign(operands.begin() + 1, operands.end());
+    if (options.Files.empty() && !options.FilesFrom) {
         return UsageError{"no files given"};
     }
-    if (options.nullSeparated && !options.filesFrom) {
+    if (options.NullSeparated && !options.FilesFrom) {
         return UsageError{"option '-0' is for the list of '--files-from'"};
     }
-    if (options.filesFrom == "-" && options.passwordFile == "-") {
+    if (options.FilesFrom == "-" && options.PasswordFile == "-") {
         return UsageError{"the file list and the password cannot both come from standard input"};
     }
-    if (options.askPassword && options.passwordFile) {
+    if (options.AskPassword && options.PasswordFile) {
         return UsageError{"use either '--ask-password' or '--password-file', not both"};
     }
     return options;

@@ -14,28 +14,28 @@ namespace cli {
 enum class Action { Run, Help, Version };
 
 struct Options {
-    Action action = Action::Run;
-    BatchOperation operation = BatchOperation::Encrypt;
+    cli::Action Action = cli::Action::Run;
+    BatchOperation Operation = BatchOperation::Encrypt;
     // The check command: each file's header is read and reported, nothing written.
-    bool check = false;
+    bool Check = false;
     // One JSON object a file instead of the result lines.
-    bool json = false;
-    int grade = 9;
-    bool replace = false;
+    bool Json = false;
+    int Grade = 9;
+    bool Replace = false;
     // A FILE that is a folder stands for the regular files under it.
-    bool recursive = false;
+    bool Recursive = false;
     // More FILEs, one a line, read from this file ("-": standard input).
-    std::optional<std::string> filesFrom;
+    std::optional<std::string> FilesFrom;
     // The list's names end in NUL bytes instead of line ends.
-    bool nullSeparated = false;
-    bool askPassword = false;
+    bool NullSeparated = false;
+    bool AskPassword = false;
     // "-" reads standard input.
-    std::optional<std::string> passwordFile;
-    std::string logPath = kTraceLogName;
+    std::optional<std::string> PasswordFile;
+    std::string LogPath = kTraceLogName;
     // Set by --log; the default log is not the user's own choice.
-    bool logChosen = false;
-    bool quiet = false;
-    std::vector<std::string> files;
+    bool LogChosen = false;
+    bool Quiet = false;
+    std::vector<std::string> Files;
 };
 
 // `args` excludes the program name. --help and --version take effect where they appear.

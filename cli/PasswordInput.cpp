@@ -134,9 +134,9 @@ Result<platform::Secret> AskWith(bool confirm, const PromptReader& ask) {
     if (!failure && confirm && entries[0] != entries[1]) {
         failure = Failure("the two passwords differ");
     }
-    platform::wipe(entries[1]);
+    platform::Wipe(entries[1]);
     if (failure) {
-        platform::wipe(entries[0]);
+        platform::Wipe(entries[0]);
         return std::move(*failure);
     }
     return platform::Secret(std::move(entries[0]));
@@ -159,7 +159,7 @@ Result<platform::Secret> ReadPasswordFile(const std::string& path) {
     const ByteReader read = [&](char& c, int& error) -> long {
         if (next == held) {
             next = 0;
-            error = standardInput ? platform::read_some(STDIN_FILENO, block.data(), kBlock, held)
+            error = standardInput ? platform::ReadSomeFrom(STDIN_FILENO, block.data(), kBlock, held)
                                   : file.ReadSome(block.data(), kBlock, held);
             if (error != 0) {
                 return -1;
@@ -188,17 +188,17 @@ Result<platform::Secret> ReadPasswordFile(const std::string& path) {
     // Room for a byte-order mark and kMaxLine UTF-16 units.
     constexpr std::size_t kFileCap = 2 * kMaxLine + 2;
     const LineEnd end = ReadBytesOfLine(read, bytes, error, true, kFileCap, endsLine);
-    platform::wipe(block);
+    platform::Wipe(block);
     if (end == LineEnd::Interrupted) {
-        platform::wipe(bytes);
+        platform::Wipe(bytes);
         return Interruption();
     }
     if (end == LineEnd::TooLong) {
-        platform::wipe(bytes);
+        platform::Wipe(bytes);
         return Failure(TooLongText("the password file " + name, kFileCap));
     }
     if (end == LineEnd::Error) {
-        platform::wipe(bytes);
+        platform::Wipe(bytes);
         return Failure("can't read the password file " + name + ": " + platform::ErrorText(error));
     }
     if (end == LineEnd::Empty) {
@@ -206,11 +206,11 @@ Result<platform::Secret> ReadPasswordFile(const std::string& path) {
         return Failure("the password file " + name + " is empty");
     }
     auto line = DecodeText(bytes);
-    platform::wipe(bytes);
+    platform::Wipe(bytes);
     // Linux keeps bytes that are not UTF-8 as they are: no password is made of them.
     if (!line || !IsUtf8(*line)) {
         if (line) {
-            platform::wipe(*line);
+            platform::Wipe(*line);
         }
         return Failure("the encoding of the password file " + name + " is not understood" +
                        kEncodingsRead);

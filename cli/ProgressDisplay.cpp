@@ -30,20 +30,20 @@ ProgressDisplay::ProgressDisplay(int fd, std::vector<std::string> paths,
       sizes_(std::move(sizes)),
       decrypting_(decrypting),
       movesCursor_(TerminalMovesCursor(fd)),
-      handle_(platform::new_window_handle()),
-      batchStart_(platform::monotonic_seconds()) {
+      handle_(platform::NewWindowHandle()),
+      batchStart_(platform::MonotonicSeconds()) {
     for (const auto size : sizes_) {
         batchTotal_ += size;
     }
     // The batch runs on this thread, so the receiver draws directly.
-    platform::register_receiver(handle_, [this](unsigned message, std::int64_t wparam,
-                                                std::int64_t) { OnMessage(message, wparam); });
+    platform::RegisterReceiver(handle_, [this](unsigned message, std::int64_t wparam,
+                                               std::int64_t) { OnMessage(message, wparam); });
     MainWindowHandle.store(handle_);
 }
 
 ProgressDisplay::~ProgressDisplay() {
     MainWindowHandle.store(0);
-    platform::unregister_receiver(handle_);
+    platform::UnregisterReceiver(handle_);
     Erase();
 }
 
@@ -52,7 +52,7 @@ void ProgressDisplay::FileStarted(std::size_t index) {
     inFile_ = true;
     fileTotal_ = index < sizes_.size() ? sizes_[index] : 0;
     fileDone_ = 0;
-    fileStart_ = platform::monotonic_seconds();
+    fileStart_ = platform::MonotonicSeconds();
     Draw();
 }
 
@@ -69,7 +69,7 @@ void ProgressDisplay::OnMessage(unsigned message, std::int64_t wparam) {
         // The message counts the header; progress counts the body only.
         const auto head = static_cast<std::int64_t>(HEAD_SIZE);
         fileTotal_ = decrypting_ ? std::max<std::int64_t>(wparam - head, 0) : wparam;
-        fileStart_ = platform::monotonic_seconds();
+        fileStart_ = platform::MonotonicSeconds();
         Draw();
     } else if (message == WM_FILE_PROGRESS) {
         fileDone_ = wparam;
@@ -97,7 +97,7 @@ std::string ProgressDisplay::BatchLine(double now, int width) const {
 }
 
 void ProgressDisplay::Draw() {
-    const double now = platform::monotonic_seconds();
+    const double now = platform::MonotonicSeconds();
     if (lastDraw_ >= 0 && now - lastDraw_ < kRedrawSeconds) {
         return;
     }

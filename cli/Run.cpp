@@ -104,17 +104,17 @@ struct CollectedFiles {
 // under them. Folders that cannot be read are reported here and counted.
 cli::Result<CollectedFiles> CollectFiles(cli::Options& options) {
     CollectedFiles collected;
-    collected.Files = std::move(options.files);
-    if (options.filesFrom) {
-        const char separator = options.nullSeparated ? '\0' : '\n';
-        auto listed = cli::ReadNameList(*options.filesFrom, separator);
+    collected.Files = std::move(options.Files);
+    if (options.FilesFrom) {
+        const char separator = options.NullSeparated ? '\0' : '\n';
+        auto listed = cli::ReadNameList(*options.FilesFrom, separator);
         if (!listed) {
             return listed.Error();
         }
         collected.Files.insert(collected.Files.end(), std::make_move_iterator(listed->begin()),
                                std::make_move_iterator(listed->end()));
     }
-    if (options.recursive) {
+    if (options.Recursive) {
         auto expanded = ExpandFolders(std::move(collected.Files));
         collected.Files = std::move(expanded.Files);
         for (const auto& folder : expanded.Unreadable) {
@@ -137,7 +137,7 @@ std::vector<std::int64_t> SizesOf(const std::vector<std::string>& files) {
         platform::File file;
         platform::FileStatus status;
         const bool known = file.OpenForReading(path) == 0 && file.Status(status) == 0;
-        sizes.push_back(known ? status.size : 0);
+        sizes.push_back(known ? status.Size : 0);
     }
     return sizes;
 }
@@ -149,7 +149,7 @@ int RunCheck(const std::vector<std::string>& files, const BatchSettings& setting
     std::optional<CheckedPassword> password;
     if (settings.UsePassword) {
         password.emplace();
-        password->Fault = HeaderPassword(platform::text_of(settings.Password), password->Bytes);
+        password->Fault = HeaderPassword(platform::TextOf(settings.Password), password->Bytes);
     }
     cli::InstallStopHandlers(false);
     const cli::CheckOutcome outcome =
@@ -181,7 +181,7 @@ int cli::Run(const std::vector<std::string>& args) {
     // become the trace log.
     platform::ReserveStandardDescriptors();
     // A large batch holds many files open at once while it commits them together.
-    platform::raise_descriptor_limit();
+    platform::RaiseDescriptorLimit();
     std::setlocale(LC_ALL, "");
 
     auto parsed = cli::ParseOptions(args);
@@ -189,15 +189,15 @@ int cli::Run(const std::vector<std::string>& args) {
         return UsageFailure(parsed.Error());
     }
     auto& options = *parsed;
-    if (options.json) {
+    if (options.Json) {
         cli::KeepStandardOutputUtf8();
     }
-    if (options.action == cli::Action::Help) {
+    if (options.Action == cli::Action::Help) {
         return FinishOutput(kExitDone, cli::WriteText(stdout, cli::HelpText()));
     }
-    if (options.action == cli::Action::Version) {
+    if (options.Action == cli::Action::Version) {
         // Read from the executable's own version record, as the about window does.
-        const platform::VersionInfo info{platform::own_executable_path()};
+        const platform::VersionInfo info{platform::OwnExecutablePath()};
         return FinishOutput(
             kExitDone,
             cli::WriteText(stdout, "quorvel-cli " + info.StringValue("FileVersion") + "\n"));
@@ -219,17 +219,17 @@ int cli::Run(const std::vector<std::string>& args) {
         return FinishOutput(unreadableFolders == 0 ? kExitDone : kExitFailed);
     }
     // The default log among the files is refused by the job itself, as that one file.
-    if (options.logChosen && LogIsAnInput(options.logPath, files)) {
+    if (options.LogChosen && LogIsAnInput(options.LogPath, files)) {
         return UsageFailure(
-            {"the log file " + cli::Quoted(options.logPath) + " is one of the FILEs", false});
+            {"the log file " + cli::Quoted(options.LogPath) + " is one of the FILEs", false});
     }
-    const bool encrypting = options.operation == BatchOperation::Encrypt;
+    const bool encrypting = options.Operation == BatchOperation::Encrypt;
 
     BatchSettings settings;
-    settings.Grade = options.grade;
-    settings.Replace = options.replace;
-    if (options.passwordFile || options.askPassword) {
-        auto input = options.passwordFile ? cli::ReadPasswordFile(*options.passwordFile)
+    settings.Grade = options.Grade;
+    settings.Replace = options.Replace;
+    if (options.PasswordFile || options.AskPassword) {
+        auto input = options.PasswordFile ? cli::ReadPasswordFile(*options.PasswordFile)
                                           : cli::AskPassword(encrypting);
         if (!input) {
             return input.Error().Interrupted ? StoppedBySignal() : UsageFailure(input.Error());
@@ -240,14 +240,14 @@ int cli::Run(const std::vector<std::string>& args) {
         settings.UsePassword = true;
         settings.Password = std::make_shared<const platform::Secret>(std::move(*input));
     }
-    if (options.check) {
-        return RunCheck(files, settings, options.json, unreadableFolders);
+    if (options.Check) {
+        return RunCheck(files, settings, options.Json, unreadableFolders);
     }
     cli::InstallStopHandlers(false);
 
     // Opened only now, so a usage error leaves no file behind.
     std::string logError;
-    const bool logOpen = TraceLog.Open(options.logPath, logError);
+    const bool logOpen = TraceLog.Open(options.LogPath, logError);
     if (!logOpen) {
         cli::PrintText(stderr, "quorvel-cli: warning: %s; refusals will not be logged\n",
                        logError.c_str());
@@ -255,13 +255,13 @@ int cli::Run(const std::vector<std::string>& args) {
 
     std::unique_ptr<cli::ProgressDisplay> progress;
     // JSON is read by a script, which has no use for bars.
-    if (!options.quiet && !options.json && cli::PrepareProgressTerminal(STDERR_FILENO)) {
+    if (!options.Quiet && !options.Json && cli::PrepareProgressTerminal(STDERR_FILENO)) {
         progress = std::make_unique<cli::ProgressDisplay>(STDERR_FILENO, files, SizesOf(files),
                                                           !encrypting);
     }
     const std::size_t total = files.size();
-    cli::CliBatch batch(std::move(files), options.operation, std::move(settings), stdout,
-                        progress.get(), options.json);
+    cli::CliBatch batch(std::move(files), options.Operation, std::move(settings), stdout,
+                        progress.get(), options.Json);
     // Each file's job turns a failed allocation into that file's failure; one the
     // batch loop itself cannot recover from ends the batch here, its temporary files
     // removed.
@@ -289,7 +289,7 @@ int cli::Run(const std::vector<std::string>& args) {
     if (batch.DoneCount() != total) {
         cli::PrintText(stderr, "quorvel-cli: %zu of %zu files not done%s%s%s\n",
                        total - batch.DoneCount(), total, logOpen ? "; the trace log '" : "",
-                       logOpen ? options.logPath.c_str() : "", logOpen ? "' has the details" : "");
+                       logOpen ? options.LogPath.c_str() : "", logOpen ? "' has the details" : "");
         return FinishOutput(kExitFailed, batch.OutputError());
     }
     if (unreadableFolders > 0) {

@@ -68,7 +68,7 @@ bool IsUtf8(std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
         char32_t codePoint = 0;
         const std::size_t length =
-            ByteAt(text, at) < 0x80 ? 1 : platform::utf8_sequence(text, at, codePoint);
+            ByteAt(text, at) < 0x80 ? 1 : platform::Utf8Sequence(text, at, codePoint);
         if (length == 0) {
             return false;
         }
@@ -105,7 +105,7 @@ std::optional<std::string> DecodeText(std::string_view bytes) {
     if (IsUtf8(bytes)) {
         return std::string(bytes);
     }
-    return platform::non_utf8_text(std::string(bytes));
+    return platform::NonUtf8Text(std::string(bytes));
 }
 
 }  // namespace cli

@@ -79,8 +79,8 @@ std::string Stats(std::int64_t done, std::int64_t total, double bytesPerSecond) 
 
 std::string FitColumns(const std::string& text, int width) {
     struct Piece {
-        std::string bytes;
-        int columns;
+        std::string Bytes;
+        int Columns;
     };
     std::vector<Piece> pieces;
     int used = 0;
@@ -108,16 +108,16 @@ std::string FitColumns(const std::string& text, int width) {
             piece = Piece{text.substr(i, length), CodePointWidth(c)};
         }
         i += valid ? length : 1;
-        if (used + piece.columns > width) {
+        if (used + piece.Columns > width) {
             cut = true;
             break;
         }
-        used += piece.columns;
+        used += piece.Columns;
         pieces.push_back(std::move(piece));
     }
     if (cut && width > 0) {
         while (!pieces.empty() && used + 1 > width) {
-            used -= pieces.back().columns;
+            used -= pieces.back().Columns;
             pieces.pop_back();
         }
         pieces.push_back(Piece{"~", 1});
@@ -125,7 +125,7 @@ std::string FitColumns(const std::string& text, int width) {
     }
     std::string out;
     for (const auto& piece : pieces) {
-        out += piece.bytes;
+        out += piece.Bytes;
     }
     out.append(static_cast<std::size_t>(std::max(width - used, 0)), ' ');
     return out;

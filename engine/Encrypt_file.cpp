@@ -59,7 +59,7 @@ bool GUARD_FILE::CheckEncryptSettings(platform::Secret& passwordBytes) {
     if (UsePassword != 1) {
         return true;
     }
-    switch (HeaderPassword(platform::text_of(Password), passwordBytes)) {
+    switch (HeaderPassword(platform::TextOf(Password), passwordBytes)) {
         case PasswordFault::NotCp936:
             return Refuse(Refusal::BadSettings, FileName + " password can't be written in CP936!",
                           "密码含有GBK编码无法表示的字符");
@@ -105,23 +105,23 @@ bool GUARD_FILE::CheckSource(platform::File& source, platform::FileStatus& statu
         return Refuse(Refusal::CannotOpen, WithReason(FileName + " can't be opened", error),
                       "无法打开文件");
     }
-    if (TraceLog.IsLogFile(status.id)) {
+    if (TraceLog.IsLogFile(status.Id)) {
         return Refuse(Refusal::OwnFile, FileName + " is the trace log!",
                       "这是正在写入的日志文件,不能处理");
     }
-    if (OutputFile && *OutputFile == status.id) {
+    if (OutputFile && *OutputFile == status.Id) {
         return Refuse(Refusal::OwnFile, FileName + " is where the results are written!",
                       "这是正在写入结果的文件,不能处理");
     }
     // The other names would keep the old contents after the rename.
-    if (Replace && status.links > 1) {
+    if (Replace && status.Links > 1) {
         return Refuse(Refusal::HardLinks,
-                      FileName + " has " + std::to_string(status.links) +
+                      FileName + " has " + std::to_string(status.Links) +
                           " hard links and can't be replaced!",
                       "源文件有多个硬链接,替换后其他名称仍是原内容,未做任何改动");
     }
     // Its owner marked it "do not change".
-    if (Replace && platform::is_marked_read_only(FileName)) {
+    if (Replace && platform::IsMarkedReadOnly(FileName)) {
         return Refuse(Refusal::ReadOnly, FileName + " is read-only and can't be replaced!",
                       "源文件是只读文件,不能替换");
     }
@@ -137,7 +137,7 @@ bool GUARD_FILE::CheckSource(platform::File& source, platform::FileStatus& statu
     if (!CheckFinalName()) {
         return false;
     }
-    PostProgress(WM_FILE_BEGIN, status.size);
+    PostProgress(WM_FILE_BEGIN, status.Size);
     return true;
 }
 
@@ -147,7 +147,7 @@ bool GUARD_FILE::CheckResultSize(const platform::FileStatus& status) {
     if (Operation != OP_ENCRYPT) {
         return true;
     }
-    const auto resultSize = static_cast<std::uint64_t>(status.size) + HEAD_SIZE;
+    const auto resultSize = static_cast<std::uint64_t>(status.Size) + HEAD_SIZE;
     if (resultSize <= kSmallestFileSizeLimit) {
         return true;
     }
@@ -190,13 +190,13 @@ bool GUARD_FILE::CheckFinalName() {
         case platform::NameKind::Regular:
             break;
     }
-    if (platform::is_marked_read_only(finalPath)) {
+    if (platform::IsMarkedReadOnly(finalPath)) {
         return inTheWay(" is read-only!", "目标文件 " + finalPath + " 是只读文件");
     }
-    if (TraceLog.IsLogFile(status.id)) {
+    if (TraceLog.IsLogFile(status.Id)) {
         return inTheWay(" is the trace log!", "目标文件 " + finalPath + " 是正在写入的日志文件");
     }
-    if (OutputFile && *OutputFile == status.id) {
+    if (OutputFile && *OutputFile == status.Id) {
         return inTheWay(" is where the results are written!",
                         "目标文件 " + finalPath + " 是正在写入结果的文件");
     }
@@ -204,7 +204,7 @@ bool GUARD_FILE::CheckFinalName() {
         platform::File older;
         older.OpenForReading(folder_, finalName_, false);
         FILEHEAD head;
-        if (status.size == 0) {
+        if (status.Size == 0) {
             // What a run stopped at its commit leaves on a file system without
             // hard links: the name it had reserved.
             return inTheWay(" already exists and is empty!",
@@ -214,7 +214,7 @@ bool GUARD_FILE::CheckFinalName() {
             return inTheWay(" already exists and is not a protected file!",
                             "目标文件 " + finalPath + " 已存在且不是加密文件");
         }
-    } else if (BatchFiles != nullptr && BatchFiles->contains(status.id)) {
+    } else if (BatchFiles != nullptr && BatchFiles->contains(status.Id)) {
         return inTheWay(" is a file of this batch!",
                         "目标文件 " + finalPath + " 是本批要处理的文件");
     }
@@ -323,7 +323,7 @@ bool GUARD_FILE::Decrypt() {
     // Converted only when a password was given: the conversion costs, once per file.
     platform::Secret typed;
     const PasswordFault fault = UsePassword == 1 || Password
-                                    ? HeaderPassword(platform::text_of(Password), typed)
+                                    ? HeaderPassword(platform::TextOf(Password), typed)
                                     : PasswordFault::None;
     if (UsePassword == 1 && fault == PasswordFault::Empty) {
         return RefuseEmptyPassword();
@@ -422,17 +422,17 @@ bool GUARD_FILE::KeepOwnerAndAttributes(platform::File& source, platform::File& 
     // Where the file system shows one owner for every file (exFAT, FAT, shares
     // mounted for one user), the result has the source's already: nothing to set.
     platform::FileStatus made;
-    if (temp.Status(made) == 0 && made.owner == status.owner && made.group == status.group) {
+    if (temp.Status(made) == 0 && made.Owner == status.Owner && made.Group == status.Group) {
         return true;
     }
-    if (const int error = temp.SetOwner(status.owner, status.group); error != 0) {
+    if (const int error = temp.SetOwner(status.Owner, status.Group); error != 0) {
         if (Replace) {
             return DiscardTemp(temp, Refusal::Metadata,
                                WithReason(TempName + " can't take the owner of the source", error),
                                WithReason("无法保留原文件的所有者和组", error));
         }
         // Read access granted to the source's group stays with that group.
-        temp.SetGroup(status.group);
+        temp.SetGroup(status.Group);
     }
     return true;
 }
@@ -445,7 +445,7 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
     TempName = FileName + ".tmp";
     tempName_ = sourceName_ + ".tmp";
     platform::File temp;
-    const int createError = temp.CreateExclusive(folder_, tempName_, status.permissions);
+    const int createError = temp.CreateExclusive(folder_, tempName_, status.Permissions);
     tempIsOurs_ = temp.IsOpen();
     if (createError == EEXIST) {
         // Somebody's own file of that name: neither overwritten nor removed.
@@ -473,7 +473,7 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
     Position = 0;
     // A small file needs no more than its size, and one byte more to see its end in
     // the same read.
-    const auto sourceSize = static_cast<std::uint64_t>(std::max<std::int64_t>(status.size, 0));
+    const auto sourceSize = static_cast<std::uint64_t>(std::max<std::int64_t>(status.Size, 0));
     std::vector<unsigned char> chunk(
         static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, sourceSize + 1)));
     // The header is written already; `written` counts the temporary file's bytes.
@@ -573,7 +573,7 @@ bool GUARD_FILE::Commit(int syncError) {
                           WithReason("写入临时文件出错", syncError));
     }
     // A share may refuse them; the result is no less the source's then.
-    if (const int error = platform::keep_attributes(FileName, TempName); error != 0) {
+    if (const int error = platform::KeepAttributes(FileName, TempName); error != 0) {
         TraceLog.WriteLog(0,
                           WithReason(TempName + " can't take the attributes of the source", error));
     }
@@ -609,7 +609,7 @@ std::string GUARD_FILE::FinalName() const {
 // True when the file in the result's way holds exactly the bytes just written:
 // then nothing needs to change. The sizes tell most files apart unread.
 bool GUARD_FILE::InTheWayIsTheResult() {
-    if (static_cast<std::uint64_t>(finalInTheWay_->size) != preparedBytes_) {
+    if (static_cast<std::uint64_t>(finalInTheWay_->Size) != preparedBytes_) {
         return false;
     }
     platform::File older;
@@ -640,7 +640,7 @@ bool GUARD_FILE::InTheWayIsTheResult() {
 // where no trash can take it, it stays and the file is refused.
 bool GUARD_FILE::MoveInTheWayToTrash(const std::string& finalPath) {
     std::string where;
-    if (const int error = platform::move_to_trash(folder_, finalName_, where); error != 0) {
+    if (const int error = platform::MoveToTrash(folder_, finalName_, where); error != 0) {
         return RemoveTemp(
             Refusal::Exists,
             WithReason(finalPath + " is in the way and can't be moved to the trash", error),

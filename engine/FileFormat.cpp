@@ -72,7 +72,7 @@ HeadKind ParseHeader(const unsigned char* stored, std::size_t count, FILEHEAD& h
     std::int32_t position = 0;
     KeystreamDecode(area, HEAD_SIZE, HEAD_GRADE, position);
     const HeadKind kind = JudgeHeader(area, count, head);
-    platform::wipe(area, sizeof area);
+    platform::Wipe(area, sizeof area);
     return kind;
 }
 
@@ -86,7 +86,7 @@ std::string_view NormalizePassword(std::string_view password) {
 }
 
 PasswordFault HeaderPassword(const std::string& typed, platform::Secret& bytes) {
-    auto converted = platform::utf8_to_cp936(typed);
+    auto converted = platform::Utf8ToCp936(typed);
     if (!converted) {
         bytes = platform::Secret();
         return PasswordFault::NotCp936;

@@ -15,7 +15,7 @@ HeadKind ReadHead(platform::File& file, FILEHEAD& head, int* readError) {
         }
     }
     const HeadKind kind = ParseHeader(stored, count, head);
-    platform::wipe(stored, sizeof stored);
+    platform::Wipe(stored, sizeof stored);
     return kind;
 }
 

@@ -10,14 +10,14 @@ constexpr std::size_t kStride = 4096;
 // Pattern for grade g: entry k is (k + 1) mod g, the value added at phase k.
 // Plain arrays and no division keep the table within clang's constexpr step limit.
 struct Patterns {
-    unsigned char bytes[kMaxGrade + 1][kStride + kMaxGrade];
+    unsigned char Bytes[kMaxGrade + 1][kStride + kMaxGrade];
 };
 
 constexpr Patterns MakePatterns() {
     Patterns patterns{};
     for (int grade = 1; grade <= kMaxGrade; ++grade) {
         unsigned char value = grade == 1 ? 0 : 1;
-        for (unsigned char& entry : patterns.bytes[grade]) {
+        for (unsigned char& entry : patterns.Bytes[grade]) {
             entry = value;
             value = static_cast<unsigned char>(value + 1 == grade ? 0 : value + 1);
         }
@@ -46,7 +46,7 @@ void Apply(unsigned char* buffer, std::ptrdiff_t length, int grade, std::int32_t
         position = static_cast<std::int32_t>(phase);
         return;
     }
-    const unsigned char* pattern = kPatterns.bytes[grade];
+    const unsigned char* pattern = kPatterns.Bytes[grade];
     auto remaining = static_cast<std::size_t>(length);
     auto start = static_cast<std::size_t>(phase);
     while (remaining > 0) {

@@ -49,18 +49,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     const auto& options = *parsed;
-    if (options.action != cli::Action::Run) {
+    if (options.Action != cli::Action::Run) {
         return 0;
     }
-    fuzzing::Check(options.grade >= MIN_GRADE && options.grade <= MAX_GRADE);
+    fuzzing::Check(options.Grade >= MIN_GRADE && options.Grade <= MAX_GRADE);
     // The files come from the arguments, a list file, or both.
-    fuzzing::Check(!options.files.empty() || options.filesFrom.has_value());
-    fuzzing::Check(!(options.askPassword && options.passwordFile));
-    fuzzing::Check(!options.passwordFile || !options.passwordFile->empty());
-    fuzzing::Check(!options.logPath.empty());
+    fuzzing::Check(!options.Files.empty() || options.FilesFrom.has_value());
+    fuzzing::Check(!(options.AskPassword && options.PasswordFile));
+    fuzzing::Check(!options.PasswordFile || !options.PasswordFile->empty());
+    fuzzing::Check(!options.LogPath.empty());
     // Every file is one of the arguments, in their order.
     auto from = args.begin();
-    for (const auto& file : options.files) {
+    for (const auto& file : options.Files) {
         from = std::find(from, args.end(), file);
         fuzzing::Check(from != args.end());
         ++from;

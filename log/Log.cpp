@@ -106,7 +106,7 @@ int KALD_LOG::WriteLog(int type, const std::string& message) {
         return 0;
     }
     const std::string head =
-        "[ " + platform::local_date_time_text() + "  " + LabelOf(type) + "  Message ] ";
+        "[ " + platform::LocalDateTimeText() + "  " + LabelOf(type) + "  Message ] ";
     // Names in the message are shown as on standard output: one line, whatever bytes they hold.
     const std::string line = platform::Printable(message);
     const std::lock_guard guard(lock_);

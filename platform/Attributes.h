@@ -8,10 +8,10 @@ namespace platform {
 
 // True when the file `path` carries Windows' read-only attribute: its owner marked
 // it "do not change". Never on Linux.
-bool is_marked_read_only(const std::string& path);
+bool IsMarkedReadOnly(const std::string& path);
 
 // Gives the closed file `result` the read-only, hidden and archive attributes of
 // `source`. Returns 0 or an errno value; nothing to do on Linux.
-int keep_attributes(const std::string& source, const std::string& result);
+int KeepAttributes(const std::string& source, const std::string& result);
 
 }  // namespace platform

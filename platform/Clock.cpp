@@ -4,7 +4,7 @@
 
 namespace platform {
 
-double monotonic_seconds() {
+double MonotonicSeconds() {
     using Seconds = std::chrono::duration<double>;
     return std::chrono::duration_cast<Seconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();

@@ -8,9 +8,9 @@
 namespace platform {
 
 struct Cp936PrivateUse {
-    char32_t codePoint;
+    char32_t CodePoint;
     // One or two bytes, zero-terminated.
-    const char* bytes;
+    const char* Bytes;
 };
 
 inline constexpr std::size_t kCp936PrivateUseCount = 2150;

@@ -9,11 +9,11 @@
 namespace platform {
 
 // Empty when the text is not valid UTF-8 or has a character CP936 cannot express.
-std::optional<std::string> utf8_to_cp936(const std::string& text);
+std::optional<std::string> Utf8ToCp936(const std::string& text);
 
 // Text that is not UTF-8, as the system reads it: on Windows in its ANSI code page
 // (GBK on a Chinese system), as UTF-8, empty when a byte sequence has no character
 // there; on Linux, whose names are bytes, the bytes as they are.
-std::optional<std::string> non_utf8_text(const std::string& bytes);
+std::optional<std::string> NonUtf8Text(const std::string& bytes);
 
 }  // namespace platform

@@ -4,8 +4,8 @@
 
 namespace platform {
 
-std::string own_executable_directory() {
-    const std::string path = own_executable_path();
+std::string OwnExecutableDirectory() {
+    const std::string path = OwnExecutablePath();
     return path.empty() ? std::string() : DirectoryOf(path);
 }
 

@@ -6,9 +6,9 @@
 namespace platform {
 
 // Absolute path of the running executable; empty if unknown.
-std::string own_executable_path();
+std::string OwnExecutablePath();
 
 // Directory of that executable; empty if unknown.
-std::string own_executable_directory();
+std::string OwnExecutableDirectory();
 
 }  // namespace platform

@@ -36,7 +36,7 @@ int File::Close() {
 }
 
 bool SameFileUnchanged(const FileStatus& a, const FileStatus& b) {
-    return a.id == b.id && a.size == b.size && a.modified == b.modified && a.changed == b.changed;
+    return a.Id == b.Id && a.Size == b.Size && a.Modified == b.Modified && a.Changed == b.Changed;
 }
 
 FolderHandle::FolderHandle(FolderHandle&& other) noexcept

@@ -14,22 +14,22 @@ namespace platform {
 
 // Which file a path leads to: equal for every name (and link) of the same file.
 struct FileId {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
     auto operator<=>(const FileId&) const = default;
 };
 
 struct FileStatus {
-    FileId id;
-    std::int64_t size = 0;
-    mode_t permissions = 0;  // the 07777 bits
-    std::uint32_t owner = 0;
-    std::uint32_t group = 0;
-    std::uint64_t links = 1;
+    FileId Id;
+    std::int64_t Size = 0;
+    mode_t Permissions = 0;  // the 07777 bits
+    std::uint32_t Owner = 0;
+    std::uint32_t Group = 0;
+    std::uint64_t Links = 1;
     // Nanoseconds since 1970: the last change of the contents, and of anything
     // about the file (contents, owner, mode, names).
-    std::int64_t modified = 0;
-    std::int64_t changed = 0;
+    std::int64_t Modified = 0;
+    std::int64_t Changed = 0;
 };
 
 // True when `a` and `b` are the same file with the same contents, as far as the
@@ -76,8 +76,7 @@ class FolderHandle {
 
   private:
     friend class File;
-    friend int move_to_trash(const FolderHandle& folder, const std::string& name,
-                             std::string& where);
+    friend int MoveToTrash(const FolderHandle& folder, const std::string& name, std::string& where);
     // The path of `name` in the folder, for systems that name files by paths only.
     std::string PathOf(const std::string& name) const;
 
@@ -170,11 +169,11 @@ class File {
 };
 
 // One read from descriptor `fd`, as File::ReadSome.
-int read_some(int fd, void* buffer, std::size_t size, std::size_t& count);
+int ReadSomeFrom(int fd, void* buffer, std::size_t size, std::size_t& count);
 
 // Writes all `size` bytes to descriptor `fd`, going on after partial and
 // interrupted writes. Returns 0 or an errno value.
-int write_all(int fd, const void* buffer, std::size_t size);
+int WriteAllTo(int fd, const void* buffer, std::size_t size);
 
 // The file `path` leads to, links followed; none when there is no such file.
 std::optional<FileId> IdentityOf(const std::string& path);

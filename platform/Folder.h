@@ -15,12 +15,12 @@ struct FolderEntry {
 };
 
 // True when `path` leads to a folder, links followed.
-bool is_folder(const std::string& path);
+bool IsFolder(const std::string& path);
 
 // The entries of the folder `path` without "." and "..", in no particular order.
 // `followLink` false refuses a `path` that is itself a link (ELOOP), so a folder
 // swapped for a link after it was listed is not entered. Returns 0 or an errno value.
-int read_folder(const std::string& path, bool followLink, std::vector<FolderEntry>& entries);
+int ReadFolder(const std::string& path, bool followLink, std::vector<FolderEntry>& entries);
 
 // Makes the folder `path` (absolute) and each missing folder above it, private to
 // the user on Linux. Returns 0 (also when it exists) or an errno value.

@@ -12,8 +12,8 @@ namespace platform {
 namespace {
 
 struct ReceiverTable {
-    std::mutex lock;
-    std::map<WindowHandle, std::shared_ptr<const MessageReceiver>> receivers;
+    std::mutex Lock;
+    std::map<WindowHandle, std::shared_ptr<const MessageReceiver>> Receivers;
 };
 
 ReceiverTable& Table() {
@@ -23,16 +23,16 @@ ReceiverTable& Table() {
 
 }  // namespace
 
-void register_receiver(WindowHandle handle, MessageReceiver receiver) {
+void RegisterReceiver(WindowHandle handle, MessageReceiver receiver) {
     auto& table = Table();
-    const std::lock_guard guard(table.lock);
-    table.receivers[handle] = std::make_shared<const MessageReceiver>(std::move(receiver));
+    const std::lock_guard guard(table.Lock);
+    table.Receivers[handle] = std::make_shared<const MessageReceiver>(std::move(receiver));
 }
 
-void unregister_receiver(WindowHandle handle) {
+void UnregisterReceiver(WindowHandle handle) {
     auto& table = Table();
-    const std::lock_guard guard(table.lock);
-    table.receivers.erase(handle);
+    const std::lock_guard guard(table.Lock);
+    table.Receivers.erase(handle);
 }
 
 void post_message(WindowHandle handle, unsigned message, std::int64_t wparam, std::int64_t lparam) {
@@ -42,21 +42,21 @@ void post_message(WindowHandle handle, unsigned message, std::int64_t wparam, st
     std::shared_ptr<const MessageReceiver> receiver;
     {
         auto& table = Table();
-        const std::lock_guard guard(table.lock);
-        const auto found = table.receivers.find(handle);
-        if (found != table.receivers.end()) {
+        const std::lock_guard guard(table.Lock);
+        const auto found = table.Receivers.find(handle);
+        if (found != table.Receivers.end()) {
             receiver = found->second;
         }
     }
     if (!receiver) {
-        post_to_window(handle, message, wparam, lparam);
+        PostToWindow(handle, message, wparam, lparam);
         return;
     }
     // Called outside the lock so a receiver may itself register or post.
     (*receiver)(message, wparam, lparam);
 }
 
-WindowHandle new_window_handle() {
+WindowHandle NewWindowHandle() {
     static std::atomic<WindowHandle> next{kFirstReceiverHandle};
     return next.fetch_add(1);
 }

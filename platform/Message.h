@@ -16,14 +16,14 @@ using MessageReceiver =
 
 // The receiver runs on the posting thread and must only queue the message
 // (a window posts an event to itself); it must not block.
-void register_receiver(WindowHandle handle, MessageReceiver receiver);
-void unregister_receiver(WindowHandle handle);
+void RegisterReceiver(WindowHandle handle, MessageReceiver receiver);
+void UnregisterReceiver(WindowHandle handle);
 
 // A handle without a receiver is a system window's (Windows: PostMessageW to
 // its HWND); elsewhere it swallows the message.
 void post_message(WindowHandle handle, unsigned message, std::int64_t wparam, std::int64_t lparam);
 
 // A fresh handle no other receiver and no system window uses.
-WindowHandle new_window_handle();
+WindowHandle NewWindowHandle();
 
 }  // namespace platform

@@ -21,13 +21,13 @@ void AppendEscape(std::string& out, unsigned char byte) {
 
 std::string Printable(const std::string& text) {
     std::string out;
-    for_each_character(text, [&](std::string_view bytes, std::optional<char32_t> c) {
+    ForEachCharacter(text, [&](std::string_view bytes, std::optional<char32_t> c) {
         // On Windows the backslash separates names and is shown as it is.
         if (c == U'\\' && !IsPathSeparator('\\')) {
             out += "\\\\";
-        } else if (const char* escape = c ? short_escape(*c) : nullptr) {
+        } else if (const char* escape = c ? ShortEscape(*c) : nullptr) {
             out += escape;
-        } else if (!c || is_control(*c)) {
+        } else if (!c || IsControl(*c)) {
             // A byte that is not UTF-8, or a control such as CSI (U+009B), byte by byte.
             for (const char byte : bytes) {
                 AppendEscape(out, static_cast<unsigned char>(byte));
@@ -39,7 +39,7 @@ std::string Printable(const std::string& text) {
     return out;
 }
 
-const char* short_escape(char32_t codePoint) {
+const char* ShortEscape(char32_t codePoint) {
     return codePoint == U'\n'   ? "\\n"
            : codePoint == U'\r' ? "\\r"
            : codePoint == U'\t' ? "\\t"

@@ -15,7 +15,7 @@ std::string Printable(const std::string& text);
 
 // The two-character escape of a line feed, carriage return or tab ("\\n", "\\r",
 // "\\t"), which every escaping of text shares; null for any other character.
-const char* short_escape(char32_t codePoint);
+const char* ShortEscape(char32_t codePoint);
 
 // Printable text in single quotes, for user text inside a message.
 std::string Quoted(const std::string& text);

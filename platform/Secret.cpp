@@ -11,7 +11,7 @@ const std::string& NoText() {
 
 }  // namespace
 
-void wipe(void* bytes, std::size_t size) {
+void Wipe(void* bytes, std::size_t size) {
     // Through volatile, so writes to memory about to be freed are not optimised away.
     volatile unsigned char* cursor = static_cast<unsigned char*>(bytes);
     for (std::size_t i = 0; i < size; ++i) {
@@ -20,11 +20,11 @@ void wipe(void* bytes, std::size_t size) {
 }
 
 Secret::Secret(std::string&& text) : text_(new std::string(text)) {
-    wipe(text);
+    Wipe(text);
 }
 
 void Secret::WipeAndDelete::operator()(std::string* text) const {
-    wipe(*text);
+    Wipe(*text);
     delete text;
 }
 
@@ -32,7 +32,7 @@ const std::string& Secret::Text() const {
     return text_ ? *text_ : NoText();
 }
 
-const std::string& text_of(const SharedSecret& secret) {
+const std::string& TextOf(const SharedSecret& secret) {
     return secret ? secret->Text() : NoText();
 }
 

@@ -10,14 +10,14 @@
 namespace platform {
 
 // Overwrites `size` bytes in a way the compiler may not leave out.
-void wipe(void* bytes, std::size_t size);
+void Wipe(void* bytes, std::size_t size);
 
 // Overwrites every character `text` holds, up to its capacity (a line end or a
 // tail cut off earlier is still there), and empties it.
 template <class Char>
-void wipe(std::basic_string<Char>& text) {
+void Wipe(std::basic_string<Char>& text) {
     text.resize(text.capacity());
-    wipe(text.data(), text.size() * sizeof(Char));
+    Wipe(text.data(), text.size() * sizeof(Char));
     text.clear();
 }
 
@@ -43,6 +43,6 @@ class Secret {
 using SharedSecret = std::shared_ptr<const Secret>;
 
 // The text of a shared secret; empty when there is none.
-const std::string& text_of(const SharedSecret& secret);
+const std::string& TextOf(const SharedSecret& secret);
 
 }  // namespace platform

@@ -15,8 +15,8 @@ class Thread {
     void Join() { state_.reset(); }
 
   private:
-    friend int start_thread_without_signals(std::function<void()> body, std::size_t stackBytes,
-                                            Thread& thread);
+    friend int StartThreadWithoutSignals(std::function<void()> body, std::size_t stackBytes,
+                                         Thread& thread);
     // Each system's own.
     struct State;
     // Joins the thread, then frees its state.
@@ -30,7 +30,6 @@ class Thread {
 // program choose), taking none of the program's signals, so a stop signal always
 // reaches the thread that acts on it. Returns 0 or an errno value (EAGAIN where the
 // system has no room for another thread); then nothing was started.
-int start_thread_without_signals(std::function<void()> body, std::size_t stackBytes,
-                                 Thread& thread);
+int StartThreadWithoutSignals(std::function<void()> body, std::size_t stackBytes, Thread& thread);
 
 }  // namespace platform

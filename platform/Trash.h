@@ -13,6 +13,6 @@ namespace platform {
 // .Trash-$uid), with the record that lets the desktop restore it; on Windows the
 // Recycle Bin. `where` tells the user where it went. Returns 0, or an errno value
 // when no trash can take the file; the file is then where it was.
-int move_to_trash(const FolderHandle& folder, const std::string& name, std::string& where);
+int MoveToTrash(const FolderHandle& folder, const std::string& name, std::string& where);
 
 }  // namespace platform

@@ -2,7 +2,7 @@
 
 namespace platform {
 
-std::size_t utf8_sequence(std::string_view text, std::size_t at, char32_t& codePoint) {
+std::size_t Utf8Sequence(std::string_view text, std::size_t at, char32_t& codePoint) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[at + i]); };
     const unsigned char lead = byte(0);
     std::size_t length = 0;

@@ -8,10 +8,9 @@
 
 namespace platform {
 
-void post_to_window(WindowHandle handle, unsigned message, std::int64_t wparam,
-                    std::int64_t lparam);
+void PostToWindow(WindowHandle handle, unsigned message, std::int64_t wparam, std::int64_t lparam);
 
-// The first handle new_window_handle gives out: above every value a real window's
+// The first handle NewWindowHandle gives out: above every value a real window's
 // handle can take, so the two never meet.
 extern const WindowHandle kFirstReceiverHandle;
 

@@ -2,16 +2,16 @@
 
 namespace testing_support {
 
-MessageRecorder::MessageRecorder() : handle_(platform::new_window_handle()) {
-    platform::register_receiver(handle_,
-                                [this](unsigned message, std::int64_t wparam, std::int64_t lparam) {
-                                    const std::lock_guard guard(lock_);
-                                    messages_.push_back({message, wparam, lparam});
-                                });
+MessageRecorder::MessageRecorder() : handle_(platform::NewWindowHandle()) {
+    platform::RegisterReceiver(handle_,
+                               [this](unsigned message, std::int64_t wparam, std::int64_t lparam) {
+                                   const std::lock_guard guard(lock_);
+                                   messages_.push_back({message, wparam, lparam});
+                               });
 }
 
 MessageRecorder::~MessageRecorder() {
-    platform::unregister_receiver(handle_);
+    platform::UnregisterReceiver(handle_);
 }
 
 std::vector<PostedMessage> MessageRecorder::Messages() const {

@@ -15,7 +15,7 @@
 
 namespace platform {
 
-int recycle_file(const std::string& path) {
+int RecycleFile(const std::string& path) {
     namespace fs = std::filesystem;
     const char* dataHome = std::getenv("XDG_DATA_HOME");
     if (dataHome == nullptr) {

@@ -66,7 +66,7 @@ TEST(Cp936, EveryBmpCodePointConvertsExactlyAsWindowsConvertsIt) {
             continue;
         }
         ++checked;
-        const auto converted = platform::utf8_to_cp936(Utf8Of(c));
+        const auto converted = platform::Utf8ToCp936(Utf8Of(c));
         const auto expected = table.find(c);
         const std::string got = converted ? Hex(*converted) : "refused";
         const std::string want = expected != table.end() ? expected->second : "refused";
@@ -110,7 +110,7 @@ TEST(Cp936, TextsConvertWholeOrNotAtAll) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto converted = platform::utf8_to_cp936(c.text);
+        const auto converted = platform::Utf8ToCp936(c.text);
         ASSERT_EQ(converted.has_value(), c.bytes.has_value());
         if (converted) {
             EXPECT_EQ(Hex(*converted), Hex(*c.bytes));

@@ -287,14 +287,14 @@ TEST_F(FileSafetyTest, OnlyRegularFilesAreProcessed) {
 class ProgressHook {
   public:
     explicit ProgressHook(std::function<void(unsigned, std::int64_t)> onProgress)
-        : handle_(platform::new_window_handle()) {
-        platform::register_receiver(
+        : handle_(platform::NewWindowHandle()) {
+        platform::RegisterReceiver(
             handle_, [act = std::move(onProgress)](unsigned message, std::int64_t bytes,
                                                    std::int64_t) { act(message, bytes); });
     }
     ProgressHook(const ProgressHook&) = delete;
     ProgressHook& operator=(const ProgressHook&) = delete;
-    ~ProgressHook() { platform::unregister_receiver(handle_); }
+    ~ProgressHook() { platform::UnregisterReceiver(handle_); }
 
     // For the job's ProgressWindow.
     platform::WindowHandle Handle() const { return handle_; }

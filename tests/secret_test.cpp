@@ -57,7 +57,7 @@ TEST(SecretTest, WipingReachesTheTailCutOffEarlier) {
     const std::size_t capacity = line.capacity();
     line.resize(5);
 
-    platform::wipe(line);
+    platform::Wipe(line);
 
     EXPECT_TRUE(line.empty());
     EXPECT_TRUE(AllZero(bytes, capacity));
@@ -67,8 +67,8 @@ TEST(SecretTest, SharedSecretsReadTheOneBuffer) {
     const platform::SharedSecret shared =
         std::make_shared<const platform::Secret>(std::string{kTyped});
     const platform::SharedSecret reader = shared;
-    EXPECT_EQ(platform::text_of(reader).data(), shared->Text().data());
-    EXPECT_EQ(platform::text_of(nullptr), "");
+    EXPECT_EQ(platform::TextOf(reader).data(), shared->Text().data());
+    EXPECT_EQ(platform::TextOf(nullptr), "");
 }
 
 }  // namespace

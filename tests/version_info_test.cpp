@@ -51,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Entry{"", kValueNotAvailable}));
 
 TEST(OwnExecutable, IsThisTestProgramInItsDirectory) {
-    const std::string path = platform::own_executable_path();
-    const std::string directory = platform::own_executable_directory();
+    const std::string path = platform::OwnExecutablePath();
+    const std::string directory = platform::OwnExecutableDirectory();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), '/');
     EXPECT_EQ(std::filesystem::path(path).filename(), "resource_tests");
@@ -69,7 +69,7 @@ TEST_F(NoRecordTest, FilesWithoutARecordGiveValueNotAvailable) {
     WriteFileBytes(Path("elf-magic-only"), ELFMAG);
     ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
     const std::string paths[] = {
-        platform::own_executable_path(),  // an ELF file linked without the record
+        platform::OwnExecutablePath(),  // an ELF file linked without the record
         Path("text"),
         Path("empty"),
         Path("elf-magic-only"),

@@ -109,12 +109,12 @@ TEST_F(ProgramResources, TheIconComesInEverySizeExplorerShows) {
 }
 
 TEST(OwnExecutable, IsThisTestProgramUnderADrive) {
-    const std::string path = platform::own_executable_path();
+    const std::string path = platform::OwnExecutablePath();
     ASSERT_FALSE(path.empty());
     // Windows paths start at a drive, "Z:\" for the Linux root under Wine.
     EXPECT_EQ(platform::RootLength(path), 3u) << path;
     EXPECT_EQ(platform::BaseNameOf(path), "resource_tests.exe");
-    EXPECT_EQ(platform::own_executable_directory() + "\\resource_tests.exe", path);
+    EXPECT_EQ(platform::OwnExecutableDirectory() + "\\resource_tests.exe", path);
     EXPECT_EQ(ValueIn(path, "FileVersion"), kValueNotAvailable) << "this program has no record";
 }
 

@@ -530,7 +530,7 @@ TEST_F(Win32WindowTest, HelpOpensTheHelpFileInTheProgramsFolder) {
         calls.push_back({verb, file, parameters, directory});
         return answer;
     };
-    const std::wstring folder = platform::Widen(platform::own_executable_directory());
+    const std::wstring folder = platform::Widen(platform::OwnExecutableDirectory());
     Menu(frmMain.Handle(), MenuEntry(frmMain.Handle(), L"帮助"));
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].verb, L"open");

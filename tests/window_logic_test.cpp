@@ -41,8 +41,8 @@ using testing_support::WriteFileBytes;
 // The window's queue: filled on the worker's thread, emptied on the test's.
 class MessageQueue {
   public:
-    MessageQueue() : handle_(platform::new_window_handle()) {
-        platform::register_receiver(
+    MessageQueue() : handle_(platform::NewWindowHandle()) {
+        platform::RegisterReceiver(
             handle_, [this](unsigned message, std::int64_t wparam, std::int64_t lparam) {
                 const PostedMessage posted{message, wparam, lparam};
                 if (onPost) {
@@ -57,7 +57,7 @@ class MessageQueue {
     }
     MessageQueue(const MessageQueue&) = delete;
     MessageQueue& operator=(const MessageQueue&) = delete;
-    ~MessageQueue() { platform::unregister_receiver(handle_); }
+    ~MessageQueue() { platform::UnregisterReceiver(handle_); }
 
     platform::WindowHandle Handle() const { return handle_; }
 

@@ -76,7 +76,7 @@ class MainWindowLogic {
     bool Replace() const { return settings_.Replace; }
     bool UsePassword() const { return settings_.UsePassword; }
     // The field's text as last accepted, whether or not its box is checked.
-    const std::string& Password() const { return platform::text_of(password_); }
+    const std::string& Password() const { return platform::TextOf(password_); }
     // E_pwd: enabled exactly when the password box is checked.
     bool PasswordFieldEnabled() const { return settings_.UsePassword; }
 

@@ -60,9 +60,9 @@ void RunBatch(BatchHost& host, const std::atomic<bool>& stop) {
     for (std::size_t i = 0; !stop.load() && i < host.ItemCount(); ++i) {
         batchFiles.Learn(host);
         host.ItemStarted(i);
-        const double start = platform::monotonic_seconds();
+        const double start = platform::MonotonicSeconds();
         StartItem(job, host, i, stop, batchFiles);
-        const double end = platform::monotonic_seconds();
+        const double end = platform::MonotonicSeconds();
 
         host.SetBatchProgress(++done, total);
         host.ItemFinished(i, ResultOf(job, end - start));

@@ -22,7 +22,7 @@ struct OpenFolder {
 void Open(std::string folder, bool followLink, std::vector<OpenFolder>& open,
           ExpandedFiles& result) {
     std::vector<platform::FolderEntry> entries;
-    if (const int error = platform::read_folder(folder, followLink, entries); error != 0) {
+    if (const int error = platform::ReadFolder(folder, followLink, entries); error != 0) {
         result.Unreadable.push_back({std::move(folder), error});
         return;
     }
@@ -58,7 +58,7 @@ void AddFilesUnder(const std::string& top, bool followLink, ExpandedFiles& resul
 ExpandedFiles ExpandFolders(std::vector<std::string> paths) {
     ExpandedFiles result;
     for (auto& path : paths) {
-        if (platform::is_folder(path)) {
+        if (platform::IsFolder(path)) {
             AddFilesUnder(path, true, result);
         } else {
             result.Files.push_back(std::move(path));

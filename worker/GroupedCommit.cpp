@@ -22,7 +22,7 @@ constexpr std::size_t kSpareDescriptors = 16;
 
 // Each file of a group holds two descriptors until its sync.
 std::size_t GroupFiles(const GroupLimits& limits) {
-    const std::size_t free = platform::free_descriptor_count();
+    const std::size_t free = platform::FreeDescriptorCount();
     const std::size_t room = free > kSpareDescriptors ? (free - kSpareDescriptors) / 2 : 0;
     return std::max<std::size_t>(1, std::min(limits.Files, room));
 }
@@ -37,16 +37,16 @@ class GroupedBatch {
 
   private:
     struct Item {
-        std::size_t index = 0;
-        std::unique_ptr<GUARD_FILE> job;
-        SyncPool::Task sync;
+        std::size_t Index = 0;
+        std::unique_ptr<GUARD_FILE> Job;
+        SyncPool::Task Sync;
         // From the hand-over of its sync to its commit.
-        bool syncing = false;
+        bool Syncing = false;
         // Failed for want of room or descriptors: tried again alone after the group.
-        bool retry = false;
-        double start = 0;
-        double end = 0;
-        ItemResult result;
+        bool Retry = false;
+        double Start = 0;
+        double End = 0;
+        ItemResult Result;
     };
 
     void Take(std::size_t index);
@@ -124,18 +124,18 @@ void GroupedBatch::Take(std::size_t index) {
     job->CommitLater = true;
     host_.ItemStarted(index);
     Item& item = group_.emplace_back();
-    item.index = index;
-    item.job = std::move(job);
-    item.start = platform::monotonic_seconds();
-    StartItem(*item.job, host_, index, stop_, batchFiles_);
-    item.end = platform::monotonic_seconds();
-    if (item.job->End == JobEnd::Prepared) {
-        groupBytes_ += item.job->PreparedBytes();
-        item.sync.Job = item.job.get();
-        pool_.Sync(item.sync);
-        item.syncing = true;
-    } else if (platform::is_lack_of_room(item.job->SystemError) && HoldsWrittenFiles()) {
-        item.retry = true;
+    item.Index = index;
+    item.Job = std::move(job);
+    item.Start = platform::MonotonicSeconds();
+    StartItem(*item.Job, host_, index, stop_, batchFiles_);
+    item.End = platform::MonotonicSeconds();
+    if (item.Job->End == JobEnd::Prepared) {
+        groupBytes_ += item.Job->PreparedBytes();
+        item.Sync.Job = item.Job.get();
+        pool_.Sync(item.Sync);
+        item.Syncing = true;
+    } else if (platform::IsLackOfRoom(item.Job->SystemError) && HoldsWrittenFiles()) {
+        item.Retry = true;
         CommitGroup();
         return;
     }
@@ -147,15 +147,15 @@ void GroupedBatch::Take(std::size_t index) {
 
 bool GroupedBatch::HoldsWrittenFiles() const {
     return std::any_of(group_.begin(), group_.end(), [](const Item& item) {
-        return item.job && (item.job->End == JobEnd::Prepared || item.job->End == JobEnd::Done);
+        return item.Job && (item.Job->End == JobEnd::Prepared || item.Job->End == JobEnd::Done);
     });
 }
 
 void GroupedBatch::Commit(Item& item) {
-    item.syncing = false;
-    item.job->CommitPrepared(pool_.Wait(item.sync));
-    item.end = platform::monotonic_seconds();
-    item.retry = item.job->End != JobEnd::Done && platform::is_lack_of_room(item.job->SystemError);
+    item.Syncing = false;
+    item.Job->CommitPrepared(pool_.Wait(item.Sync));
+    item.End = platform::MonotonicSeconds();
+    item.Retry = item.Job->End != JobEnd::Done && platform::IsLackOfRoom(item.Job->SystemError);
 }
 
 // Each file takes its final name as soon as it and every file before it are
@@ -163,8 +163,8 @@ void GroupedBatch::Commit(Item& item) {
 void GroupedBatch::CommitReady() {
     for (; committed_ < group_.size(); ++committed_) {
         Item& item = group_[committed_];
-        if (item.syncing) {
-            if (!pool_.Synced(item.sync)) {
+        if (item.Syncing) {
+            if (!pool_.Synced(item.Sync)) {
                 return;
             }
             Commit(item);
@@ -178,34 +178,34 @@ void GroupedBatch::CommitReady() {
 // cut it short.
 void GroupedBatch::CommitGroup() {
     for (; committed_ < group_.size(); ++committed_) {
-        if (group_[committed_].syncing) {
+        if (group_[committed_].Syncing) {
             Commit(group_[committed_]);
         }
     }
     std::set<std::string> folders;
     for (auto& item : group_) {
-        if (item.job && item.job->End == JobEnd::Done &&
-            folders.insert(platform::DirectoryOf(item.job->FileName)).second) {
-            item.job->SyncFolder();
+        if (item.Job && item.Job->End == JobEnd::Done &&
+            folders.insert(platform::DirectoryOf(item.Job->FileName)).second) {
+            item.Job->SyncFolder();
         }
     }
     // Their results taken, the jobs go, and with them the folders they held open.
     for (auto& item : group_) {
-        if (item.job && !item.retry) {
-            item.result = ResultOf(*item.job, item.end - item.start);
-            item.job.reset();
+        if (item.Job && !item.Retry) {
+            item.Result = ResultOf(*item.Job, item.End - item.Start);
+            item.Job.reset();
         }
     }
     for (auto& item : group_) {
-        if (item.retry) {
-            item.retry = false;
+        if (item.Retry) {
+            item.Retry = false;
             RetryAlone(item);
         }
     }
     for (auto& item : group_) {
-        if (item.index >= reportedUpTo_) {
-            reportedUpTo_ = item.index + 1;
-            Report(item.index, item.result);
+        if (item.Index >= reportedUpTo_) {
+            reportedUpTo_ = item.Index + 1;
+            Report(item.Index, item.Result);
         }
     }
     group_.clear();
@@ -217,10 +217,10 @@ void GroupedBatch::CommitGroup() {
 // The group's commit freed what it could; the file runs once more on its own and
 // is committed at once.
 void GroupedBatch::RetryAlone(Item& item) {
-    item.job->CommitLater = false;
-    StartItem(*item.job, host_, item.index, stop_, batchFiles_);
-    item.result = ResultOf(*item.job, platform::monotonic_seconds() - item.start);
-    item.job.reset();
+    item.Job->CommitLater = false;
+    StartItem(*item.Job, host_, item.Index, stop_, batchFiles_);
+    item.Result = ResultOf(*item.Job, platform::MonotonicSeconds() - item.Start);
+    item.Job.reset();
 }
 
 // An allocation of the loop's own failed around item `index`: the group is
@@ -247,10 +247,10 @@ void GroupedBatch::Report(std::size_t index, const ItemResult& result) {
 void GroupedBatch::Abandon() {
     for (; committed_ < group_.size(); ++committed_) {
         Item& item = group_[committed_];
-        if (item.syncing) {
-            item.syncing = false;
-            pool_.Wait(item.sync);
-            item.job->OutOfMemory();
+        if (item.Syncing) {
+            item.Syncing = false;
+            pool_.Wait(item.Sync);
+            item.Job->OutOfMemory();
         }
     }
 }

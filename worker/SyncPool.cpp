@@ -52,7 +52,7 @@ void SyncPool::StartThreadIfNeeded() {
         return;
     }
     platform::Thread thread;
-    if (platform::start_thread_without_signals([this] { Work(); }, kStackBytes, thread) != 0) {
+    if (platform::StartThreadWithoutSignals([this] { Work(); }, kStackBytes, thread) != 0) {
         maxThreads_ = threads_.size();
         return;
     }

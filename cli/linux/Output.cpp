@@ -5,7 +5,7 @@
 namespace cli {
 
 int WriteText(int fd, std::string_view text) {
-    return platform::write_all(fd, text.data(), text.size());
+    return platform::WriteAllTo(fd, text.data(), text.size());
 }
 
 // Linux text is UTF-8 everywhere already.

@@ -24,8 +24,8 @@ class Terminal {
             ::close(fd_);
         }
     }
-    int fd() const { return fd_; }
-    int error() const { return error_; }
+    int Fd() const { return fd_; }
+    int Error() const { return error_; }
 
   private:
     int fd_;
@@ -66,17 +66,17 @@ class NoEcho {
 
 Result<platform::Secret> AskPassword(bool confirm) {
     Terminal terminal;
-    if (terminal.fd() < 0) {
+    if (terminal.Fd() < 0) {
         return Failure("--ask-password needs a terminal to ask on (" +
-                       platform::ErrorText(terminal.error()) + "); use --password-file instead");
+                       platform::ErrorText(terminal.Error()) + "); use --password-file instead");
     }
     return AskWith(confirm, [&terminal](const char* prompt, std::string& entry, int& error) {
-        const NoEcho noEcho(terminal.fd());
+        const NoEcho noEcho(terminal.Fd());
         // A prompt that cannot be shown still lets the user type.
-        WriteText(terminal.fd(), prompt);
-        const LineEnd end = ReadLine(DescriptorReader(terminal.fd()), entry, error, true);
+        WriteText(terminal.Fd(), prompt);
+        const LineEnd end = ReadLine(DescriptorReader(terminal.Fd()), entry, error, true);
         // The Enter the user typed was not echoed.
-        WriteText(terminal.fd(), "\n");
+        WriteText(terminal.Fd(), "\n");
         return end;
     });
 }

@@ -111,7 +111,7 @@ int WriteText(int fd, std::string_view text) {
         }
         bytes += c;
     }
-    return platform::write_all(fd, bytes.data(), bytes.size());
+    return platform::WriteAllTo(fd, bytes.data(), bytes.size());
 }
 
 }  // namespace cli

@@ -94,7 +94,7 @@ class WipedOnExit {
     explicit WipedOnExit(std::wstring& text) : text_(text) {}
     WipedOnExit(const WipedOnExit&) = delete;
     WipedOnExit& operator=(const WipedOnExit&) = delete;
-    ~WipedOnExit() { platform::wipe(text_); }
+    ~WipedOnExit() { platform::Wipe(text_); }
 
   private:
     std::wstring& text_;
@@ -125,7 +125,7 @@ LineEnd ReadConsoleLine(HANDLE in, std::string& entry, int& error) {
         if (line.size() < kMaxLine) {
             line.append(chunk, count);
         }
-        platform::wipe(chunk, sizeof chunk);
+        platform::Wipe(chunk, sizeof chunk);
         const auto end = line.find(L'\n');
         if (end != std::wstring::npos) {
             line.erase(end);

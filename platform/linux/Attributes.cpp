@@ -2,11 +2,11 @@
 
 namespace platform {
 
-bool is_marked_read_only(const std::string&) {
+bool IsMarkedReadOnly(const std::string&) {
     return false;
 }
 
-int keep_attributes(const std::string&, const std::string&) {
+int KeepAttributes(const std::string&, const std::string&) {
     return 0;
 }
 

@@ -4,7 +4,7 @@
 
 namespace platform {
 
-std::string local_date_time_text() {
+std::string LocalDateTimeText() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);

@@ -24,8 +24,8 @@ const Cp936PrivateUse* PrivateUseAt(const std::string& text, std::size_t at) {
     const auto* end = std::end(kCp936PrivateUse);
     const auto* found = std::lower_bound(
         std::begin(kCp936PrivateUse), end, code,
-        [](const Cp936PrivateUse& entry, char32_t c) { return entry.codePoint < c; });
-    return found != end && found->codePoint == code ? found : nullptr;
+        [](const Cp936PrivateUse& entry, char32_t c) { return entry.CodePoint < c; });
+    return found != end && found->CodePoint == code ? found : nullptr;
 }
 
 // Converts `text` with iconv (which also checks that it is valid UTF-8) and appends
@@ -47,7 +47,7 @@ bool AppendConverted(iconv_t converter, const std::string& text, std::string& ou
 
 }  // namespace
 
-std::optional<std::string> utf8_to_cp936(const std::string& text) {
+std::optional<std::string> Utf8ToCp936(const std::string& text) {
     const iconv_t converter = ::iconv_open("CP936", "UTF-8");
     if (converter == reinterpret_cast<iconv_t>(-1)) {
         return std::nullopt;
@@ -63,7 +63,7 @@ std::optional<std::string> utf8_to_cp936(const std::string& text) {
         if (!AppendConverted(converter, text.substr(runStart, at - runStart), *result)) {
             result.reset();
         } else if (privateUse != nullptr) {
-            result->append(privateUse->bytes);
+            result->append(privateUse->Bytes);
             at += 2;
             runStart = at + 1;
         }
@@ -72,7 +72,7 @@ std::optional<std::string> utf8_to_cp936(const std::string& text) {
     return result;
 }
 
-std::optional<std::string> non_utf8_text(const std::string& bytes) {
+std::optional<std::string> NonUtf8Text(const std::string& bytes) {
     return bytes;
 }
 

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-std::string own_executable_path() {
+std::string OwnExecutablePath() {
     char buffer[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
     // A full buffer may hold a cut-off path.

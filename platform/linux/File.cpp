@@ -148,7 +148,7 @@ int ReadUntilFull(void* buffer, std::size_t size, std::size_t& count, Step step)
 
 }  // namespace
 
-int write_all(int fd, const void* buffer, std::size_t size) {
+int WriteAllTo(int fd, const void* buffer, std::size_t size) {
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     std::size_t written = 0;
     while (written < size) {
@@ -173,7 +173,7 @@ int File::ReadFull(void* buffer, std::size_t size, std::size_t& count) {
     return error != 0 ? error : fault;
 }
 
-int read_some(int fd, void* buffer, std::size_t size, std::size_t& count) {
+int ReadSomeFrom(int fd, void* buffer, std::size_t size, std::size_t& count) {
     count = 0;
     const ssize_t got = ::read(fd, buffer, size);
     if (got < 0) {
@@ -184,7 +184,7 @@ int read_some(int fd, void* buffer, std::size_t size, std::size_t& count) {
 }
 
 int File::ReadSome(void* buffer, std::size_t size, std::size_t& count) {
-    return read_some(fd_, buffer, size, count);
+    return ReadSomeFrom(fd_, buffer, size, count);
 }
 
 int File::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& count) {
@@ -200,7 +200,7 @@ int File::Rewind() {
 
 int File::WriteAll(const void* buffer, std::size_t size) {
     const int fault = FileFault(FileCall::Write, size);
-    const int error = write_all(fd_, buffer, size);
+    const int error = WriteAllTo(fd_, buffer, size);
     return error != 0 ? error : fault;
 }
 
@@ -215,14 +215,14 @@ std::int64_t Nanoseconds(const timespec& time) {
 }
 
 void Fill(const struct stat& info, FileStatus& status) {
-    status.id = IdOf(info);
-    status.size = static_cast<std::int64_t>(info.st_size);
-    status.permissions = info.st_mode & 07777;
-    status.owner = info.st_uid;
-    status.group = info.st_gid;
-    status.links = static_cast<std::uint64_t>(info.st_nlink);
-    status.modified = Nanoseconds(info.st_mtim);
-    status.changed = Nanoseconds(info.st_ctim);
+    status.Id = IdOf(info);
+    status.Size = static_cast<std::int64_t>(info.st_size);
+    status.Permissions = info.st_mode & 07777;
+    status.Owner = info.st_uid;
+    status.Group = info.st_gid;
+    status.Links = static_cast<std::uint64_t>(info.st_nlink);
+    status.Modified = Nanoseconds(info.st_mtim);
+    status.Changed = Nanoseconds(info.st_ctim);
 }
 
 constexpr char kAccessAcl[] = "system.posix_acl_access";
@@ -308,8 +308,8 @@ int File::CopyExtendedAttributes(const File& source) {
 int File::SetModifiedTime(const FileStatus& source) {
     const timespec times[2] = {
         {0, UTIME_OMIT},
-        {static_cast<time_t>(source.modified / 1000000000),
-         static_cast<long>(source.modified % 1000000000)},
+        {static_cast<time_t>(source.Modified / 1000000000),
+         static_cast<long>(source.Modified % 1000000000)},
     };
     return ::futimens(fd_, times) == 0 ? 0 : errno;
 }

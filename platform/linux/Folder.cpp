@@ -37,12 +37,12 @@ EntryKind KindOf(int folder, const dirent& entry) {
 
 }  // namespace
 
-bool is_folder(const std::string& path) {
+bool IsFolder(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int read_folder(const std::string& path, bool followLink, std::vector<FolderEntry>& entries) {
+int ReadFolder(const std::string& path, bool followLink, std::vector<FolderEntry>& entries) {
     entries.clear();
     const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
     const int fd = ::open(path.c_str(), flags);

@@ -30,7 +30,7 @@ std::size_t OpenDescriptorCount() {
 
 }  // namespace
 
-void raise_descriptor_limit() {
+void RaiseDescriptorLimit() {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
         limit.rlim_cur = limit.rlim_max;
@@ -38,7 +38,7 @@ void raise_descriptor_limit() {
     }
 }
 
-std::size_t free_descriptor_count() {
+std::size_t FreeDescriptorCount() {
     rlimit limit{};
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
         return static_cast<std::size_t>(-1);
@@ -47,7 +47,7 @@ std::size_t free_descriptor_count() {
     return limit.rlim_cur > open ? static_cast<std::size_t>(limit.rlim_cur - open) : 0;
 }
 
-bool is_lack_of_room(int error) {
+bool IsLackOfRoom(int error) {
     return error == ENOSPC || error == EDQUOT || error == EMFILE || error == ENFILE;
 }
 

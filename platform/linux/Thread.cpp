@@ -10,12 +10,12 @@
 namespace platform {
 
 struct Thread::State {
-    std::function<void()> body;
-    pthread_t id{};
+    std::function<void()> Body;
+    pthread_t Id{};
 };
 
 void Thread::Joiner::operator()(State* state) const {
-    pthread_join(state->id, nullptr);
+    pthread_join(state->Id, nullptr);
     delete state;
 }
 
@@ -28,14 +28,13 @@ void* RunBody(void* body) {
 
 }  // namespace
 
-int start_thread_without_signals(std::function<void()> body, std::size_t stackBytes,
-                                 Thread& thread) {
+int StartThreadWithoutSignals(std::function<void()> body, std::size_t stackBytes, Thread& thread) {
     thread.Join();
     std::unique_ptr<Thread::State> state(new (std::nothrow) Thread::State);
     if (!state) {
         return ENOMEM;
     }
-    state->body = std::move(body);
+    state->Body = std::move(body);
     pthread_attr_t attributes;
     if (const int error = pthread_attr_init(&attributes); error != 0) {
         return error;
@@ -47,7 +46,7 @@ int start_thread_without_signals(std::function<void()> body, std::size_t stackBy
     sigset_t before;
     sigfillset(&all);
     pthread_sigmask(SIG_BLOCK, &all, &before);
-    const int error = pthread_create(&state->id, &attributes, RunBody, &state->body);
+    const int error = pthread_create(&state->Id, &attributes, RunBody, &state->Body);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     pthread_attr_destroy(&attributes);
     if (error == 0) {

@@ -184,7 +184,7 @@ int MoveUnderFreeName(int folder, const std::string& name, int files, int info,
         if (fd < 0) {
             return errno;
         }
-        int error = write_all(fd, record.data(), record.size());
+        int error = WriteAllTo(fd, record.data(), record.size());
         if (error == 0 && ::fsync(fd) != 0) {
             error = errno;
         }
@@ -219,7 +219,7 @@ int AbsolutePathOf(int folder, std::string& path) {
 
 }  // namespace
 
-int move_to_trash(const FolderHandle& folder, const std::string& name, std::string& where) {
+int MoveToTrash(const FolderHandle& folder, const std::string& name, std::string& where) {
     struct stat file {};
     if (::fstatat(folder.fd_, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) {
         return errno;

@@ -103,7 +103,7 @@ std::optional<std::string> ReadRecord(const std::string& path) {
     if (file.OpenForReading(path) != 0 || file.Status(status) != 0) {
         return std::nullopt;
     }
-    const auto fileSize = static_cast<std::uint64_t>(status.size);
+    const auto fileSize = static_cast<std::uint64_t>(status.Size);
     const auto ident = ReadRange(file, fileSize, 0, EI_NIDENT, EI_NIDENT);
     if (!ident || std::memcmp(ident->data(), ELFMAG, SELFMAG) != 0 ||
         static_cast<unsigned char>((*ident)[EI_DATA]) != kNativeData ||

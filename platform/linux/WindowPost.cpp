@@ -3,8 +3,8 @@
 namespace platform {
 
 // No system windows here: a handle without a receiver swallows the message.
-void post_to_window(WindowHandle /*handle*/, unsigned /*message*/, std::int64_t /*wparam*/,
-                    std::int64_t /*lparam*/) {}
+void PostToWindow(WindowHandle /*handle*/, unsigned /*message*/, std::int64_t /*wparam*/,
+                  std::int64_t /*lparam*/) {}
 
 const WindowHandle kFirstReceiverHandle = 1;
 

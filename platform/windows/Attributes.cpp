@@ -13,13 +13,13 @@ constexpr DWORD kKept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_A
 
 }  // namespace
 
-bool is_marked_read_only(const std::string& path) {
+bool IsMarkedReadOnly(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
            (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-int keep_attributes(const std::string& source, const std::string& result) {
+int KeepAttributes(const std::string& source, const std::string& result) {
     const DWORD attributes = GetFileAttributesW(WidePath(source).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         return LastErrorAsErrno();

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-std::string local_date_time_text() {
+std::string LocalDateTimeText() {
     // The user's short date and long time, as the C library's "%x %X" gives them on Linux.
     SYSTEMTIME now{};
     GetLocalTime(&now);

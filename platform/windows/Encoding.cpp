@@ -31,7 +31,7 @@ std::optional<std::wstring> WideFrom(UINT page, const std::string& bytes) {
 
 }  // namespace
 
-std::optional<std::string> utf8_to_cp936(const std::string& text) {
+std::optional<std::string> Utf8ToCp936(const std::string& text) {
     const auto wide = WideFrom(CP_UTF8, text);
     if (!wide || wide->empty()) {
         return wide ? std::optional<std::string>(std::in_place) : std::nullopt;
@@ -52,7 +52,7 @@ std::optional<std::string> utf8_to_cp936(const std::string& text) {
     return bytes;
 }
 
-std::optional<std::string> non_utf8_text(const std::string& bytes) {
+std::optional<std::string> NonUtf8Text(const std::string& bytes) {
     const auto wide = WideFrom(CP_ACP, bytes);
     return wide ? std::optional<std::string>(Narrow(*wide)) : std::nullopt;
 }

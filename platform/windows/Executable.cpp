@@ -8,7 +8,7 @@
 
 namespace platform {
 
-std::string own_executable_path() {
+std::string OwnExecutablePath() {
     // Long paths may exceed MAX_PATH: grow the buffer until the name fits.
     for (DWORD size = MAX_PATH; size <= 32768; size *= 2) {
         std::vector<wchar_t> buffer(size);

@@ -63,19 +63,19 @@ std::int64_t Nanoseconds(const LARGE_INTEGER& time) {
 }
 
 void Fill(HANDLE handle, const BY_HANDLE_FILE_INFORMATION& info, FileStatus& status) {
-    status.id = IdOf(info);
-    status.size =
+    status.Id = IdOf(info);
+    status.Size =
         static_cast<std::int64_t>(std::uint64_t{info.nFileSizeHigh} << 32 | info.nFileSizeLow);
-    status.permissions = PermissionsOf(info.dwFileAttributes);
+    status.Permissions = PermissionsOf(info.dwFileAttributes);
     // Windows files have no POSIX owner and group; see SetOwner.
-    status.owner = 0;
-    status.group = 0;
-    status.links = info.nNumberOfLinks;
-    status.modified = Nanoseconds(info.ftLastWriteTime);
+    status.Owner = 0;
+    status.Group = 0;
+    status.Links = info.nNumberOfLinks;
+    status.Modified = Nanoseconds(info.ftLastWriteTime);
     FILE_BASIC_INFO basic{};
-    status.changed = GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)
+    status.Changed = GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic)
                          ? Nanoseconds(basic.ChangeTime)
-                         : status.modified;
+                         : status.Modified;
 }
 
 // A handle that reads only attributes, so it opens whatever others hold open;
@@ -218,7 +218,7 @@ int File::ReadFull(void* buffer, std::size_t size, std::size_t& count) {
     return error != 0 ? error : fault;
 }
 
-int read_some(int fd, void* buffer, std::size_t size, std::size_t& count) {
+int ReadSomeFrom(int fd, void* buffer, std::size_t size, std::size_t& count) {
     count = 0;
     DWORD got = 0;
     if (!ReadFile(HandleOf(fd), buffer, static_cast<DWORD>(std::min(size, kMaxTransfer)), &got,
@@ -232,7 +232,7 @@ int read_some(int fd, void* buffer, std::size_t size, std::size_t& count) {
 }
 
 int File::ReadSome(void* buffer, std::size_t size, std::size_t& count) {
-    return read_some(fd_, buffer, size, count);
+    return ReadSomeFrom(fd_, buffer, size, count);
 }
 
 int File::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size_t& count) {
@@ -249,7 +249,7 @@ int File::ReadAt(std::uint64_t offset, void* buffer, std::size_t size, std::size
 
 int File::WriteAll(const void* buffer, std::size_t size) {
     const int fault = FileFault(FileCall::Write, size);
-    const int error = write_all(fd_, buffer, size);
+    const int error = WriteAllTo(fd_, buffer, size);
     return error != 0 ? error : fault;
 }
 
@@ -300,7 +300,7 @@ int File::CopyExtendedAttributes(const File&) {
 }
 
 int File::SetModifiedTime(const FileStatus& source) {
-    const auto ticks = static_cast<std::uint64_t>(source.modified / 100 + kEpochOffset);
+    const auto ticks = static_cast<std::uint64_t>(source.Modified / 100 + kEpochOffset);
     const FILETIME written{static_cast<DWORD>(ticks & 0xFFFFFFFFu),
                            static_cast<DWORD>(ticks >> 32)};
     return SetFileTime(HandleOf(fd_), nullptr, nullptr, &written) ? 0 : LastErrorAsErrno();
@@ -323,7 +323,7 @@ int File::SettleWriteBack(std::uint64_t, std::uint64_t) {
     return 0;
 }
 
-int write_all(int fd, const void* buffer, std::size_t size) {
+int WriteAllTo(int fd, const void* buffer, std::size_t size) {
     const HANDLE handle = HandleOf(fd);
     const auto* bytes = static_cast<const unsigned char*>(buffer);
     std::size_t written = 0;

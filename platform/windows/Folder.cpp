@@ -23,12 +23,12 @@ EntryKind KindOf(DWORD attributes) {
 
 }  // namespace
 
-bool is_folder(const std::string& path) {
+bool IsFolder(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-int read_folder(const std::string& path, bool followLink, std::vector<FolderEntry>& entries) {
+int ReadFolder(const std::string& path, bool followLink, std::vector<FolderEntry>& entries) {
     entries.clear();
     const DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {

@@ -13,14 +13,14 @@ constexpr std::size_t kRuntimeDescriptors = 2048;
 }  // namespace
 
 // Windows has no per-process limit below the C runtime's table to raise.
-void raise_descriptor_limit() {}
+void RaiseDescriptorLimit() {}
 
-std::size_t free_descriptor_count() {
+std::size_t FreeDescriptorCount() {
     return kRuntimeDescriptors / 2;
 }
 
 // A full disk comes as ENOSPC; Windows quotas have no errno value of their own.
-bool is_lack_of_room(int error) {
+bool IsLackOfRoom(int error) {
     return error == ENOSPC || error == EMFILE || error == ENFILE;
 }
 

@@ -142,7 +142,7 @@ int Recycle(const std::wstring& path) {
 
 }  // namespace
 
-int recycle_file(const std::string& path) {
+int RecycleFile(const std::string& path) {
     const auto full = FullPath(Widen(path));
     if (!full) {
         return ENOENT;

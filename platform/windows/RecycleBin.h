@@ -10,6 +10,6 @@ namespace platform {
 
 // Recycles the file `path` (a full path), never destroying it where the Recycle
 // Bin cannot take it. Returns 0 or an errno value; the file is then where it was.
-int recycle_file(const std::string& path);
+int RecycleFile(const std::string& path);
 
 }  // namespace platform

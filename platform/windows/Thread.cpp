@@ -20,7 +20,7 @@ void Thread::Joiner::operator()(State* state) const {
 }
 
 // Windows delivers a console's stop events on a thread of their own: no mask is needed.
-int start_thread_without_signals(std::function<void()> body, std::size_t, Thread& thread) {
+int StartThreadWithoutSignals(std::function<void()> body, std::size_t, Thread& thread) {
     thread.Join();
     std::unique_ptr<Thread::State> state(new (std::nothrow) Thread::State);
     if (!state) {

@@ -6,8 +6,8 @@
 
 namespace platform {
 
-int move_to_trash(const FolderHandle& folder, const std::string& name, std::string& where) {
-    if (const int error = recycle_file(folder.PathOf(name)); error != 0) {
+int MoveToTrash(const FolderHandle& folder, const std::string& name, std::string& where) {
+    if (const int error = RecycleFile(folder.PathOf(name)); error != 0) {
         return error;
     }
     // Recycled means gone from its name: a shell that reports success and leaves

@@ -5,8 +5,7 @@
 namespace platform {
 
 // Queued on the window's thread, never waited for; a window that is gone drops it.
-void post_to_window(WindowHandle handle, unsigned message, std::int64_t wparam,
-                    std::int64_t lparam) {
+void PostToWindow(WindowHandle handle, unsigned message, std::int64_t wparam, std::int64_t lparam) {
     PostMessageW(reinterpret_cast<HWND>(handle), message, static_cast<WPARAM>(wparam),
                  static_cast<LPARAM>(lparam));
 }

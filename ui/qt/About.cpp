@@ -101,7 +101,7 @@ void TfrmAbout::showEvent(QShowEvent* event) {
 // The version is read from the running executable's own file each time.
 void TfrmAbout::FormShow() {
     platform::VersionInfo RzVersionInfo1;
-    RzVersionInfo1.FilePath = platform::own_executable_path();
+    RzVersionInfo1.FilePath = platform::OwnExecutablePath();
     L_ver->setText(QString::fromStdString(RzVersionInfo1.StringValue("FileVersion")));
 }
 

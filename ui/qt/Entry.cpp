@@ -91,7 +91,7 @@ QIcon ProgramIcon() {
 int main(int argc, char** argv) {
     // The trace log must never become standard output when the window is started with it closed.
     platform::ReserveStandardDescriptors();
-    platform::raise_descriptor_limit();
+    platform::RaiseDescriptorLimit();
     std::setlocale(LC_ALL, "");
     const std::vector<std::string> commandLine = WindowCommandLine(argc, argv);
     const WindowAction action = ActionOf(commandLine);
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
             return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
         case WindowAction::Version: {
             // Read from the executable's own version record, as the about window does.
-            const platform::VersionInfo info{platform::own_executable_path()};
+            const platform::VersionInfo info{platform::OwnExecutablePath()};
             std::printf("quorvel %s\n", info.StringValue("FileVersion").c_str());
             return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
         }

@@ -171,7 +171,7 @@ TfrmMain::TfrmMain(std::vector<std::string> commandLine, QWidget* parent)
 TfrmMain::~TfrmMain() {
     // Stops and joins a running batch while this window can still take its messages.
     logic_.reset();
-    platform::unregister_receiver(handle_);
+    platform::UnregisterReceiver(handle_);
 }
 
 void TfrmMain::BuildControls() {
@@ -344,9 +344,9 @@ void TfrmMain::ConnectHandlers() {
 }
 
 void TfrmMain::FormCreate(const std::vector<std::string>& commandLine) {
-    handle_ = platform::new_window_handle();
+    handle_ = platform::NewWindowHandle();
     // Runs on the worker thread: only queue the message.
-    platform::register_receiver(
+    platform::RegisterReceiver(
         handle_, [this](unsigned message, std::int64_t wparam, std::int64_t lparam) {
             QCoreApplication::postEvent(this, new FileMessageEvent(message, wparam, lparam));
         });
@@ -484,7 +484,7 @@ void TfrmMain::b_pwdClick() {
 
 // The desktop's opener takes the file alone; the viewer parameter is Windows'.
 void TfrmMain::N2Click() {
-    const HelpCall help = HelpCallFor(platform::own_executable_directory());
+    const HelpCall help = HelpCallFor(platform::OwnExecutableDirectory());
     Launch(QStringLiteral("xdg-open"), {Text(help.File)}, Text(help.Directory),
            [this, file = help.File](const QString& failure) {
                if (!failure.isEmpty()) {

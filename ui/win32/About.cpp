@@ -117,7 +117,7 @@ bool TfrmAbout::TakeDialogKey(MSG& message) {
 // The version is read from the running executable's own file each time.
 void TfrmAbout::FormShow() {
     platform::VersionInfo RzVersionInfo1;
-    RzVersionInfo1.FilePath = platform::own_executable_path();
+    RzVersionInfo1.FilePath = platform::OwnExecutablePath();
     SetWindowTextW(L_ver, platform::Widen(RzVersionInfo1.StringValue("FileVersion")).c_str());
 }
 

@@ -50,9 +50,8 @@ int RunWindow(HINSTANCE instance, int show) {
             ShowText(kWindowsHelp);
             return 0;
         case WindowAction::Version:
-            ShowText(
-                "quorvel " +
-                platform::VersionInfo{platform::own_executable_path()}.StringValue("FileVersion"));
+            ShowText("quorvel " + platform::VersionInfo{platform::OwnExecutablePath()}.StringValue(
+                                      "FileVersion"));
             return 0;
         case WindowAction::Check: {
             // Nothing is written, not even the trace log.

@@ -516,7 +516,7 @@ void TfrmMain::CheckPassword() {
     text.resize(static_cast<std::size_t>(
         GetWindowTextW(E_pwd, text.data(), static_cast<int>(text.size()))));
     platform::Secret typed(platform::Narrow(text));
-    platform::wipe(text);
+    platform::Wipe(text);
     const std::string reason = PasswordRefusalText(PasswordFieldFault(typed.Text()));
     if (reason.empty()) {
         logic_->SetPassword(std::move(typed));
@@ -526,7 +526,7 @@ void TfrmMain::CheckPassword() {
     std::wstring accepted = Wide(logic_->Password());
     SetWindowTextW(E_pwd, accepted.c_str());
     const int end = static_cast<int>(accepted.size());
-    platform::wipe(accepted);
+    platform::Wipe(accepted);
     SendMessageW(E_pwd, EM_SETSEL, static_cast<WPARAM>(end), end);
     MessageBeep(MB_ICONWARNING);
     const std::wstring title = Wide(kPasswordName);
@@ -568,7 +568,7 @@ void TfrmMain::b_pwdClick() {
 }
 
 void TfrmMain::N2Click() {
-    const HelpCall help = HelpCallFor(platform::own_executable_directory());
+    const HelpCall help = HelpCallFor(platform::OwnExecutableDirectory());
     const DWORD failure =
         ShellOpen(window_, L"open", Wide(help.File), Wide(help.Parameter), Wide(help.Directory));
     if (failure != 0) {
