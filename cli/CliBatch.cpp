@@ -45,6 +45,11 @@ void CliBatch::Write(const std::string& line) {
     }
 }
 
+// Without a display the job's progress goes nowhere.
+std::optional<platform::WindowHandle> CliBatch::ProgressTarget() {
+    return progress_ != nullptr ? progress_->Handle() : platform::WindowHandle{0};
+}
+
 void CliBatch::ItemStarted(std::size_t index) {
     if (progress_ != nullptr) {
         progress_->FileStarted(index);

@@ -30,6 +30,7 @@ class CliBatch : public BatchHost {
     void ItemFinished(std::size_t index, const ItemResult& result) override;
     void SetBatchProgress(std::size_t, std::size_t) override {}
     std::optional<platform::FileId> OutputFile() override { return outputFile_; }
+    std::optional<platform::WindowHandle> ProgressTarget() override;
 
     std::size_t FinishedCount() const { return finished_; }
     std::size_t DoneCount() const { return done_; }

@@ -38,11 +38,9 @@ ProgressDisplay::ProgressDisplay(int fd, std::vector<std::string> paths,
     // The batch runs on this thread, so the receiver draws directly.
     platform::RegisterReceiver(handle_, [this](unsigned message, std::int64_t wparam,
                                                std::int64_t) { OnMessage(message, wparam); });
-    MainWindowHandle.store(handle_);
 }
 
 ProgressDisplay::~ProgressDisplay() {
-    MainWindowHandle.store(0);
     platform::UnregisterReceiver(handle_);
     Erase();
 }

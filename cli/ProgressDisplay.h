@@ -13,14 +13,17 @@ namespace cli {
 
 class ProgressDisplay {
   public:
-    // Registers itself as the receiver of MainWindowHandle. `sizes` are the files'
-    // sizes taken once at the start, 0 for a missing file.
+    // Receives the file job's progress messages posted to Handle(). `sizes` are the
+    // files' sizes taken once at the start, 0 for a missing file.
     ProgressDisplay(int fd, std::vector<std::string> paths, std::vector<std::int64_t> sizes,
                     bool decrypting);
     ProgressDisplay(const ProgressDisplay&) = delete;
     ProgressDisplay& operator=(const ProgressDisplay&) = delete;
     // Erases the bars and stops receiving.
     ~ProgressDisplay();
+
+    // The batch host names it the jobs' progress target.
+    platform::WindowHandle Handle() const { return handle_; }
 
     void FileStarted(std::size_t index);
     void FileFinished(std::size_t index);

@@ -33,6 +33,7 @@ void StartItem(GUARD_FILE& job, BatchHost& host, std::size_t index, const std::a
         job.StopRequest = &stop;
         job.BatchFiles = &batchFiles.Ids();
         job.OutputFile = host.OutputFile();
+        job.ProgressWindow = host.ProgressTarget();
         job.FileName = host.ItemPath(index);
         const BatchSettings settings = host.Settings();
         job.Grade = settings.Grade;

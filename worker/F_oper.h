@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/Encrypt_file.h"
+#include "platform/Message.h"
 #include "platform/Secret.h"
 #include "worker/BatchOperation.h"
 
@@ -54,6 +55,9 @@ class BatchHost {
     virtual void AfterFile() {}
     // A file the host writes into (the CLI's standard output), never an item.
     virtual std::optional<platform::FileId> OutputFile() { return std::nullopt; }
+    // Where each file job posts its byte progress (WM_FILE_BEGIN, WM_FILE_PROGRESS);
+    // unset: MainWindowHandle, the design's default.
+    virtual std::optional<platform::WindowHandle> ProgressTarget() { return std::nullopt; }
 };
 
 // Runs the batch until the end of the list or until `stop` is raised; a file in

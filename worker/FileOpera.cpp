@@ -24,6 +24,7 @@ class TFileOpera::Host : public BatchHost {
         return worker_.items_[index].Operation;
     }
     BatchSettings Settings() override { return worker_.settings_->Get(); }
+    std::optional<platform::WindowHandle> ProgressTarget() override { return worker_.window_; }
     void ItemStarted(std::size_t index) override {
         Post(WM_ITEM_STARTED, static_cast<std::int64_t>(index), 0);
     }
