@@ -6,7 +6,7 @@
 
 #include "engine/FileFormat.h"
 #include "engine/Keystream.h"
-#include "tests/ReferenceKeystream.h"
+#include "tests/support/ReferenceKeystream.h"
 
 namespace {
 

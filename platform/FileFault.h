@@ -1,8 +1,8 @@
 // The file layer's one failure seam. Every read, write, sync and close of a File,
-// the creation of a temporary file and every rename in a folder ask it first; the program links
-// NoFileFault.cpp, which never fails a call, and the fault tests link their own definition
-// (tests/FileFault.cpp) in its place, so a failing disk can be played on any system without code
-// that only tests use.
+// the creation of a temporary file and every rename in a folder ask it first. Chosen
+// at link time (platform/CMakeLists.txt): programs link NoFileFault.cpp, which never
+// fails a call; the fault tests link tests/support/FileFault.cpp in its place, so a
+// failing disk can be played on any system without code that only tests use.
 #pragma once
 
 #include <cstddef>

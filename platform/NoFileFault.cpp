@@ -1,4 +1,4 @@
-// Kept alone in its file so that a test program's own definition replaces it at link time.
+// The never-failing seam, an object of its own so that a test program can link another.
 #include "platform/FileFault.h"
 
 namespace platform {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "resources/AboutPicture.h"
-#include "tests/WindowChecks.h"
+#include "tests/support/WindowChecks.h"
 #include "ui/qt/About.h"
 #include "ui/qt/Main.h"
 

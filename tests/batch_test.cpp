@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "engine/FileFormat.h"
-#include "tests/FileFault.h"
-#include "tests/ProtectedFile.h"
-#include "tests/TestSupport.h"
+#include "tests/support/FileFault.h"
+#include "tests/support/ProtectedFile.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

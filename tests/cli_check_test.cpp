@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "engine/FileFormat.h"
-#include "tests/CliRun.h"
-#include "tests/JsonReader.h"
-#include "tests/ProtectedFile.h"
-#include "tests/TestSupport.h"
+#include "tests/support/CliRun.h"
+#include "tests/support/JsonReader.h"
+#include "tests/support/ProtectedFile.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "cli/FileList.h"
-#include "tests/CliRun.h"
-#include "tests/FolderTree.h"
-#include "tests/TestSupport.h"
+#include "tests/support/CliRun.h"
+#include "tests/support/FolderTree.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

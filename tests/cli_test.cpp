@@ -17,8 +17,8 @@
 
 #include "engine/FileFormat.h"
 #include "platform/File.h"
-#include "tests/CliRun.h"
-#include "tests/TestSupport.h"
+#include "tests/support/CliRun.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

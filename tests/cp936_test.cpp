@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/Encoding.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/Encrypt_file.h"
-#include "tests/ProtectedFile.h"
-#include "tests/TestSupport.h"
+#include "tests/support/ProtectedFile.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

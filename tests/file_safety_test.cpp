@@ -27,9 +27,9 @@
 #include "engine/ProgressMessages.h"
 #include "platform/File.h"
 #include "platform/Message.h"
-#include "tests/FileFault.h"
-#include "tests/ProtectedFile.h"
-#include "tests/TestSupport.h"
+#include "tests/support/FileFault.h"
+#include "tests/support/ProtectedFile.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 
 #include "engine/Encrypt_file.h"
 #include "platform/File.h"
-#include "tests/FileFault.h"
-#include "tests/FileSystemMount.h"
-#include "tests/ProtectedFile.h"
-#include "tests/TestSupport.h"
+#include "tests/support/FileFault.h"
+#include "tests/support/FileSystemMount.h"
+#include "tests/support/ProtectedFile.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/FolderTree.h"
-#include "tests/TestSupport.h"
+#include "tests/support/FolderTree.h"
+#include "tests/support/TestSupport.h"
 #include "worker/FolderWalk.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/FileFormat.h"
-#include "tests/ProtectedFile.h"
-#include "tests/ReliabilityTest.h"
+#include "tests/support/ProtectedFile.h"
+#include "tests/support/ReliabilityTest.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "resources/JpegImage.h"
 #include "resources/AboutPicture.h"
-#include "tests/TestSupport.h"
+#include "resources/JpegImage.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

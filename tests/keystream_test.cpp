@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "tests/ReferenceKeystream.h"
-#include "tests/TestSupport.h"
+#include "tests/support/ReferenceKeystream.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include "engine/Encrypt_file.h"
 #include "engine/ProgressMessages.h"
-#include "tests/MessageRecorder.h"
-#include "tests/ProtectedFile.h"
-#include "tests/TestSupport.h"
+#include "tests/support/MessageRecorder.h"
+#include "tests/support/ProtectedFile.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 
 #include "engine/ProgressMessages.h"
 #include "platform/Message.h"
-#include "tests/FolderTree.h"
-#include "tests/MainWindowFixture.h"
-#include "tests/ProtectedFile.h"
+#include "tests/support/FolderTree.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/ProtectedFile.h"
 
 using testing_support::kBatchTimeoutMs;
 using testing_support::PathExists;

@@ -20,8 +20,8 @@
 
 #include "engine/ProgressMessages.h"
 #include "platform/Message.h"
-#include "tests/MainWindowFixture.h"
-#include "tests/WindowChecks.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/WindowChecks.h"
 #include "ui/qt/PasswordAccessibility.h"
 
 using testing_support::WriteFileBytes;

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/MainWindowFixture.h"
-#include "tests/ProtectedFile.h"
+#include "tests/support/MainWindowFixture.h"
+#include "tests/support/ProtectedFile.h"
 #include "ui/qt/CheckMessage.h"
 #include "ui/qt/DisplayCheck.h"
 #include "ui/qt/QtTranslations.h"

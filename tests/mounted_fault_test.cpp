@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/File.h"
-#include "tests/ReliabilityTest.h"
-#include "tests/TmpfsMount.h"
+#include "tests/support/ReliabilityTest.h"
+#include "tests/support/TmpfsMount.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include <vector>
 
 #include "platform/File.h"
-#include "tests/JsonReader.h"
-#include "tests/ProtectedFile.h"
-#include "tests/ReliabilityTest.h"
+#include "tests/support/JsonReader.h"
+#include "tests/support/ProtectedFile.h"
+#include "tests/support/ReliabilityTest.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "cli/FileList.h"
 #include "cli/PasswordInput.h"
 #include "cli/TextFile.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "platform/Executable.h"
 #include "platform/VersionInfo.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

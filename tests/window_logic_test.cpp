@@ -19,8 +19,8 @@
 
 #include "engine/Encrypt_file.h"
 #include "engine/ProgressMessages.h"
-#include "tests/ProtectedFile.h"
-#include "tests/TestSupport.h"
+#include "tests/support/ProtectedFile.h"
+#include "tests/support/TestSupport.h"
 #include "windowlogic/CheckReport.h"
 #include "windowlogic/HelpCall.h"
 #include "windowlogic/PasswordRule.h"
@@ -28,7 +28,7 @@
 #include "windowlogic/WindowTexts.h"
 #include "worker/FileOpera.h"
 #ifndef _WIN32
-#include "tests/FolderTree.h"
+#include "tests/support/FolderTree.h"
 #endif
 
 namespace {

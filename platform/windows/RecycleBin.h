@@ -1,6 +1,6 @@
 // The one call that hands a file to the shell's Recycle Bin. The program links
 // RecycleBin.cpp, which asks the shell's IFileOperation; the Windows tests link
-// a stand-in of their own (tests/RecycleBinStandIn.cpp) in its place, as Wine's
+// a stand-in of their own (tests/windows/RecycleBinStandIn.cpp) in its place, as Wine's
 // shell carries out no IFileOperation.
 #pragma once
 

@@ -1,5 +1,5 @@
 // Plays a failing disk through the file layer's seam (platform/FileFault.h), on any
-// system: test programs that include this link tests/FileFault.cpp.
+// system: test programs that include this link tests/support/FileFault.cpp.
 #pragma once
 
 #include <cstddef>

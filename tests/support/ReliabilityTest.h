@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/CliRun.h"
-#include "tests/ProtectedFile.h"
-#include "tests/TestSupport.h"
+#include "tests/support/CliRun.h"
+#include "tests/support/ProtectedFile.h"
+#include "tests/support/TestSupport.h"
 
 namespace testing_support {
 

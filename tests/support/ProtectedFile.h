@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/Encrypt_file.h"
-#include "tests/ReferenceKeystream.h"
+#include "tests/support/ReferenceKeystream.h"
 
 namespace testing_support {
 

@@ -11,7 +11,7 @@
 
 #include "platform/Path.h"
 #include "platform/windows/RecycleBin.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace platform {
 

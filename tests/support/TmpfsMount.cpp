@@ -1,4 +1,4 @@
-#include "tests/TmpfsMount.h"
+#include "tests/support/TmpfsMount.h"
 
 #include <sys/mount.h>
 

@@ -1,4 +1,4 @@
-#include "tests/FileSystemMount.h"
+#include "tests/support/FileSystemMount.h"
 
 #include <fcntl.h>
 #include <spawn.h>

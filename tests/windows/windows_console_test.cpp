@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/windows/Utf16.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "platform/Executable.h"
 #include "platform/windows/Utf16.h"
 #include "resources/AboutPicture.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "ui/win32/About.h"
 #include "ui/win32/BarPercent.h"
 #include "ui/win32/ControlName.h"

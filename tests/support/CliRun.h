@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/FolderTree.h"
-#include "tests/TestSupport.h"
+#include "tests/support/FolderTree.h"
+#include "tests/support/TestSupport.h"
 
 namespace testing_support {
 

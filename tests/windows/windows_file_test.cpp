@@ -18,8 +18,8 @@
 #include "platform/Path.h"
 #include "platform/windows/LongPath.h"
 #include "platform/windows/Utf16.h"
-#include "tests/ProtectedFile.h"
-#include "tests/TestSupport.h"
+#include "tests/support/ProtectedFile.h"
+#include "tests/support/TestSupport.h"
 #include "worker/FolderWalk.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/VersionInfo.h"
 #include "platform/windows/Utf16.h"
 #include "resources/ResourceIds.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

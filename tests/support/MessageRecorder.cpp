@@ -1,4 +1,4 @@
-#include "tests/MessageRecorder.h"
+#include "tests/support/MessageRecorder.h"
 
 namespace testing_support {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "log/Log.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 #include "ui/qt/Main.h"
 
 namespace testing_support {

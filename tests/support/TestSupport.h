@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/MessageRecorder.h"
+#include "tests/support/MessageRecorder.h"
 
 namespace testing_support {
 

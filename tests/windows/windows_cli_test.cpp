@@ -8,7 +8,7 @@
 
 #include "cli/CommandLine.h"
 #include "cli/windows/Wildcards.h"
-#include "tests/TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The fault tests' definition of the file layer's seam, linked in place of
 // platform/NoFileFault.cpp.
-#include "tests/FileFault.h"
+#include "tests/support/FileFault.h"
 
 #include <mutex>
 #include <optional>
