@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -129,12 +130,12 @@ std::string UnscrambledMark(std::string content) {
     return plain.substr(0, plain.find('\0'));
 }
 
-TEST_F(FileHeadTest, ReadFileHeadTellsProtectedFilesFromOthers) {
+std::vector<ProbeCase> ProbeCases() {
     const std::string signatureOnly = Scramble("DEVAVADU_EN", HEAD_GRADE, true);
     const std::string full = ProtectedBytes(HeadText("12", '1', "key"), "body", 12);
     const std::string png =
         std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10\0\0\0\x10\x08\x06", 26);
-    const std::vector<ProbeCase> cases = {
+    return {
         {"empty file", "", false, UnscrambledMark(""), 0, 0, std::nullopt},
         {"missing file", std::nullopt, false, UnscrambledMark(""), 0, 0, std::nullopt},
         {"ten bytes of the signature", signatureOnly.substr(0, 10), false,
@@ -178,9 +179,12 @@ TEST_F(FileHeadTest, ReadFileHeadTellsProtectedFilesFromOthers) {
          Scramble(HeadText("05", '1', std::string("ab\0cd", 5)), HEAD_GRADE, true), true,
          "DEVAVADU_EN", 5, 1, "ab"},
     };
-    // What ParseHeader makes of each, for the readers that tell why a file is not
-    // protected; a missing file has no bytes, as an empty one.
-    const std::map<std::string, HeadKind> kinds = {
+}
+
+// What ParseHeader makes of each, for the readers that tell why a file is not
+// protected; a missing file has no bytes, as an empty one.
+std::map<std::string, HeadKind> ProbeKinds() {
+    return {
         {"empty file", HeadKind::Empty},
         {"missing file", HeadKind::Empty},
         {"ten bytes of the signature", HeadKind::Plain},
@@ -204,43 +208,60 @@ TEST_F(FileHeadTest, ReadFileHeadTellsProtectedFilesFromOthers) {
         {"flag x", HeadKind::Flag},
         {"password cut at NUL", HeadKind::Protected},
     };
-    ASSERT_EQ(kinds.size(), cases.size());
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const auto& c = cases[i];
-        SCOPED_TRACE(c.name);
-        const std::string bytes = c.content.value_or("");
-        FILEHEAD parsed;
-        EXPECT_EQ(
-            ParseHeader(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), parsed),
-            kinds.at(c.name));
-        EXPECT_EQ(parsed.Mark, c.mark);
-        const std::string path = Path("probe" + std::to_string(i));
-        if (c.content) {
-            WriteFileBytes(path, *c.content);
-        }
-        NewLog();
+}
 
-        auto job = MakeJob(path, OP_DECRYPT);
-        job.Position = 5;
-        EXPECT_EQ(job.ReadFileHead(), c.valid);
-        EXPECT_EQ(job.Head.Mark, c.mark);
-        const std::vector<std::string> newLog = NewLog();
-        if (c.valid) {
-            EXPECT_EQ(job.Head.Grade, c.grade);
-            EXPECT_EQ(job.Head.UsePassword, c.usePassword);
-            if (c.password) {
-                EXPECT_EQ(job.Head.Password.Text(), *c.password);
-            }
-            EXPECT_TRUE(newLog.empty());
-        } else {
-            EXPECT_EQ(job.Summary, "The file message is error ");
-            EXPECT_EQ(newLog, std::vector<std::string>{testing_support::kProbeMiss});
+// One row per case, named after it: "protected_file_cut_to_20_bytes".
+class ProbeTest : public FileHeadTest, public testing::WithParamInterface<std::size_t> {};
+
+std::string ProbeRowName(const testing::TestParamInfo<std::size_t>& row) {
+    std::string name = ProbeCases()[row.param].name;
+    for (char& c : name) {
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Probes, ProbeTest, testing::Range(std::size_t{0}, ProbeCases().size()),
+                         ProbeRowName);
+
+TEST_P(ProbeTest, ReadFileHeadTellsProtectedFilesFromOthers) {
+    const std::vector<ProbeCase> cases = ProbeCases();
+    const std::map<std::string, HeadKind> kinds = ProbeKinds();
+    ASSERT_EQ(kinds.size(), cases.size());
+    const std::size_t i = GetParam();
+    const auto& c = cases[i];
+    const std::string bytes = c.content.value_or("");
+    FILEHEAD parsed;
+    EXPECT_EQ(
+        ParseHeader(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), parsed),
+        kinds.at(c.name));
+    EXPECT_EQ(parsed.Mark, c.mark);
+    const std::string path = Path("probe" + std::to_string(i));
+    if (c.content) {
+        WriteFileBytes(path, *c.content);
+    }
+    NewLog();
+
+    auto job = MakeJob(path, OP_DECRYPT);
+    job.Position = 5;
+    EXPECT_EQ(job.ReadFileHead(), c.valid);
+    EXPECT_EQ(job.Head.Mark, c.mark);
+    const std::vector<std::string> newLog = NewLog();
+    if (c.valid) {
+        EXPECT_EQ(job.Head.Grade, c.grade);
+        EXPECT_EQ(job.Head.UsePassword, c.usePassword);
+        if (c.password) {
+            EXPECT_EQ(job.Head.Password.Text(), *c.password);
         }
-        // A probe only reads.
-        EXPECT_EQ(testing_support::PathExists(path), c.content.has_value());
-        if (c.content) {
-            EXPECT_EQ(ReadFileBytes(path), *c.content);
-        }
+        EXPECT_TRUE(newLog.empty());
+    } else {
+        EXPECT_EQ(job.Summary, "The file message is error ");
+        EXPECT_EQ(newLog, std::vector<std::string>{testing_support::kProbeMiss});
+    }
+    // A probe only reads.
+    EXPECT_EQ(testing_support::PathExists(path), c.content.has_value());
+    if (c.content) {
+        EXPECT_EQ(ReadFileBytes(path), *c.content);
     }
 }
 
