@@ -9,7 +9,7 @@
 
 #include "cli/JsonLine.h"
 #include "platform/File.h"
-#include "worker/F_oper.h"
+#include "worker/BatchLoop.h"
 
 namespace cli {
 

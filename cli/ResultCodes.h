@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/HeadCheck.h"
-#include "worker/F_oper.h"
+#include "worker/BatchLoop.h"
 
 namespace cli {
 

@@ -29,7 +29,7 @@
 #include "platform/File.h"
 #include "platform/Limits.h"
 #include "platform/VersionInfo.h"
-#include "worker/F_oper.h"
+#include "worker/BatchLoop.h"
 #include "worker/FolderWalk.h"
 #include "worker/GroupedCommit.h"
 

@@ -1,4 +1,4 @@
-#include "worker/F_oper.h"
+#include "worker/BatchLoop.h"
 #include "worker/GroupedCommit.h"
 #include "worker/SyncPool.h"
 

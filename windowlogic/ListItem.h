@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "worker/F_oper.h"
+#include "worker/BatchLoop.h"
 
 // The list's own texts.
 inline constexpr char OPERATION_ENCRYPT[] = "加密";

@@ -23,7 +23,7 @@
 #include "platform/Secret.h"
 #include "windowlogic/BarValue.h"
 #include "windowlogic/ListItem.h"
-#include "worker/F_oper.h"
+#include "worker/BatchLoop.h"
 
 class LiveSettings;
 class TFileOpera;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "worker/F_oper.h"
+#include "worker/BatchLoop.h"
 
 // The arguments after the program's name. Qt takes nothing from them: its
 // settings come from its environment variables.

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/Message.h"
-#include "worker/F_oper.h"
+#include "worker/BatchLoop.h"
 
 // What the worker posts to its window, in this order for each file.
 // wparam: the item's index.

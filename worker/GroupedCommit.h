@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "worker/F_oper.h"
+#include "worker/BatchLoop.h"
 
 struct GroupLimits {
     // Files written before the group is committed, fewer where the descriptors free

@@ -1,4 +1,4 @@
-#include "worker/F_oper.h"
+#include "worker/BatchLoop.h"
 
 #include <cmath>
 #include <cstdio>
