@@ -26,7 +26,7 @@
 #include "windowlogic/PasswordRule.h"
 #include "windowlogic/WindowCommandLine.h"
 #include "windowlogic/WindowTexts.h"
-#include "worker/FileOpera.h"
+#include "worker/F_oper.h"
 #ifndef _WIN32
 #include "tests/support/FolderTree.h"
 #endif

@@ -5,7 +5,7 @@
 #include "engine/ProgressMessages.h"
 #include "windowlogic/WindowCommandLine.h"
 #include "windowlogic/WindowTexts.h"
-#include "worker/FileOpera.h"
+#include "worker/F_oper.h"
 #include "worker/FolderWalk.h"
 
 MainWindowLogic::MainWindowLogic(MainWindowView& view)

@@ -1,4 +1,4 @@
-#include "worker/FileOpera.h"
+#include "worker/F_oper.h"
 
 #include <chrono>
 #include <new>
