@@ -1,6 +1,7 @@
 #include "engine/Encrypt_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "engine/HeadCheck.h"
 #include "engine/Keystream.h"
 #include "engine/ProgressMessages.h"
+#include "engine/ResultName.h"
 #include "log/Log.h"
 #include "platform/Attributes.h"
 #include "platform/File.h"
@@ -80,11 +82,11 @@ bool GUARD_FILE::CheckEncryptSettings(platform::Secret& passwordBytes) {
 // through; in its place a link is refused (ELOOP).
 int GUARD_FILE::OpenInFolder(platform::File& source) {
     folder_.Close();
-    sourceName_ = FileName.substr(platform::BaseNameStart(FileName));
+    sourceInFolder_ = FileName.substr(platform::BaseNameStart(FileName));
     // Kept: a refusal for a source that is not open names the reason.
-    SystemError = sourceName_.empty() ? EISDIR : folder_.Open(platform::DirectoryOf(FileName));
+    SystemError = sourceInFolder_.empty() ? EISDIR : folder_.Open(platform::DirectoryOf(FileName));
     if (SystemError == 0) {
-        SystemError = source.OpenForReading(folder_, sourceName_, !Replace);
+        SystemError = source.OpenForReading(folder_, sourceInFolder_, !Replace);
     }
     return SystemError;
 }
@@ -165,14 +167,14 @@ bool GUARD_FILE::CheckResultSize(const platform::FileStatus& status) {
 // decrypting. Checked before the temporary file, so a refusal writes nothing.
 bool GUARD_FILE::CheckFinalName() {
     const std::string finalPath = FinalName();
-    finalName_ = finalPath.substr(platform::BaseNameStart(finalPath));
+    finalInFolder_ = finalPath.substr(platform::BaseNameStart(finalPath));
     finalInTheWay_.reset();
     if (Replace) {
         return true;
     }
     platform::NameKind kind = platform::NameKind::Missing;
     platform::FileStatus status;
-    if (const int error = folder_.Inspect(finalName_, kind, status); error != 0) {
+    if (const int error = folder_.Inspect(finalInFolder_, kind, status); error != 0) {
         return Refuse(Refusal::BadName, WithReason(finalPath + " can't be used", error),
                       WithReason("无法使用目标文件名 " + finalPath, error));
     }
@@ -202,7 +204,7 @@ bool GUARD_FILE::CheckFinalName() {
     }
     if (Operation == OP_ENCRYPT) {
         platform::File older;
-        older.OpenForReading(folder_, finalName_, false);
+        older.OpenForReading(folder_, finalInFolder_, false);
         FILEHEAD head;
         if (status.Size == 0) {
             // What a run stopped at its commit leaves on a file system without
@@ -296,18 +298,11 @@ bool GUARD_FILE::Encrypt() {
                       "无法打开文件");
     }
 
-    unsigned char head[HEAD_SIZE];
-    std::memcpy(head, HEAD_SIGNATURE, HEAD_SIGNATURE_SIZE);
-    char digits[4];
-    std::snprintf(digits, sizeof digits, "%02d%1d", static_cast<int>(Grade),
-                  UsePassword == 1 ? 1 : 0);
-    std::memcpy(head + kGradeOffset, digits, 3);
-    std::memset(head + kPasswordOffset, ' ', PASSWORD_SIZE);
-    std::memcpy(head + kPasswordOffset, passwordBytes.Text().data(), passwordBytes.Text().size());
+    std::array<unsigned char, HEAD_SIZE> head = PlainHeader(Grade, UsePassword == 1, passwordBytes);
     Position = 0;
-    EncodeBuffer(head, HEAD_SIZE, HEAD_GRADE);
+    EncodeBuffer(head.data(), HEAD_SIZE, HEAD_GRADE);
 
-    return WriteResult(source, status, head, HEAD_SIZE, Grade, true) && PutInPlace();
+    return WriteResult(source, status, head.data(), HEAD_SIZE, Grade, true) && PutInPlace();
 }
 
 bool GUARD_FILE::Decrypt() {
@@ -384,7 +379,7 @@ bool GUARD_FILE::RemoveTemp(Refusal reason, const std::string& logEntry,
                             const std::string& summary) {
     tempIsOurs_ = false;
     Refuse(reason, logEntry, summary);
-    if (const int error = folder_.Remove(tempName_); error != 0 && error != ENOENT) {
+    if (const int error = folder_.Remove(tempInFolder_); error != 0 && error != ENOENT) {
         Refuse(reason, WithReason(TempName + " can't be removed", error),
                summary + ",临时文件 " + TempName + " 未能删除");
     }
@@ -443,9 +438,9 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
                              const unsigned char* head, std::size_t headSize, int grade,
                              bool encode) {
     TempName = FileName + ".tmp";
-    tempName_ = sourceName_ + ".tmp";
+    tempInFolder_ = sourceInFolder_ + ".tmp";
     platform::File temp;
-    const int createError = temp.CreateExclusive(folder_, tempName_, status.Permissions);
+    const int createError = temp.CreateExclusive(folder_, tempInFolder_, status.Permissions);
     tempIsOurs_ = temp.IsOpen();
     if (createError == EEXIST) {
         // Somebody's own file of that name: neither overwritten nor removed.
@@ -593,17 +588,7 @@ void GUARD_FILE::SyncFolder() {
 }
 
 std::string GUARD_FILE::FinalName() const {
-    if (Replace) {
-        return FileName;
-    }
-    const std::string suffix = Operation == OP_ENCRYPT ? "_加密" : "_解密";
-    const std::string name = platform::AsOpened(FileName);
-    // A leading dot belongs to a hidden file's name: ".bashrc" has no extension.
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos || dot <= platform::BaseNameStart(name)) {
-        return name + suffix;
-    }
-    return name.substr(0, dot) + suffix + name.substr(dot);
+    return Replace ? FileName : ResultName(FileName, Operation == OP_ENCRYPT);
 }
 
 // True when the file in the result's way holds exactly the bytes just written:
@@ -614,8 +599,8 @@ bool GUARD_FILE::InTheWayIsTheResult() {
     }
     platform::File older;
     platform::File result;
-    if (older.OpenForReading(folder_, finalName_, false) != 0 ||
-        result.OpenForReading(folder_, tempName_, false) != 0) {
+    if (older.OpenForReading(folder_, finalInFolder_, false) != 0 ||
+        result.OpenForReading(folder_, tempInFolder_, false) != 0) {
         return false;
     }
     constexpr std::size_t kPiece = std::size_t{64} * 1024;
@@ -640,7 +625,7 @@ bool GUARD_FILE::InTheWayIsTheResult() {
 // where no trash can take it, it stays and the file is refused.
 bool GUARD_FILE::MoveInTheWayToTrash(const std::string& finalPath) {
     std::string where;
-    if (const int error = platform::MoveToTrash(folder_, finalName_, where); error != 0) {
+    if (const int error = platform::MoveToTrash(folder_, finalInFolder_, where); error != 0) {
         return RemoveTemp(
             Refusal::Exists,
             WithReason(finalPath + " is in the way and can't be moved to the trash", error),
@@ -661,7 +646,7 @@ bool GUARD_FILE::FinishFile() {
         return Stopped();
     }
     platform::FileStatus source;
-    if (folder_.StatusOf(sourceName_, !Replace, source) != 0 ||
+    if (folder_.StatusOf(sourceInFolder_, !Replace, source) != 0 ||
         !platform::SameFileUnchanged(source, sourceAtOpen_)) {
         return RemoveTemp(Refusal::Changed, FileName + " was changed while it was being processed!",
                           "源文件在处理期间被改动,未做任何改动");
@@ -670,7 +655,8 @@ bool GUARD_FILE::FinishFile() {
     if (finalInTheWay_) {
         platform::NameKind kind = platform::NameKind::Missing;
         platform::FileStatus now;
-        if (folder_.Inspect(finalName_, kind, now) != 0 || kind != platform::NameKind::Regular ||
+        if (folder_.Inspect(finalInFolder_, kind, now) != 0 ||
+            kind != platform::NameKind::Regular ||
             !platform::SameFileUnchanged(now, *finalInTheWay_)) {
             return RemoveTemp(Refusal::Changed,
                               finalPath + " was changed while the file was being processed!",
@@ -678,7 +664,7 @@ bool GUARD_FILE::FinishFile() {
         }
     }
     if (finalInTheWay_ && InTheWayIsTheResult()) {
-        if (const int error = folder_.Remove(tempName_); error != 0) {
+        if (const int error = folder_.Remove(tempInFolder_); error != 0) {
             TraceLog.WriteLog(0, WithReason(TempName + " can't be removed", error));
         }
         TraceLog.WriteLog(0, finalPath + " already holds the result and was kept");
@@ -688,7 +674,7 @@ bool GUARD_FILE::FinishFile() {
     if (finalInTheWay_ && !MoveInTheWayToTrash(finalPath)) {
         return false;
     }
-    if (const int error = folder_.Rename(tempName_, finalName_, Replace);
+    if (const int error = folder_.Rename(tempInFolder_, finalInFolder_, Replace);
         !trashedTo_.empty() && error != 0) {
         return RemoveTemp(FailureOf(error),
                           WithReason("rename file error! filename:" + finalPath, error) +

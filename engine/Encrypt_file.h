@@ -164,12 +164,13 @@ class GUARD_FILE {
                      const std::string& summary);
     bool Stopped();
 
-    // Held from the opening of the source to the end of the commit step; names
-    // relative to it.
+    // The source's folder, held from the opening of the source to the end of the
+    // commit step, and the names inside it of the source, the temporary file and
+    // the result.
     platform::FolderHandle folder_;
-    std::string sourceName_;
-    std::string tempName_;
-    std::string finalName_;
+    std::string sourceInFolder_;
+    std::string tempInFolder_;
+    std::string finalInFolder_;
     platform::FileStatus sourceAtOpen_;
     // Set from the creation of the temporary file until it is removed or renamed.
     bool tempIsOurs_ = false;

@@ -1,6 +1,7 @@
 #include "engine/FileFormat.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -62,6 +63,19 @@ HeadKind JudgeHeader(const unsigned char* area, std::size_t count, FILEHEAD& hea
 }
 
 }  // namespace
+
+std::array<unsigned char, HEAD_SIZE> PlainHeader(int grade, bool usePassword,
+                                                 const platform::Secret& passwordBytes) {
+    std::array<unsigned char, HEAD_SIZE> head{};
+    std::memcpy(head.data(), HEAD_SIGNATURE, HEAD_SIGNATURE_SIZE);
+    char digits[4];
+    std::snprintf(digits, sizeof digits, "%02d%1d", grade, usePassword ? 1 : 0);
+    std::memcpy(head.data() + kGradeOffset, digits, 3);
+    std::memset(head.data() + kPasswordOffset, ' ', PASSWORD_SIZE);
+    std::memcpy(head.data() + kPasswordOffset, passwordBytes.Text().data(),
+                std::min(passwordBytes.Text().size(), PASSWORD_SIZE));
+    return head;
+}
 
 HeadKind ParseHeader(const unsigned char* stored, std::size_t count, FILEHEAD& head) {
     head = FILEHEAD{};

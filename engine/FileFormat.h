@@ -4,6 +4,7 @@
 //   space-padded
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -46,6 +47,12 @@ enum class HeadKind {
     Grade,      // a grade field other than "01".."20"
     Flag,       // a password flag other than "0" or "1"
 };
+
+// The header of a file protected at `grade`, before its scrambling: the signature,
+// the grade and password flag as digits, then `passwordBytes` (CP936, at most
+// PASSWORD_SIZE bytes) padded with spaces.
+std::array<unsigned char, HEAD_SIZE> PlainHeader(int grade, bool usePassword,
+                                                 const platform::Secret& passwordBytes);
 
 // Judges the first `count` bytes of a file as stored (those past HEAD_SIZE are not
 // looked at): unscrambles them and checks signature, grade and flag. `head` gets
