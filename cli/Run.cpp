@@ -124,8 +124,8 @@ cli::Result<CollectedFiles> CollectFiles(cli::Options& options) {
         }
         collected.UnreadableFolders = expanded.Unreadable.size();
     }
-    if (options.filesFrom && *options.filesFrom != "-") {
-        LeaveOut(platform::IdentityOf(*options.filesFrom), collected.Files);
+    if (options.FilesFrom && *options.FilesFrom != "-") {
+        LeaveOut(platform::IdentityOf(*options.FilesFrom), collected.Files);
     }
     return collected;
 }

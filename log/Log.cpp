@@ -89,7 +89,7 @@ void KALD_LOG::OpenWaitingFile() {
         const std::string& name = waiting_[i];
         // The fallback's folder is the program's own, made when first needed.
         if (i > 0) {
-            platform::make_folders(platform::DirectoryOf(name));
+            platform::MakeFolders(platform::DirectoryOf(name));
         }
         if (std::FILE* file = platform::OpenForAppending(name); file != nullptr) {
             file_ = file;

@@ -24,6 +24,6 @@ int ReadFolder(const std::string& path, bool followLink, std::vector<FolderEntry
 
 // Makes the folder `path` (absolute) and each missing folder above it, private to
 // the user on Linux. Returns 0 (also when it exists) or an errno value.
-int make_folders(const std::string& path);
+int MakeFolders(const std::string& path);
 
 }  // namespace platform

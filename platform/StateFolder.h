@@ -9,6 +9,6 @@ namespace platform {
 // $XDG_STATE_HOME/quorvel (~/.local/state/quorvel when unset or relative) on
 // Linux, %LOCALAPPDATA%\Quorvel on Windows; empty when the system names none.
 // The folder itself may not exist yet.
-std::string program_state_folder();
+std::string ProgramStateFolder();
 
 }  // namespace platform

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/MainWindowFixture.h"
+#include "tests/support/MainWindowFixture.h"
 
 using testing_support::kBatchTimeoutMs;
 using testing_support::ReadFileBytes;

@@ -72,7 +72,7 @@ int ReadFolder(const std::string& path, bool followLink, std::vector<FolderEntry
     return error;
 }
 
-int make_folders(const std::string& path) {
+int MakeFolders(const std::string& path) {
     for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
         if (::mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) {
             return errno;

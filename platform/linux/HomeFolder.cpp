@@ -8,7 +8,7 @@
 
 namespace platform {
 
-std::string home_folder() {
+std::string HomeFolder() {
     if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
         return home;
     }

@@ -6,6 +6,6 @@
 namespace platform {
 
 // $HOME when it is absolute, else the password database's; empty when neither knows.
-std::string home_folder();
+std::string HomeFolder();
 
 }  // namespace platform

@@ -6,11 +6,11 @@
 
 namespace platform {
 
-std::string program_state_folder() {
+std::string ProgramStateFolder() {
     if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && *state == '/') {
         return std::string(state) + "/quorvel";
     }
-    const std::string home = home_folder();
+    const std::string home = HomeFolder();
     return home.empty() ? std::string() : home + "/.local/state/quorvel";
 }
 

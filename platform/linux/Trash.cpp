@@ -47,7 +47,7 @@ std::string HomeTrash() {
     if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data == '/') {
         return std::string(data) + "/Trash";
     }
-    const std::string home = home_folder();
+    const std::string home = HomeFolder();
     return home.empty() ? std::string() : home + "/.local/share/Trash";
 }
 
@@ -90,7 +90,7 @@ int ChooseTrash(const std::string& folder, std::uint64_t device, std::string& tr
     if (!home.empty() && DeviceBelow(home) == device) {
         trash = home;
         pathBase.clear();
-        const int error = make_folders(home);
+        const int error = MakeFolders(home);
         return error != 0 ? error : UsableFolder(home);
     }
     const std::string top = TopFolder(folder, device);

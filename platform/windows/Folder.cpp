@@ -60,14 +60,14 @@ int ReadFolder(const std::string& path, bool followLink, std::vector<FolderEntry
 }
 
 // Each folder from the root down; one that exists already is passed over.
-int make_folders(const std::string& path) {
+int MakeFolders(const std::string& path) {
     std::size_t at = RootLength(path);
     while (at < path.size()) {
         at = path.find_first_of("\\/", at + 1);
         const std::string part = path.substr(0, at);
         if (!CreateDirectoryW(WidePath(part).c_str(), nullptr)) {
             const int error = LastErrorAsErrno();
-            if (!is_folder(part)) {
+            if (!IsFolder(part)) {
                 return error;
             }
         }

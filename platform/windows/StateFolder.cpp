@@ -9,7 +9,7 @@
 
 namespace platform {
 
-std::string program_state_folder() {
+std::string ProgramStateFolder() {
     PWSTR folder = nullptr;
     std::string path;
     if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, KF_FLAG_DEFAULT, nullptr, &folder))) {

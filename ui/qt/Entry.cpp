@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
     const bool checking = action == WindowAction::Check;
     // A check writes nothing, not even the trace log.
     if (!checking) {
-        PlaceWindowTraceLog(platform::program_state_folder());
+        PlaceWindowTraceLog(platform::ProgramStateFolder());
     }
 
     // Only the program's name: the arguments are the operation word and files, never Qt's.

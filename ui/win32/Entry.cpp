@@ -67,7 +67,7 @@ int RunWindow(HINSTANCE instance, int show) {
         return 0;
     }
 
-    PlaceWindowTraceLog(platform::program_state_folder());
+    PlaceWindowTraceLog(platform::ProgramStateFolder());
 
     TfrmMain frmMain(instance, commandLine);
     TfrmAbout frmAbout(instance, frmMain.Handle(), AboutPictureJpeg());
