@@ -10,10 +10,12 @@ WINDOWS_DIR  := build-windows
 # qt6-translations-l10n gives Qt's own dialogs the window's language; ccache keeps
 # rebuilds (make check after a change, another branch) short; help2man writes
 # the manual pages; python3 sets the help file's time stamp; dbus-daemon gives the
-# window's tests a session bus of their own (dbus-run-session); the rest check the
-# desktop files and file type.
+# window's tests a session bus of their own (dbus-run-session); gettext compiles
+# and checks the catalogs of the user texts, locales gives the tests a locale with
+# a decimal comma, man-db renders the Chinese manual pages to check them; the rest
+# check the desktop files and file type.
 BUILD_DEPS   := cmake ninja-build g++ make pkgconf python3 libgtest-dev libbenchmark-dev qt6-base-dev libjpeg-dev fonts-wqy-microhei fp-utils \
-                qt6-translations-l10n ccache \
+                qt6-translations-l10n ccache gettext git locales man-db \
                 help2man desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin dbus-daemon
 # The file systems users keep files on, mounted by the tests: exFAT, NTFS and FAT
 # through FUSE on images, SSHFS against a throwaway sshd on the loopback interface.
@@ -151,13 +153,17 @@ run: build
 	  $(BUILD_DIR)/bin/quorvel $(ARGS); \
 	fi
 
-# The main window and the about window on a virtual X server, as PNG files; then
-# the same two of the Windows build, as Wine draws them.
+# The main window and the about window on a virtual X server, as PNG files, in
+# Chinese and in English; then the same of the Windows build, as Wine draws them.
 screenshot: build windows-build
 	@scripts/install-deps.sh $(SCREENSHOT_DEPS)
 	@scripts/screenshot.sh $(BUILD_DIR)/bin $(BUILD_DIR)/tools/grab_screen $(BUILD_DIR)/screenshots
-	@scripts/windows-screenshot.sh $(WINDOWS_DIR)/bin/quorvel.exe $(WINDOWS_DIR)/tools/open_about.exe \
+	@LC_ALL=zh_CN.UTF-8 LOCPATH=$(CURDIR)/$(WINDOWS_DIR)/tests/locales \
+		scripts/windows-screenshot.sh $(WINDOWS_DIR)/bin/quorvel.exe $(WINDOWS_DIR)/tools/open_about.exe \
 		$(WINDOWS_DIR)/wine-window-prefix $(BUILD_DIR)/tools/grab_screen $(BUILD_DIR)/screenshots
+	@LC_ALL=en_US.UTF-8 LOCPATH=$(CURDIR)/$(WINDOWS_DIR)/tests/locales \
+		scripts/windows-screenshot.sh $(WINDOWS_DIR)/bin/quorvel.exe $(WINDOWS_DIR)/tools/open_about.exe \
+		$(WINDOWS_DIR)/wine-window-prefix-en $(BUILD_DIR)/tools/grab_screen $(BUILD_DIR)/screenshots -en
 
 bench: build
 	@scripts/install-deps.sh $(BENCH_DEPS) $(SCREENSHOT_DEPS)

@@ -16,6 +16,7 @@ struct Passages {
     const char* Stopping;
     const char* StoppedStatus;
     const char* Examples;
+    const char* Language;
 };
 
 constexpr Passages kLinux = {
@@ -60,6 +61,13 @@ when signal N left a file stopped or files not started.
   printf '%s\n' 'my secret' | quorvel-cli decrypt --password-file - notes_加密.txt
   quorvel-cli check -R -p Documents/
   quorvel-cli decrypt --json --password-file pw.txt *_加密* > results.json
+)",
+    R"(Language: results and check lines follow the user's language, read as gettext
+reads it: LANGUAGE, then LC_ALL, LC_MESSAGES and LANG. Chinese for zh*, English
+for any other language; in the C or POSIX locale (LANG=C) the program's own
+Chinese texts shown above. The suffixes of result names, the trace log, the
+commands, options, exit statuses and --json's result codes are the same in
+every language, and the time always has a decimal point.
 )",
 };
 
@@ -111,6 +119,11 @@ not started.
   quorvel-cli decrypt --password-file "%USERPROFILE%\pw.txt" D:\notes_加密.txt
   quorvel-cli check -p D:\*_加密*
   quorvel-cli decrypt --json --password-file pw.txt *_加密* > results.json
+)",
+    R"(Language: results and check lines follow the Windows display language: Chinese
+when it is Chinese, English for any other. The suffixes of result names, the
+trace log, the commands, options, exit statuses and --json's result codes are
+the same in every language, and the time always has a decimal point.
 )",
 };
 
@@ -182,7 +195,8 @@ program has locked is refused as in use.
     text += R"(
 Output: one line per file on standard output, in list order, "FILE: RESULT
 ---耗时 N.NNN 秒"; RESULT is "完成" when the file was done, followed by
-",原有的目标文件 P 已移到回收站" when the older file P went to the trash.
+",原有的目标文件 P 已移到回收站" when the older file P went to the trash (in
+English "FILE: RESULT ---took N.NNN s", "Done"; see Language below).
 Files are finished in groups (up to 4096 files or 16 MiB, fewer when few files
 may be open) that are flushed to disk together, so a line comes when its group
 is in place. A file that fails for a full disk or too many open files is tried
@@ -198,6 +212,8 @@ one "The file message is error!" entry for every file encrypted: the check that
 the file is not protected yet writes it, and it is no failure.
 
 )";
+    text += own.Language;
+    text += "\n";
     text += own.Stopping;
     text += R"(
 Exit status: 0 all files done (check: every FILE is a protected file, and the

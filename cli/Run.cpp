@@ -28,6 +28,7 @@
 #include "platform/Executable.h"
 #include "platform/File.h"
 #include "platform/Limits.h"
+#include "platform/Translate.h"
 #include "platform/VersionInfo.h"
 #include "worker/BatchLoop.h"
 #include "worker/FolderWalk.h"
@@ -183,6 +184,8 @@ int cli::Run(const std::vector<std::string>& args) {
     // A large batch holds many files open at once while it commits them together.
     platform::RaiseDescriptorLimit();
     std::setlocale(LC_ALL, "");
+    // Results in the user's language; the C locale keeps the program's own texts.
+    platform::use_language(platform::system_language());
 
     auto parsed = cli::ParseOptions(args);
     if (!parsed) {

@@ -13,6 +13,7 @@
 #include "platform/File.h"
 #include "platform/Message.h"
 #include "platform/Secret.h"
+#include "platform/Translate.h"
 
 inline constexpr std::int32_t OP_ENCRYPT = 1;
 inline constexpr std::int32_t OP_DECRYPT = 2;
@@ -30,11 +31,12 @@ inline constexpr std::uint64_t kWriteBackLag = 4;
 inline constexpr std::uint64_t kSmallestFileSizeLimit = 0xFFFFFFFFu;
 
 // Summary of a file encrypted or decrypted and put in place.
-inline constexpr char SUMMARY_DONE[] = "完成";
+inline constexpr const char* SUMMARY_DONE = platform::user_text("完成");
 // Summary of a file whose job a stop request ended before its commit point.
-inline constexpr char SUMMARY_STOPPED[] = "已中断,原文件未改变";
+inline constexpr const char* SUMMARY_STOPPED = platform::user_text("已中断,原文件未改变");
 // Summary of a protected file the password given does not open.
-inline constexpr char SUMMARY_WRONG_PASSWORD[] = "密码不正确,无法解密文件";
+inline constexpr const char* SUMMARY_WRONG_PASSWORD =
+    platform::user_text("密码不正确,无法解密文件");
 
 // How the last operation ended, for callers that act on it; Summary says it in words.
 // Prepared: written but not yet synced and committed (CommitLater).

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "platform/Translate.h"
+
 HeadKind ReadHead(platform::File& file, FILEHEAD& head, int* readError) {
     unsigned char stored[HEAD_SIZE] = {};
     std::size_t count = 0;
@@ -48,34 +50,37 @@ std::string CheckSummary(const HeadCheck& check) {
         case CheckFault::None:
             break;
         case CheckFault::Missing:
-            return "文件不存在";
+            return platform::translate("文件不存在");
         case CheckFault::Folder:
-            return "是文件夹,不是文件";
+            return platform::translate("是文件夹,不是文件");
         case CheckFault::NotRegular:
-            return "不是普通文件";
+            return platform::translate("不是普通文件");
         case CheckFault::Unreadable:
-            return "无法读取文件: " + platform::ErrorText(check.Error);
+            return platform::format_text(platform::translate("无法读取文件: %s"),
+                                         {platform::ErrorText(check.Error)});
     }
     switch (check.Kind) {
         case HeadKind::Protected:
             break;
         case HeadKind::Empty:
-            return "空文件,不是受保护文件";
+            return platform::translate("空文件,不是受保护文件");
         case HeadKind::Plain:
-            return "不是受保护文件";
+            return platform::translate("不是受保护文件");
         case HeadKind::Short:
-            return "文件头已损坏 · 不足34字节";
+            return platform::translate("文件头已损坏 · 不足34字节");
         case HeadKind::Signature:
-            return "文件头已损坏 · 标记不符";
+            return platform::translate("文件头已损坏 · 标记不符");
         case HeadKind::Grade:
-            return "文件头已损坏 · 等级不在01到20之间";
+            return platform::translate("文件头已损坏 · 等级不在01到20之间");
         case HeadKind::Flag:
-            return "文件头已损坏 · 密码标志不是0或1";
+            return platform::translate("文件头已损坏 · 密码标志不是0或1");
     }
-    std::string text = "受保护文件 · 等级 " + std::to_string(check.Grade);
-    text += check.HasPassword ? " · 有密码" : " · 无密码";
+    std::string text = platform::format_text(platform::translate("受保护文件 · 等级 %s"),
+                                             {std::to_string(check.Grade)});
+    text += check.HasPassword ? platform::translate(" · 有密码") : platform::translate(" · 无密码");
     if (check.PasswordMatches) {
-        text += *check.PasswordMatches ? " · 密码正确" : " · 密码错误";
+        text += *check.PasswordMatches ? platform::translate(" · 密码正确")
+                                       : platform::translate(" · 密码错误");
     }
     return text;
 }

@@ -1,27 +1,29 @@
-# Compiles VORNAL_HELP.CHM in the stage directory and copies it to OUTPUT.
-# Help viewers read the contents, index and title in the code page of the
-# help file's language (CP936 for Chinese), so those three are converted; the
-# pages stay UTF-8 and say so in their own charset declaration.
+# Compiles a help file in the stage directory and copies it to OUTPUT (the
+# compiled name the project file gives is OUTPUT's). Help viewers read the
+# contents, index and title in the code page of the help file's language
+# (CODE_PAGE: CP936 for Chinese, CP1252 for English), so those three are
+# converted; the pages stay UTF-8 and say so in their own charset declaration.
 cmake_minimum_required(VERSION 3.25)
-foreach(var CHMCMD ICONV SOURCE_DIR STAGE_DIR OUTPUT PYTHON EPOCH)
+foreach(var CHMCMD ICONV SOURCE_DIR PAGE_DIR STAGE_DIR OUTPUT CODE_PAGE PYTHON EPOCH)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "BuildHelp.cmake needs -D${var}=...")
   endif()
 endforeach()
 
-function(to_cp936 from to)
-  execute_process(COMMAND ${ICONV} -f UTF-8 -t CP936 ${from}
+function(to_code_page from to)
+  execute_process(COMMAND ${ICONV} -f UTF-8 -t ${CODE_PAGE} ${from}
                   OUTPUT_FILE ${to} ERROR_VARIABLE error RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${from} can't be converted to CP936: ${error}")
+    message(FATAL_ERROR "${from} can't be converted to ${CODE_PAGE}: ${error}")
   endif()
 endfunction()
 
-to_cp936(${SOURCE_DIR}/quorvel.hhc ${STAGE_DIR}/quorvel.hhc)
-to_cp936(${SOURCE_DIR}/quorvel.hhk ${STAGE_DIR}/quorvel.hhk)
-to_cp936(${STAGE_DIR}/quorvel.hhp.utf8 ${STAGE_DIR}/quorvel.hhp)
+to_code_page(${PAGE_DIR}/quorvel.hhc ${STAGE_DIR}/quorvel.hhc)
+to_code_page(${PAGE_DIR}/quorvel.hhk ${STAGE_DIR}/quorvel.hhk)
+to_code_page(${STAGE_DIR}/quorvel.hhp.utf8 ${STAGE_DIR}/quorvel.hhp)
 
-set(compiled ${STAGE_DIR}/VORNAL_HELP.CHM)
+get_filename_component(name ${OUTPUT} NAME)
+set(compiled ${STAGE_DIR}/${name})
 file(REMOVE ${compiled})
 # chmcmd writes the compiled file into its working directory. It leaves a byte of
 # the keyword index's map uninitialised; with the addresses laid out alike on each

@@ -23,10 +23,10 @@ file(REMOVE_RECURSE ${WORK_DIR})
 file(MAKE_DIRECTORY ${WORK_DIR})
 execute_process(COMMAND ${CHMLS} extract ${CHM} /quorvel.hhc ${WORK_DIR}/toc.gbk
                 OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE result)
-execute_process(COMMAND ${ICONV} -f CP936 -t UTF-8 ${WORK_DIR}/toc.gbk
+execute_process(COMMAND ${ICONV} -f ${CODE_PAGE} -t UTF-8 ${WORK_DIR}/toc.gbk
                 OUTPUT_VARIABLE toc RESULT_VARIABLE converted)
-if(NOT result EQUAL 0 OR NOT converted EQUAL 0 OR NOT toc MATCHES "加密与解密")
-  message(FATAL_ERROR "the contents in ${CHM} can't be read back as CP936")
+if(NOT result EQUAL 0 OR NOT converted EQUAL 0 OR NOT toc MATCHES "${TOPIC}")
+  message(FATAL_ERROR "the contents in ${CHM} can't be read back as ${CODE_PAGE}")
 endif()
 string(REPLACE "," ";" pages "${PAGES}")
 foreach(page IN LISTS pages)
@@ -34,7 +34,7 @@ foreach(page IN LISTS pages)
     message(FATAL_ERROR "the contents do not lead to ${page}")
   endif()
   # Links between pages must point at pages of the help file.
-  file(READ ${SOURCE_DIR}/${page} html)
+  file(READ ${PAGE_DIR}/${page} html)
   string(REGEX MATCHALL "href=\"[^\"#]+" links "${html}")
   foreach(link IN LISTS links)
     string(REPLACE "href=\"" "/" target "${link}")

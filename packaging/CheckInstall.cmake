@@ -23,6 +23,7 @@ endforeach()
 
 set(wanted
   ${programs}/VORNAL_HELP.CHM
+  ${programs}/VORNAL_HELP_EN.CHM
   ${PREFIX}/${DATADIR}/applications/quorvel.desktop
   ${PREFIX}/${DATADIR}/metainfo/example.quorvel.quorvel.metainfo.xml
   ${PREFIX}/${DATADIR}/mime/packages/quorvel.xml
@@ -30,6 +31,9 @@ set(wanted
   ${PREFIX}/${DOCDIR}/changelog.gz
   ${PREFIX}/${MANDIR}/man1/quorvel.1.gz
   ${PREFIX}/${MANDIR}/man1/quorvel-cli.1.gz
+  ${PREFIX}/${MANDIR}/zh_CN/man1/quorvel.1.gz
+  ${PREFIX}/${MANDIR}/zh_CN/man1/quorvel-cli.1.gz
+  ${PREFIX}/${LOCALEDIR}/en/LC_MESSAGES/quorvel.mo
 )
 string(REPLACE "," ";" sizes "${ICON_SIZES}")
 foreach(size IN LISTS sizes)
@@ -48,4 +52,13 @@ execute_process(COMMAND ${PREFIX}/${BINDIR}/quorvel-cli --version
                 OUTPUT_VARIABLE version RESULT_VARIABLE result)
 if(NOT result EQUAL 0 OR NOT version MATCHES "${VERSION}")
   message(FATAL_ERROR "installed quorvel-cli --version gave '${version}' (exit status ${result})")
+endif()
+
+# Through the link, the program finds its English catalog.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LANGUAGE --unset=LC_ALL --unset=LC_MESSAGES
+                        LANG=en_US.UTF-8
+                        ${PREFIX}/${BINDIR}/quorvel-cli check ${PREFIX}/no-such-file
+                OUTPUT_VARIABLE checked)
+if(NOT checked MATCHES "no-such-file: no such file")
+  message(FATAL_ERROR "installed quorvel-cli in English gave '${checked}'")
 endif()

@@ -86,7 +86,7 @@ class MainWindowStartTest : public QObject, private testing_support::MainWindowF
 
     // The file chooser, message boxes and Qt's other texts speak the window's language.
     void qtOwnTextsAreChinese() {
-        QVERIFY(LoadQtTranslations(*QCoreApplication::instance()));
+        QVERIFY(UseWindowLanguage(platform::Language::Chinese));
         QMessageBox box(QMessageBox::Warning, QStringLiteral("Quorvel"), QStringLiteral("x"),
                         QMessageBox::Ok | QMessageBox::Cancel);
         QCOMPARE(box.button(QMessageBox::Ok)->text(), QStringLiteral("确定"));

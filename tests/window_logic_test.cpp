@@ -19,6 +19,7 @@
 
 #include "engine/Encrypt_file.h"
 #include "engine/ProgressMessages.h"
+#include "platform/Translate.h"
 #include "tests/support/ProtectedFile.h"
 #include "tests/support/TestSupport.h"
 #include "windowlogic/CheckReport.h"
@@ -503,6 +504,13 @@ TEST(PasswordRule, TakesWhatFitsTheHeaderAndSaysWhyNot) {
               std::string::npos);
     EXPECT_EQ(PasswordRefusalText(PasswordFault::None), "");
     EXPECT_EQ(PasswordRefusalText(PasswordFault::Empty), "");
+    // In English the rule is explained: the bytes of GBK, and what it cannot write.
+    platform::use_language(platform::Language::English);
+    EXPECT_NE(PasswordRefusalText(PasswordFault::TooLong).find("at most 20 bytes in GBK"),
+              std::string::npos);
+    EXPECT_NE(PasswordRefusalText(PasswordFault::NotCp936).find("not ñ, ç or emoji"),
+              std::string::npos);
+    platform::use_language(platform::Language::Chinese);
 }
 
 TEST(HelpCall, TheHelpFileBesideTheProgramWithItsParameter) {
@@ -513,6 +521,10 @@ TEST(HelpCall, TheHelpFileBesideTheProgramWithItsParameter) {
     EXPECT_EQ(call.Parameter, "1");
     EXPECT_EQ(call.Directory, "/opt/quorvel");
     EXPECT_EQ(HelpCallFor("/").File, "/VORNAL_HELP.CHM");
+    // The English pages in English.
+    platform::use_language(platform::Language::English);
+    EXPECT_EQ(HelpCallFor("/").File, "/VORNAL_HELP_EN.CHM");
+    platform::use_language(platform::Language::Chinese);
 }
 
 TEST(WindowTexts, WarningsNameWhatAndWhy) {

@@ -4,6 +4,7 @@
 
 #include "engine/HeadCheck.h"
 #include "platform/Printable.h"
+#include "platform/Translate.h"
 
 namespace {
 
@@ -29,9 +30,10 @@ CheckReport CheckCommandLine(const std::vector<std::string>& commandLine) {
     if (total > kMaxLines) {
         report.Text += "……\n";
     }
-    report.Text += total == 0 ? "没有要检查的文件"
-                              : "共 " + std::to_string(total) + " 个文件,其中 " +
-                                    std::to_string(protectedFiles) + " 个是受保护文件";
+    report.Text += total == 0 ? std::string(platform::translate("没有要检查的文件"))
+                              : platform::format_text(
+                                    platform::translate("共 %s 个文件,其中 %s 个是受保护文件"),
+                                    {std::to_string(total), std::to_string(protectedFiles)});
     report.AllProtected = total > 0 && protectedFiles == total;
     return report;
 }

@@ -5,6 +5,8 @@
 #include <string>
 
 inline constexpr char kHelpFile[] = "VORNAL_HELP.CHM";
+// The same pages in English.
+inline constexpr char kEnglishHelpFile[] = "VORNAL_HELP_EN.CHM";
 
 struct HelpCall {
     std::string File;       // the help file's full path
@@ -12,5 +14,5 @@ struct HelpCall {
     std::string Directory;  // where the viewer starts
 };
 
-// The call for a program in `programDirectory`.
+// The call for a program in `programDirectory`: the help file of the current language.
 HelpCall HelpCallFor(const std::string& programDirectory);

@@ -3,13 +3,14 @@
 
 #include <string>
 
+#include "platform/Translate.h"
 #include "worker/BatchLoop.h"
 
 // The list's own texts.
-inline constexpr char OPERATION_ENCRYPT[] = "加密";
-inline constexpr char OPERATION_DECRYPT[] = "解密";
-inline constexpr char STATUS_WAITING[] = "等待";
-inline constexpr char STATUS_STARTED[] = "开始...";
+inline constexpr const char* OPERATION_ENCRYPT = platform::user_text("加密");
+inline constexpr const char* OPERATION_DECRYPT = platform::user_text("解密");
+inline constexpr const char* STATUS_WAITING = platform::user_text("等待");
+inline constexpr const char* STATUS_STARTED = platform::user_text("开始...");
 
 // Where an item is in the batch; the window decides from it, never from the status text.
 enum class ItemState { Waiting, Started, Finished };
@@ -27,5 +28,9 @@ struct ListItem {
     bool Failed() const { return State == ItemState::Finished && End != JobEnd::Done; }
 };
 
-// The 操作 column.
+// The 操作 column, in the current language.
 const char* OperationText(BatchOperation operation);
+
+// The 摘要 column as shown: 等待 and 开始... in the current language, a result as
+// it was written.
+std::string StatusText(const ListItem& item);

@@ -1,5 +1,7 @@
 #include "windowlogic/PasswordRule.h"
 
+#include "platform/Translate.h"
+
 PasswordFault PasswordFieldFault(const std::string& typed) {
     platform::Secret bytes;
     return HeaderPassword(typed, bytes);
@@ -8,9 +10,10 @@ PasswordFault PasswordFieldFault(const std::string& typed) {
 std::string PasswordRefusalText(PasswordFault fault) {
     switch (fault) {
         case PasswordFault::TooLong:
-            return "密码最多 20 字节（GBK 编码，一个汉字占 2 字节），不能再输入。";
+            return platform::translate(
+                "密码最多 20 字节（GBK 编码，一个汉字占 2 字节），不能再输入。");
         case PasswordFault::NotCp936:
-            return "这个字符不在 GBK 字符集中，不能用在密码里。";
+            return platform::translate("这个字符不在 GBK 字符集中，不能用在密码里。");
         case PasswordFault::None:
         case PasswordFault::Empty:
             break;

@@ -25,8 +25,13 @@ Opens the Quorvel window, which encrypts and decrypts files in batches.
 With ENCRYPT and files, the files are listed for encryption; with any other first
 word (such as DECRYPT) and files, for decryption. A folder stands for the regular
 files under it, sorted by name; links inside it are not followed. Nothing starts
-by itself: press 开始 in the window. After the first word every argument is a
-file, also one named --help.
+by itself: press 开始 (Start) in the window. After the first word every argument
+is a file, also one named --help.
+
+The window speaks the desktop's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG;
+on Windows the display language): Chinese for zh*, English for any other, the
+program's own Chinese in the C locale. 辅助功能 > 语言 (Tools > Language) chooses
+another, at once and for the next start.
 
 Options (only in the first word's place):
       --check    show in a message, without the window, whether each FILE is a

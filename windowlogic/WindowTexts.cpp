@@ -3,19 +3,21 @@
 #include "platform/File.h"
 
 std::string GradeText(int grade) {
-    return std::string(kGradeName) + " " + std::to_string(grade);
+    return std::string(platform::translate(kGradeName)) + " " + std::to_string(grade);
 }
 
 std::string UnreadableFoldersText(const std::vector<UnreadableFolder>& folders) {
-    std::string text = "以下文件夹无法读取，其中的文件没有加入列表：";
+    std::string text = platform::translate("以下文件夹无法读取，其中的文件没有加入列表：");
     for (const UnreadableFolder& folder : folders) {
-        text += "\n" + folder.Path + "：" + platform::ErrorText(folder.Error);
+        text += "\n" + platform::format_text(platform::translate("%s：%s"),
+                                             {folder.Path, platform::ErrorText(folder.Error)});
     }
     return text;
 }
 
 std::string HelpFailureText(const std::string& helpFile, const std::string& failure) {
-    return "无法打开帮助文件：\n" + helpFile + "\n\n" + failure;
+    return platform::format_text(platform::translate("无法打开帮助文件：\n%s\n\n%s"),
+                                 {helpFile, failure});
 }
 
 std::string BatchEndText(const std::vector<ListItem>& items) {
@@ -28,9 +30,10 @@ std::string BatchEndText(const std::vector<ListItem>& items) {
             ++done;
         }
     }
-    return "已完成 " + std::to_string(done) + " 个文件,失败 " + std::to_string(failed) + " 个";
+    return platform::format_text(platform::translate("已完成 %s 个文件,失败 %s 个"),
+                                 {std::to_string(done), std::to_string(failed)});
 }
 
 std::string BatchRunningText(std::size_t files) {
-    return "正在处理 " + std::to_string(files) + " 个文件";
+    return platform::format_text(platform::translate("正在处理 %s 个文件"), {std::to_string(files)});
 }

@@ -1,54 +1,61 @@
-// The main window's own texts, shared by its views (UTF-8).
+// The main window's own texts, shared by its views (UTF-8): marked for the
+// catalog here, translated where a view shows them.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "platform/Translate.h"
 #include "windowlogic/ListItem.h"
 #include "worker/FolderWalk.h"
 
 inline constexpr char kWindowTitle[] = "Quorvel";
 
 // Captions of the controls, by control name.
-inline constexpr char kOperationGroupCaption[] = "操作";  // RzGroupBox2
-inline constexpr char kEncryptCaption[] = "加密";         // B_lock
-inline constexpr char kDecryptCaption[] = "解密";         // b_unlock
-inline constexpr char kGradeGroupCaption[] = "加密等级";  // RzGroupBox3
-inline constexpr char kGradeLowCaption[] = "低";
-inline constexpr char kGradeHighCaption[] = "高";
-inline constexpr char kPasswordGroupCaption[] = "密码识别";  // RzGroupBox4
-inline constexpr char kUsePasswordCaption[] = "启用";        // b_pwd
-inline constexpr char kReplaceCaption[] = "替换原文件";      // b_replace
-inline constexpr char kChooseCaption[] = "选择文件";         // b_chose
-inline constexpr char kStartCaption[] = "开始";              // b_start
-inline constexpr char kExitCaption[] = "离开";               // b_exit
-inline constexpr char kPathColumnCaption[] = "文件名";
-inline constexpr char kOperationColumnCaption[] = "操作";
-inline constexpr char kStatusColumnCaption[] = "摘要";
-inline constexpr char kMenuCaption[] = "辅助功能";  // N1
-inline constexpr char kHelpCaption[] = "帮助";      // N2
-inline constexpr char kAboutCaption[] = "关于...";  // N7
-inline constexpr char kQuitCaption[] = "退出";      // N9
-inline constexpr char kTrayHint[] = "E";            // TrayIcon1
+inline constexpr const char* kOperationGroupCaption = platform::user_text("操作");  // RzGroupBox2
+inline constexpr const char* kEncryptCaption = platform::user_text("加密");         // B_lock
+inline constexpr const char* kDecryptCaption = platform::user_text("解密");         // b_unlock
+inline constexpr const char* kGradeGroupCaption = platform::user_text("加密等级");  // RzGroupBox3
+inline constexpr const char* kGradeLowCaption = platform::user_text("低");
+inline constexpr const char* kGradeHighCaption = platform::user_text("高");
+inline constexpr const char* kPasswordGroupCaption =
+    platform::user_text("密码识别");                                               // RzGroupBox4
+inline constexpr const char* kUsePasswordCaption = platform::user_text("启用");    // b_pwd
+inline constexpr const char* kReplaceCaption = platform::user_text("替换原文件");  // b_replace
+inline constexpr const char* kChooseCaption = platform::user_text("选择文件");     // b_chose
+inline constexpr const char* kStartCaption = platform::user_text("开始");          // b_start
+inline constexpr const char* kExitCaption = platform::user_text("离开");           // b_exit
+inline constexpr const char* kPathColumnCaption = platform::user_text("文件名");
+inline constexpr const char* kOperationColumnCaption = platform::user_text("操作");
+inline constexpr const char* kStatusColumnCaption = platform::user_text("摘要");
+inline constexpr const char* kMenuCaption = platform::user_text("辅助功能");  // N1
+inline constexpr const char* kHelpCaption = platform::user_text("帮助");      // N2
+inline constexpr const char* kAboutCaption = platform::user_text("关于...");  // N7
+inline constexpr const char* kQuitCaption = platform::user_text("退出");      // N9
+// The same in every language.
+inline constexpr char kTrayHint[] = "E";  // TrayIcon1
 // The tray icon's menu: this, then 退出 (kQuitCaption).
-inline constexpr char kTrayShowCaption[] = "显示 Quorvel";
+inline constexpr const char* kTrayShowCaption = platform::user_text("显示 Quorvel");
 
 // What screen readers hear beside, or in place of, a caption.
-inline constexpr char kEncryptDescription[] = "之后加入列表的文件将被加密";
-inline constexpr char kDecryptDescription[] = "之后加入列表的文件将被解密";
-inline constexpr char kGradeName[] = "加密等级";
-inline constexpr char kGradeDescription[] = "1（低）到 20（高）";
-inline constexpr char kUsePasswordDescription[] = "使用密码";
-inline constexpr char kPasswordName[] = "密码";
-inline constexpr char kSingleBarName[] = "当前文件";
-inline constexpr char kTotalBarName[] = "全部文件";
-inline constexpr char kListName[] = "文件列表";
-inline constexpr char kStartDescription[] = "依次处理列表中的所有文件";
-inline constexpr char kExitDescription[] = "关闭窗口，退出程序";
+inline constexpr const char* kEncryptDescription =
+    platform::user_text("之后加入列表的文件将被加密");
+inline constexpr const char* kDecryptDescription =
+    platform::user_text("之后加入列表的文件将被解密");
+inline constexpr const char* kGradeName = platform::user_text("加密等级");
+inline constexpr const char* kGradeDescription = platform::user_text("1（低）到 20（高）");
+inline constexpr const char* kUsePasswordDescription = platform::user_text("使用密码");
+inline constexpr const char* kPasswordName = platform::user_text("密码");
+inline constexpr const char* kSingleBarName = platform::user_text("当前文件");
+inline constexpr const char* kTotalBarName = platform::user_text("全部文件");
+inline constexpr const char* kListName = platform::user_text("文件列表");
+inline constexpr const char* kStartDescription = platform::user_text("依次处理列表中的所有文件");
+inline constexpr const char* kExitDescription = platform::user_text("关闭窗口，退出程序");
 
 // E_pwd's tooltip and description.
-inline constexpr char kPasswordHint[] = "最多 20 字节（GBK 编码，一个汉字占 2 字节）";
+inline constexpr const char* kPasswordHint =
+    platform::user_text("最多 20 字节（GBK 编码，一个汉字占 2 字节）");
 
 // b_grade's tooltip: "加密等级 9".
 std::string GradeText(int grade);

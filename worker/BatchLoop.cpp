@@ -1,16 +1,21 @@
 #include "worker/BatchLoop.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <new>
+#include <string_view>
 
 #include "platform/Clock.h"
 #include "platform/File.h"
+#include "platform/Translate.h"
 
+// Always a decimal point, whatever the locale: scripts read these lines.
 std::string ResultText(const std::string& summary, double seconds) {
-    char elapsed[64];
-    std::snprintf(elapsed, sizeof elapsed, " ---耗时 %.3lf 秒", std::fabs(seconds));
-    return summary + elapsed;
+    char number[64];
+    const auto written = std::to_chars(number, number + sizeof number, std::fabs(seconds),
+                                       std::chars_format::fixed, 3);
+    const std::string_view elapsed(number, static_cast<std::size_t>(written.ptr - number));
+    return summary + platform::format_text(platform::translate(" ---耗时 %s 秒"), {elapsed});
 }
 
 ItemResult ResultOf(const GUARD_FILE& job, double seconds) {

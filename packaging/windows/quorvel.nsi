@@ -39,6 +39,12 @@ VIAddVersionKey /LANG=2052 "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=2052 "FileDescription" "${PRODUCT} 安装程序"
 VIAddVersionKey /LANG=2052 "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=2052 "LegalCopyright" "${PUBLISHER}"
+VIAddVersionKey /LANG=1033 "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=1033 "FileVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "ProductVersion" "${VERSION}"
+VIAddVersionKey /LANG=1033 "FileDescription" "${PRODUCT} Setup"
+VIAddVersionKey /LANG=1033 "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
 
 Var AllUsers
 ; Where the window starts from the Start menu: a folder where its trace.log can be written.
@@ -48,8 +54,13 @@ Var LogFolder
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
 !define MUI_FINISHPAGE_RUN
-!define MUI_FINISHPAGE_RUN_TEXT "启动 Quorvel"
+!define MUI_FINISHPAGE_RUN_TEXT "$(StartQuorvel)"
 !define MUI_FINISHPAGE_RUN_FUNCTION StartWindow
+; The language picked at the start, offered in Windows' own display language
+; (silent: that language), is the uninstaller's too.
+!define MUI_LANGDLL_REGISTRY_ROOT HKCU
+!define MUI_LANGDLL_REGISTRY_KEY "Software\${PRODUCT}"
+!define MUI_LANGDLL_REGISTRY_VALUENAME "InstallerLanguage"
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
 !insertmacro MUI_PAGE_COMPONENTS
@@ -58,7 +69,30 @@ Var LogFolder
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "SimpChinese"
+
+LangString StartQuorvel ${LANG_ENGLISH} "Start Quorvel"
+LangString StartQuorvel ${LANG_SIMPCHINESE} "启动 Quorvel"
+LangString NeedsAdministrator ${LANG_ENGLISH} "Installing for all users needs administrator rights: run the installer as an administrator."
+LangString NeedsAdministrator ${LANG_SIMPCHINESE} "为所有用户安装需要管理员权限：请以管理员身份运行安装程序。"
+; The Start menu's shortcut to the help file of the language installed, named in it.
+LangString HelpShortcut ${LANG_ENGLISH} "Quorvel Help"
+LangString HelpShortcut ${LANG_SIMPCHINESE} "Quorvel 帮助"
+LangString HelpFile ${LANG_ENGLISH} "VORNAL_HELP_EN.CHM"
+LangString HelpFile ${LANG_SIMPCHINESE} "VORNAL_HELP.CHM"
+LangString VerbsSection ${LANG_ENGLISH} "Explorer menu: encrypt, decrypt, check with Quorvel"
+LangString VerbsSection ${LANG_SIMPCHINESE} "资源管理器菜单：用 Quorvel 加密、解密、检查"
+LangString EncryptVerb ${LANG_ENGLISH} "Encrypt with Quorvel"
+LangString EncryptVerb ${LANG_SIMPCHINESE} "用 Quorvel 加密"
+LangString DecryptVerb ${LANG_ENGLISH} "Decrypt with Quorvel"
+LangString DecryptVerb ${LANG_SIMPCHINESE} "用 Quorvel 解密"
+LangString CheckVerb ${LANG_ENGLISH} "Check with Quorvel"
+LangString CheckVerb ${LANG_SIMPCHINESE} "用 Quorvel 检查"
+LangString ProgramDescription ${LANG_ENGLISH} "The window quorvel.exe, the command-line tool quorvel-cli.exe and the help"
+LangString ProgramDescription ${LANG_SIMPCHINESE} "窗口程序 quorvel.exe、命令行工具 quorvel-cli.exe 和帮助"
+LangString VerbsDescription ${LANG_ENGLISH} "Adds Encrypt with Quorvel and Decrypt with Quorvel to the right-click menu of files and folders in Explorer, and Check with Quorvel to that of files (this user only)"
+LangString VerbsDescription ${LANG_SIMPCHINESE} "在资源管理器中文件和文件夹的右键菜单里加入“用 Quorvel 加密”和“用 Quorvel 解密”，文件的右键菜单里加入“用 Quorvel 检查”（仅当前用户）"
 
 !macro WriteUninstallEntries ROOT
   WriteRegStr ${ROOT} "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -75,6 +109,7 @@ Var LogFolder
 !macroend
 
 Function .onInit
+  !insertmacro MUI_LANGDLL_DISPLAY
   StrCpy $AllUsers 0
   ${GetParameters} $0
   ClearErrors
@@ -83,7 +118,7 @@ Function .onInit
     UserInfo::GetAccountType
     Pop $1
     ${If} $1 != "Admin"
-      MessageBox MB_ICONSTOP "为所有用户安装需要管理员权限：请以管理员身份运行安装程序。" /SD IDOK
+      MessageBox MB_ICONSTOP "$(NeedsAdministrator)" /SD IDOK
       SetErrorLevel 740
       Quit
     ${EndIf}
@@ -159,6 +194,7 @@ Section "Quorvel" SectionProgram
   File "${STAGE}\quorvel.exe"
   File "${STAGE}\quorvel-cli.exe"
   File "${STAGE}\VORNAL_HELP.CHM"
+  File "${STAGE}\VORNAL_HELP_EN.CHM"
   File "${STAGE}\README.txt"
   File "${STAGE}\LICENSE.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -175,7 +211,7 @@ Section "Quorvel" SectionProgram
   StrCpy $OUTDIR "$LogFolder"
   CreateShortCut "$SMPROGRAMS\${PRODUCT}\Quorvel.lnk" "$INSTDIR\quorvel.exe" "" "$INSTDIR\quorvel.exe" 0
   StrCpy $OUTDIR "$INSTDIR"
-  CreateShortCut "$SMPROGRAMS\${PRODUCT}\Quorvel 帮助.lnk" "$INSTDIR\VORNAL_HELP.CHM"
+  CreateShortCut "$SMPROGRAMS\${PRODUCT}\$(HelpShortcut).lnk" "$INSTDIR\$(HelpFile)"
 
   ; The entry of Apps & features, with the size in KiB.
   ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3
@@ -196,22 +232,23 @@ SectionEnd
   WriteRegStr HKCU "${KEY}\${NAME}\command" "" '"$INSTDIR\quorvel.exe" ${WORD} "%1"'
 !macroend
 
-Section "资源管理器菜单：用 Quorvel 加密、解密、检查" SectionVerbs
-  !insertmacro WriteVerb "${FILE_VERBS}" "Quorvel.Encrypt" "用 Quorvel 加密" ENCRYPT Player
-  !insertmacro WriteVerb "${FILE_VERBS}" "Quorvel.Decrypt" "用 Quorvel 解密" DECRYPT Player
-  !insertmacro WriteVerb "${FILE_VERBS}" "Quorvel.Check" "用 Quorvel 检查" --check Single
-  !insertmacro WriteVerb "${FOLDER_VERBS}" "Quorvel.Encrypt" "用 Quorvel 加密" ENCRYPT Player
-  !insertmacro WriteVerb "${FOLDER_VERBS}" "Quorvel.Decrypt" "用 Quorvel 解密" DECRYPT Player
+Section "$(VerbsSection)" SectionVerbs
+  !insertmacro WriteVerb "${FILE_VERBS}" "Quorvel.Encrypt" "$(EncryptVerb)" ENCRYPT Player
+  !insertmacro WriteVerb "${FILE_VERBS}" "Quorvel.Decrypt" "$(DecryptVerb)" DECRYPT Player
+  !insertmacro WriteVerb "${FILE_VERBS}" "Quorvel.Check" "$(CheckVerb)" --check Single
+  !insertmacro WriteVerb "${FOLDER_VERBS}" "Quorvel.Encrypt" "$(EncryptVerb)" ENCRYPT Player
+  !insertmacro WriteVerb "${FOLDER_VERBS}" "Quorvel.Decrypt" "$(DecryptVerb)" DECRYPT Player
   ; Keep the uninstaller's note of what to remove.
   WriteRegDWORD HKCU "Software\${PRODUCT}" "ExplorerVerbs" 1
 SectionEnd
 
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
-  !insertmacro MUI_DESCRIPTION_TEXT ${SectionProgram} "窗口程序 quorvel.exe、命令行工具 quorvel-cli.exe 和帮助"
-  !insertmacro MUI_DESCRIPTION_TEXT ${SectionVerbs} "在资源管理器中文件和文件夹的右键菜单里加入“用 Quorvel 加密”和“用 Quorvel 解密”，文件的右键菜单里加入“用 Quorvel 检查”（仅当前用户）"
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionProgram} "$(ProgramDescription)"
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionVerbs} "$(VerbsDescription)"
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Function un.onInit
+  !insertmacro MUI_UNGETLANGUAGE
   ; Installed for all users: its shortcuts are the machine's.
   ${If} "$INSTDIR" == "$PROGRAMFILES64\${PRODUCT}"
     SetShellVarContext all
@@ -225,11 +262,14 @@ Section "Uninstall"
   Delete "$INSTDIR\quorvel.exe"
   Delete "$INSTDIR\quorvel-cli.exe"
   Delete "$INSTDIR\VORNAL_HELP.CHM"
+  Delete "$INSTDIR\VORNAL_HELP_EN.CHM"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\${PRODUCT}\Quorvel.lnk"
+  ; Named in the language it was installed in.
+  Delete "$SMPROGRAMS\${PRODUCT}\Quorvel Help.lnk"
   Delete "$SMPROGRAMS\${PRODUCT}\Quorvel 帮助.lnk"
   RMDir "$SMPROGRAMS\${PRODUCT}"
   ; The per-user start folder and the trace log the window kept there.

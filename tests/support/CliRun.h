@@ -134,9 +134,9 @@ class CliTest : public ScratchDirTest {
         EXPECT_TRUE(in >= 0 && out >= 0 && err >= 0);
         const pid_t pid = ::fork();
         if (pid == 0) {
-            if (::setsid() < 0 || ::chdir(work_.c_str()) != 0 || ::dup2(in, 0) < 0 ||
-                (closedOutput_ ? ::close(1) : ::dup2(out, 1)) < 0 || ::dup2(err, 2) < 0 ||
-                (heldToFilePermissions_ && !HoldChildToFilePermissions()) ||
+            if (!UseLanguageEnvironment() || ::setsid() < 0 || ::chdir(work_.c_str()) != 0 ||
+                ::dup2(in, 0) < 0 || (closedOutput_ ? ::close(1) : ::dup2(out, 1)) < 0 ||
+                ::dup2(err, 2) < 0 || (heldToFilePermissions_ && !HoldChildToFilePermissions()) ||
                 (prepareChild_ && !prepareChild_())) {
                 ::_exit(127);
             }
@@ -166,7 +166,27 @@ class CliTest : public ScratchDirTest {
         return NamesIn(dir.empty() ? work_ : dir);
     }
 
+    // The child's language: the variables gettext reads, all unset, then these
+    // ("NAME=value") set; with none, the C locale's, the program's own texts.
+    bool UseLanguageEnvironment() const {
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+            ::unsetenv(name);
+        }
+        if (languageEnvironment_.empty()) {
+            return ::setenv("LANG", "C.UTF-8", 1) == 0;
+        }
+        for (const std::string& entry : languageEnvironment_) {
+            const std::size_t equals = entry.find('=');
+            if (::setenv(entry.substr(0, equals).c_str(), entry.substr(equals + 1).c_str(), 1) !=
+                0) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     std::string work_;
+    std::vector<std::string> languageEnvironment_;
     // The program may read only what file permissions allow, even as root.
     bool heldToFilePermissions_ = false;
     // Runs in the child just before the program starts (limits, another user);

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -18,11 +19,14 @@
 
 #include "engine/ProgressMessages.h"
 #include "platform/Executable.h"
+#include "platform/Translate.h"
+#include "platform/UserSettings.h"
 #include "platform/windows/Utf16.h"
 #include "resources/AboutPicture.h"
 #include "tests/support/TestSupport.h"
 #include "ui/win32/About.h"
 #include "ui/win32/BarPercent.h"
+#include "ui/win32/ControlIds.h"
 #include "ui/win32/ControlName.h"
 #include "ui/win32/HandOver.h"
 #include "ui/win32/Layout.h"
@@ -315,9 +319,20 @@ TEST_F(Win32WindowTest, ControlsStartAsDesigned) {
     GetMenuStringW(bar, 0, title, 32, MF_BYPOSITION);
     EXPECT_STREQ(title, L"辅助功能");
     HMENU tools = GetSubMenu(bar, 0);
-    ASSERT_EQ(GetMenuItemCount(tools), 5);
-    EXPECT_EQ(GetMenuState(tools, 1, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
-    EXPECT_EQ(GetMenuState(tools, 3, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+    ASSERT_EQ(GetMenuItemCount(tools), 6);
+    EXPECT_EQ(GetMenuState(tools, 2, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+    EXPECT_EQ(GetMenuState(tools, 4, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
+    // 语言: its three choices, the language's own name for each but the first.
+    GetMenuStringW(tools, 1, title, 32, MF_BYPOSITION);
+    EXPECT_STREQ(title, L"语言");
+    HMENU languages = GetSubMenu(tools, 1);
+    ASSERT_NE(languages, nullptr);
+    ASSERT_EQ(GetMenuItemCount(languages), 3);
+    const wchar_t* choices[] = {L"跟随系统", L"中文", L"English"};
+    for (UINT i = 0; i < 3; ++i) {
+        GetMenuStringW(languages, i, title, 32, MF_BYPOSITION);
+        EXPECT_STREQ(title, choices[i]);
+    }
     EXPECT_NE(MenuEntry(window, L"帮助"), -1);
     EXPECT_NE(MenuEntry(window, L"关于..."), -1);
     EXPECT_NE(MenuEntry(window, L"退出"), -1);
@@ -830,6 +845,60 @@ TEST_F(Win32WindowTest, AboutShowsTheVersionAndThePictureInOneWindow) {
     // The focus is back where it was before 关于.
     Pump();
     EXPECT_EQ(GetFocus(), Control(L"b_replace"));
+    frmMain.SetAboutWindow(nullptr);
+}
+
+// 辅助功能 > 语言 > English and back: both windows change at once, and the choice
+// is kept for the next start.
+TEST_F(Win32WindowTest, LanguageSwitchesThroughTheMenuAtOnce) {
+    TfrmMain& frmMain = Open({"ENCRYPT", Path("a.txt")});
+    TfrmAbout frmAbout(GetModuleHandleW(nullptr), frmMain.Handle(), AboutPictureJpeg());
+    frmMain.SetAboutWindow(&frmAbout);
+    const HWND window = frmMain.Handle();
+    struct Caption {
+        const wchar_t* control;
+        const wchar_t* chinese;
+        const wchar_t* english;
+    };
+    const Caption captions[] = {
+        {L"B_lock", L"加密", L"Lock"},
+        {L"b_unlock", L"解密", L"Open"},
+        {L"b_pwd", L"启用", L"Use"},
+        {L"b_replace", L"替换原文件", L"Replace source"},
+        {L"b_chose", L"选择文件", L"Choose files"},
+        {L"b_start", L"开始", L"Start"},
+        {L"b_exit", L"离开", L"Exit"},
+        {L"RzGroupBox3", L"加密等级", L"Grade"},
+    };
+    const auto expectLanguage = [&](bool english) {
+        for (const Caption& caption : captions) {
+            EXPECT_EQ(TextOf(Control(caption.control)), english ? caption.english : caption.chinese)
+                << platform::Narrow(caption.control);
+        }
+        wchar_t title[32] = {};
+        GetMenuStringW(GetMenu(window), 0, title, 32, MF_BYPOSITION);
+        EXPECT_STREQ(title, english ? L"Tools" : L"辅助功能");
+        const std::vector<Row> rows = RowsOf(Control(L"L_filelist"));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].operation, english ? "Lock" : "加密");
+        EXPECT_EQ(rows[0].status, english ? "Waiting" : "等待");
+        EXPECT_EQ(TextOf(frmAbout.Handle()), english ? L"About" : L"关于");
+        EXPECT_EQ(TextOf(win32::FindControl(frmAbout.Handle(), L"B_ok")),
+                  english ? L"OK" : L"确定");
+    };
+    expectLanguage(false);
+    Menu(window, kN13);
+    Pump();
+    expectLanguage(true);
+    EXPECT_EQ(platform::read_user_setting("language"), std::optional<std::string>("en"));
+    Menu(window, kN12);
+    Pump();
+    expectLanguage(false);
+    EXPECT_EQ(platform::read_user_setting("language"), std::optional<std::string>("zh_CN"));
+    // The prefix's other tests start from the system's choice.
+    Menu(window, kN11);
+    Pump();
+    platform::use_language(platform::Language::Chinese);
     frmMain.SetAboutWindow(nullptr);
 }
 

@@ -83,7 +83,10 @@ TEST_F(ConsoleTest, ResultLinesArriveWhateverTheCodePage) {
     }
     EXPECT_EQ(Run(L"encrypt *.txt"), 0u);
     const std::string screen = Screen();
-    for (const char* line : {"报告.txt: 完成 ---耗时 ", "数据 表.txt: 完成 ---耗时 "}) {
+    // In the system's display language: Chinese on the Chinese system, English on the other.
+    const bool chinese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE;
+    const std::string done = chinese ? ": 完成 ---耗时 " : ": Done ---took ";
+    for (const std::string& line : {"报告.txt" + done, "数据 表.txt" + done}) {
         EXPECT_NE(screen.find(line), std::string::npos)
             << line << " on code page " << GetConsoleOutputCP();
     }

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# windows_installer.sh SETUP ZIP WINE_RUN PREFIX [CA]: installs SETUP silently into the
-# Wine prefix PREFIX (its own), checks the files, shortcuts and registry entries
+# windows_installer.sh SETUP ZIP WINE_RUN PREFIX LANGUAGE [CA]: installs SETUP
+# silently into the Wine prefix PREFIX (its own), on a Windows whose display
+# language is LANGUAGE (zh_CN or en_US, the locale Wine runs in), in that language;
+# checks the files, shortcuts and registry entries
 # it made, round-trips a file through the installed quorvel-cli.exe, uninstalls
 # silently and checks that nothing of it is left; then upgrades over a folder of
 # the user's choice; checks that ZIP holds the same.
 # With CA, the certificate SETUP was signed with, SETUP and every program it
 # installs, the uninstaller too, must carry a signature that verifies against it.
 set -uo pipefail
-setup=$1 zip=$2 wine_run=$3 prefix=$4 ca=${5:-}
+setup=$1 zip=$2 wine_run=$3 prefix=$4 language=$5 ca=${6:-}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 run() { "$wine_run" "$prefix" "$@"; }
@@ -21,6 +23,12 @@ key_text() {
     iconv -f UTF-16 -t UTF-8 "$out" | tr -d '\r'
   fi
 }
+# The Start menu's help shortcut and the Explorer verbs in the installer's language.
+if [ "$language" = zh_CN ]; then
+  help_link='Quorvel 帮助.lnk' encrypt_verb='用 Quorvel 加密' decrypt_verb='用 Quorvel 解密' check_verb='用 Quorvel 检查'
+else
+  help_link='Quorvel Help.lnk' encrypt_verb='Encrypt with Quorvel' decrypt_verb='Decrypt with Quorvel' check_verb='Check with Quorvel'
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -35,10 +43,10 @@ verbs=('HKCU\Software\Classes\*\shell\Quorvel.Encrypt' 'HKCU\Software\Classes\*\
 run "$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$setup")" /S || fail "the silent install ended with status $?"
 settle
 
-for file in quorvel.exe quorvel-cli.exe VORNAL_HELP.CHM README.txt LICENSE.txt uninstall.exe; do
+for file in quorvel.exe quorvel-cli.exe VORNAL_HELP.CHM VORNAL_HELP_EN.CHM README.txt LICENSE.txt uninstall.exe; do
   [ -f "$install_dir/$file" ] || fail "no $file in $install_dir"
 done
-for link in Quorvel.lnk 'Quorvel 帮助.lnk'; do
+for link in Quorvel.lnk "$help_link"; do
   [ -f "$start_menu/$link" ] || fail "no Start menu entry $link"
 done
 [ -d "$local_app/Quorvel" ] || fail "no folder for the window's trace log"
@@ -59,9 +67,9 @@ done
 for key in "${verbs[@]}"; do
   text=$(key_text "$key")
   case $key in
-    *Encrypt) caption='用 Quorvel 加密' word=ENCRYPT ;;
-    *Check) caption='用 Quorvel 检查' word=--check ;;
-    *) caption='用 Quorvel 解密' word=DECRYPT ;;
+    *Encrypt) caption=$encrypt_verb word=ENCRYPT ;;
+    *Check) caption=$check_verb word=--check ;;
+    *) caption=$decrypt_verb word=DECRYPT ;;
   esac
   grep -qF "@=\"$caption\"" <<<"$text" || fail "$key is not captioned $caption"
   grep -qF "quorvel.exe\\\" $word \\\"%1\\\"" <<<"$text" || fail "$key does not start quorvel.exe $word"
@@ -112,7 +120,7 @@ settle
 
 # The portable zip holds the same programs, the help and the texts.
 listing=$(unzip -Z1 "$zip")
-for file in quorvel.exe quorvel-cli.exe VORNAL_HELP.CHM README.txt LICENSE.txt; do
+for file in quorvel.exe quorvel-cli.exe VORNAL_HELP.CHM VORNAL_HELP_EN.CHM README.txt LICENSE.txt; do
   grep -qx "Quorvel/$file" <<<"$listing" || fail "the zip lacks Quorvel/$file"
 done
 # Notepad's line ends, every line.

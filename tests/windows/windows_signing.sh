@@ -81,7 +81,7 @@ cmp -s "$work/timestamped.exe" "$work/unsigned/stage/Quorvel/quorvel-cli.exe" ||
 
 # Installed, the programs and the uninstaller the installer wrote are signed too.
 "$installer_test" "$work/pkcs12/quorvel-setup.exe" "$work/pkcs12/quorvel.zip" "$wine_run" "$work/wine-prefix" \
-  "$work/cert.pem" || fail "the signed installer did not pass the installer's checks"
+  en_US "$work/cert.pem" || fail "the signed installer did not pass the installer's checks"
 
 [ "$failures" -eq 0 ] && echo "signing: every check passed" || echo "signing: $failures checks failed"
 exit $((failures > 0))

@@ -1,6 +1,7 @@
 #include "ui/qt/About.h"
 
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPalette>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "platform/Executable.h"
+#include "platform/Translate.h"
 #include "platform/VersionInfo.h"
 #include "resources/JpegImage.h"
 #include "ui/qt/DesignPlace.h"
@@ -45,7 +47,6 @@ QPixmap PictureFrom(std::span<const unsigned char> jpeg) {
 
 TfrmAbout::TfrmAbout(std::span<const unsigned char> picture, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(Text(kAboutTitle));
     ApplyWindowLook(*this);
     // Closing the main window ends the program even while this one is open.
     setAttribute(Qt::WA_QuitOnClose, false);
@@ -54,7 +55,6 @@ TfrmAbout::TfrmAbout(std::span<const unsigned char> picture, QWidget* parent) : 
     Image1->setObjectName(QStringLiteral("Image1"));
     PlaceWidget(*Image1, AboutWindowPlaces(), "Image1");
     Image1->setPixmap(PictureFrom(picture));
-    Image1->setAccessibleName(Text(kPictureName));
 
     RzLabel1 = NamedLabel("RzLabel1", Text(kProductCaption), this);
     QFont title = RzLabel1->font();
@@ -66,10 +66,10 @@ TfrmAbout::TfrmAbout(std::span<const unsigned char> picture, QWidget* parent) : 
     RzLabel1->setPalette(maroon);
     RzLabel1->adjustSize();
 
-    RzLabel2 = NamedLabel("RzLabel2", Text(kVersionCaption), this);
+    RzLabel2 = NamedLabel("RzLabel2", QString(), this);
     L_ver = NamedLabel("L_ver", QString(), this);
     L_ver->setMinimumWidth(PlaceOf(AboutWindowPlaces(), "L_ver")->Width);
-    RzLabel7 = NamedLabel("RzLabel7", Text(kWebsiteCaption), this);
+    RzLabel7 = NamedLabel("RzLabel7", QString(), this);
     const QString homepage = QStringLiteral(QUORVEL_HOMEPAGE);
     // A link takes the application's link colour unless it names its own: the
     // window's, which stands out from the beige whatever the desktop's theme.
@@ -80,10 +80,9 @@ TfrmAbout::TfrmAbout(std::span<const unsigned char> picture, QWidget* parent) : 
                    this);
     RzURLLabel1->setTextFormat(Qt::RichText);
     RzURLLabel1->setOpenExternalLinks(true);
-    RzURLLabel1->setAccessibleDescription(Text(kWebsiteDescription));
     RzURLLabel1->adjustSize();
 
-    B_ok = new QPushButton(Text(kOkCaption), this);
+    B_ok = new QPushButton(this);
     B_ok->setObjectName(QStringLiteral("B_ok"));
     PlaceWidget(*B_ok, AboutWindowPlaces(), "B_ok");
     connect(B_ok, &QPushButton::clicked, this, &TfrmAbout::B_okClick);
@@ -91,6 +90,30 @@ TfrmAbout::TfrmAbout(std::span<const unsigned char> picture, QWidget* parent) : 
     // 358 x 261 with a typical frame and title bar.
     setFixedSize(kAboutClientSize.Width, kAboutClientSize.Height);
     DrawFromWindowPalette(*this);
+    ApplyTexts();
+}
+
+QString TfrmAbout::Tr(const char* original) {
+    return QString::fromUtf8(platform::translate(original));
+}
+
+// Every text of the window in the current language: at start and when it changes.
+void TfrmAbout::ApplyTexts() {
+    setWindowTitle(Tr(kAboutTitle));
+    Image1->setAccessibleName(Tr(kPictureName));
+    RzLabel2->setText(Tr(kVersionCaption));
+    RzLabel2->adjustSize();
+    RzLabel7->setText(Tr(kWebsiteCaption));
+    RzLabel7->adjustSize();
+    RzURLLabel1->setAccessibleDescription(Tr(kWebsiteDescription));
+    B_ok->setText(Tr(kOkCaption));
+}
+
+void TfrmAbout::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        ApplyTexts();
+    }
 }
 
 void TfrmAbout::showEvent(QShowEvent* event) {

@@ -16,8 +16,11 @@ class TfrmAbout : public QDialog {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    static QString Tr(const char* original);
+    void ApplyTexts();
     void FormShow();
     void B_okClick();
 

@@ -24,6 +24,7 @@
 #include "ui/qt/Main.h"
 #include "ui/qt/QtTranslations.h"
 #include "windowlogic/CheckReport.h"
+#include "windowlogic/LanguageChoice.h"
 #include "windowlogic/WindowCommandLine.h"
 #include "windowlogic/WindowTexts.h"
 #include "windowlogic/WindowTraceLog.h"
@@ -126,7 +127,7 @@ int main(int argc, char** argv) {
     Application application(qtArgc, argv);
     ReleaseStartMessages(handler);
     application.setApplicationName(QStringLiteral("Quorvel"));
-    LoadQtTranslations(application);
+    UseWindowLanguage(LanguageOf(SavedLanguageChoice()));
 
     application.setWindowIcon(ProgramIcon());
     if (checking) {

@@ -1,6 +1,7 @@
 #include "ui/qt/Main.h"
 
 #include <QAccessible>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -29,18 +30,22 @@
 #include <QToolTip>
 #include <QTreeWidget>
 #include <QUrl>
+#include <array>
 #include <iterator>
 
 #include "engine/FileFormat.h"
 #include "platform/Executable.h"
+#include "platform/Translate.h"
 #include "ui/qt/About.h"
 #include "ui/qt/DesignPlace.h"
 #include "ui/qt/DesktopSession.h"
 #include "ui/qt/PasswordAccessibility.h"
 #include "ui/qt/PasswordText.h"
 #include "ui/qt/PasswordValidator.h"
+#include "ui/qt/QtTranslations.h"
 #include "ui/qt/WindowLook.h"
 #include "windowlogic/HelpCall.h"
+#include "windowlogic/LanguageChoice.h"
 #include "windowlogic/PasswordRule.h"
 #include "windowlogic/WindowTexts.h"
 
@@ -77,6 +82,11 @@ Widget* Named(Widget* widget, const char* name) {
     return widget;
 }
 
+// `original` in the window's language.
+QString Tr(const char* original) {
+    return QString::fromUtf8(platform::translate(original));
+}
+
 // At the design's place for its name, relative to its parent.
 template <typename Widget>
 Widget* Placed(Widget* widget) {
@@ -84,8 +94,9 @@ Widget* Placed(Widget* widget) {
     return widget;
 }
 
-QLabel* PlacedLabel(const char* text, QWidget* parent, const char* name) {
-    auto* label = new QLabel(Text(text), parent);
+// Its text comes with the others' (ApplyTexts).
+QLabel* PlacedLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
     PlaceLabel(*label, MainWindowPlaces(), name);
     return label;
 }
@@ -138,19 +149,21 @@ TfrmMain::TfrmMain(std::vector<std::string> commandLine, QWidget* parent)
         connect(opener, &QProcess::errorOccurred, this,
                 [opener, program, ended](QProcess::ProcessError error) {
                     if (error == QProcess::FailedToStart) {
-                        ended(QStringLiteral("无法启动 %1。").arg(program));
+                        ended(Text(platform::format_text(platform::translate("无法启动 %s。"),
+                                                         {program.toStdString()})));
                         opener->deleteLater();
                     }
                 });
         connect(opener, &QProcess::finished, this,
                 [opener, program, ended](int code, QProcess::ExitStatus status) {
                     if (status == QProcess::CrashExit) {
-                        ended(QStringLiteral("%1 异常结束。").arg(program));
+                        ended(Text(platform::format_text(platform::translate("%s 异常结束。"),
+                                                         {program.toStdString()})));
                     } else {
                         ended(code == 0 ? QString()
-                                        : QStringLiteral("%1 没有打开它（退出状态 %2）。")
-                                              .arg(program)
-                                              .arg(code));
+                                        : Text(platform::format_text(
+                                              platform::translate("%s 没有打开它（退出状态 %s）。"),
+                                              {program.toStdString(), std::to_string(code)})));
                     }
                     opener->deleteLater();
                 });
@@ -160,7 +173,7 @@ TfrmMain::TfrmMain(std::vector<std::string> commandLine, QWidget* parent)
     BuildControls();
     BuildMenu();
     BuildTrayIcon();
-    DescribeForScreenReaders();
+    ApplyTexts();
     SetTabOrder();
     ConnectHandlers();
     DrawFromWindowPalette(*this);
@@ -181,17 +194,13 @@ void TfrmMain::BuildControls() {
 
     RzGroupBox1 = Placed(Named(new QGroupBox(client), "RzGroupBox1"));
 
-    RzGroupBox2 = Named(new QGroupBox(Text(kOperationGroupCaption), RzGroupBox1), "RzGroupBox2");
-    Placed(RzGroupBox2);
-    B_lock = Named(new QRadioButton(Text(kEncryptCaption), RzGroupBox2), "B_lock");
-    Placed(B_lock);
+    RzGroupBox2 = Placed(Named(new QGroupBox(RzGroupBox1), "RzGroupBox2"));
+    B_lock = Placed(Named(new QRadioButton(RzGroupBox2), "B_lock"));
     B_lock->setChecked(logic_->Operation() == BatchOperation::Encrypt);
-    b_unlock = Named(new QRadioButton(Text(kDecryptCaption), RzGroupBox2), "b_unlock");
-    Placed(b_unlock);
+    b_unlock = Placed(Named(new QRadioButton(RzGroupBox2), "b_unlock"));
 
-    RzGroupBox3 = Named(new QGroupBox(Text(kGradeGroupCaption), RzGroupBox1), "RzGroupBox3");
-    Placed(RzGroupBox3);
-    PlacedLabel(kGradeLowCaption, RzGroupBox3, "RzLabel3");
+    RzGroupBox3 = Placed(Named(new QGroupBox(RzGroupBox1), "RzGroupBox3"));
+    gradeLow_ = PlacedLabel(RzGroupBox3, "RzLabel3");
     b_grade = Named(new QSlider(Qt::Horizontal, RzGroupBox3), "b_grade");
     Placed(b_grade);
     b_grade->setRange(MIN_GRADE, MAX_GRADE);
@@ -199,12 +208,10 @@ void TfrmMain::BuildControls() {
     b_grade->setTickPosition(QSlider::TicksBelow);
     b_grade->setTickInterval(1);
     b_grade->setPageStep(1);
-    PlacedLabel(kGradeHighCaption, RzGroupBox3, "RzLabel4");
+    gradeHigh_ = PlacedLabel(RzGroupBox3, "RzLabel4");
 
-    RzGroupBox4 = Named(new QGroupBox(Text(kPasswordGroupCaption), RzGroupBox1), "RzGroupBox4");
-    Placed(RzGroupBox4);
-    b_pwd = Named(new QCheckBox(Text(kUsePasswordCaption), RzGroupBox4), "b_pwd");
-    Placed(b_pwd);
+    RzGroupBox4 = Placed(Named(new QGroupBox(RzGroupBox1), "RzGroupBox4"));
+    b_pwd = Placed(Named(new QCheckBox(RzGroupBox4), "b_pwd"));
     b_pwd->setChecked(logic_->UsePassword());
     E_pwd = Named(new QLineEdit(RzGroupBox4), "E_pwd");
     Placed(E_pwd);
@@ -215,7 +222,6 @@ void TfrmMain::BuildControls() {
     E_pwd->setPalette(WindowPalette());
     passwordValidator_ = new PasswordValidator(E_pwd);
     E_pwd->setValidator(passwordValidator_);
-    E_pwd->setToolTip(Text(kPasswordHint));
 
     PB_single = NewBar(RzGroupBox1, "PB_single");
     PB_total = NewBar(RzGroupBox1, "PB_total");
@@ -227,8 +233,7 @@ void TfrmMain::BuildControls() {
     L_filelist->setAllColumnsShowFocus(true);
     // Files deep in one folder differ at their ends: keep both ends of a path in view.
     L_filelist->setTextElideMode(Qt::ElideMiddle);
-    L_filelist->setHeaderLabels(
-        {Text(kPathColumnCaption), Text(kOperationColumnCaption), Text(kStatusColumnCaption)});
+    L_filelist->setColumnCount(3);
     L_filelist->header()->setStretchLastSection(false);
     for (const int column : {kPathColumn, kOperationColumn, kStatusColumn}) {
         L_filelist->setColumnWidth(column, kListColumnWidths[column]);
@@ -236,15 +241,11 @@ void TfrmMain::BuildControls() {
     L_filelist->setAcceptDrops(true);
     L_filelist->viewport()->installEventFilter(this);
 
-    b_replace = Named(new QCheckBox(Text(kReplaceCaption), client), "b_replace");
-    Placed(b_replace);
+    b_replace = Placed(Named(new QCheckBox(client), "b_replace"));
     b_replace->setChecked(logic_->Replace());
-    b_chose = Named(new QPushButton(Text(kChooseCaption), client), "b_chose");
-    Placed(b_chose);
-    b_start = Named(new QPushButton(Text(kStartCaption), client), "b_start");
-    Placed(b_start);
-    b_exit = Named(new QPushButton(Text(kExitCaption), client), "b_exit");
-    Placed(b_exit);
+    b_chose = Placed(Named(new QPushButton(client), "b_chose"));
+    b_start = Placed(Named(new QPushButton(client), "b_start"));
+    b_exit = Placed(Named(new QPushButton(client), "b_exit"));
     // Enter presses a focused button as Space does; outside a dialog only an
     // auto-default button takes it.
     for (QPushButton* button : {b_chose, b_start, b_exit}) {
@@ -261,14 +262,25 @@ void TfrmMain::BuildControls() {
 
 void TfrmMain::BuildMenu() {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* tools = menuBar()->addMenu(Text(kMenuCaption));
-    tools->setObjectName(QStringLiteral("N1"));
-    N2 = Named(tools->addAction(Text(kHelpCaption)), "N2");
+    N1 = Named(menuBar()->addMenu(QString()), "N1");
+    N2 = Named(N1->addAction(QString()), "N2");
     N2->setShortcut(QKeySequence(Qt::Key_F1));
-    tools->addSeparator();
-    N7 = Named(tools->addAction(Text(kAboutCaption)), "N7");
-    tools->addSeparator();
-    N9 = Named(tools->addAction(Text(kQuitCaption)), "N9");
+    N10 = Named(N1->addMenu(QString()), "N10");
+    auto* languages = new QActionGroup(N10);
+    const std::pair<QAction**, const char*> entries[] = {
+        {&N11, "N11"}, {&N12, "N12"}, {&N13, "N13"}};
+    for (const auto& [entry, name] : entries) {
+        *entry = Named(N10->addAction(QString()), name);
+        (*entry)->setCheckable(true);
+        languages->addAction(*entry);
+    }
+    N12->setText(Text(kChineseCaption));
+    N13->setText(Text(kEnglishCaption));
+    LanguageEntry(SavedLanguageChoice())->setChecked(true);
+    N1->addSeparator();
+    N7 = Named(N1->addAction(QString()), "N7");
+    N1->addSeparator();
+    N9 = Named(N1->addAction(QString()), "N9");
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -289,20 +301,52 @@ void TfrmMain::BuildTrayIcon() {
     }
 }
 
+// Every text of the window in the current language: at start and when it changes.
+void TfrmMain::ApplyTexts() {
+    RzGroupBox2->setTitle(Tr(kOperationGroupCaption));
+    B_lock->setText(Tr(kEncryptCaption));
+    b_unlock->setText(Tr(kDecryptCaption));
+    RzGroupBox3->setTitle(Tr(kGradeGroupCaption));
+    gradeLow_->setText(Tr(kGradeLowCaption));
+    gradeLow_->adjustSize();
+    gradeHigh_->setText(Tr(kGradeHighCaption));
+    gradeHigh_->adjustSize();
+    RzGroupBox4->setTitle(Tr(kPasswordGroupCaption));
+    b_pwd->setText(Tr(kUsePasswordCaption));
+    E_pwd->setToolTip(Tr(kPasswordHint));
+    QTreeWidgetItem* header = L_filelist->headerItem();
+    header->setText(kPathColumn, Tr(kPathColumnCaption));
+    header->setText(kOperationColumn, Tr(kOperationColumnCaption));
+    header->setText(kStatusColumn, Tr(kStatusColumnCaption));
+    b_replace->setText(Tr(kReplaceCaption));
+    b_chose->setText(Tr(kChooseCaption));
+    b_start->setText(Tr(kStartCaption));
+    b_exit->setText(Tr(kExitCaption));
+    N1->setTitle(Tr(kMenuCaption));
+    N2->setText(Tr(kHelpCaption));
+    N10->setTitle(Tr(kLanguageMenuCaption));
+    N11->setText(Tr(kSystemLanguageCaption));
+    N7->setText(Tr(kAboutCaption));
+    N9->setText(Tr(kQuitCaption));
+    DescribeForScreenReaders();
+    ShowGrade();
+    ListChanged();
+}
+
 // Names for what has no caption of its own, and a word more where the caption says little.
 void TfrmMain::DescribeForScreenReaders() {
-    B_lock->setAccessibleDescription(Text(kEncryptDescription));
-    b_unlock->setAccessibleDescription(Text(kDecryptDescription));
-    b_grade->setAccessibleName(Text(kGradeName));
-    b_grade->setAccessibleDescription(Text(kGradeDescription));
-    b_pwd->setAccessibleDescription(Text(kUsePasswordDescription));
-    E_pwd->setAccessibleName(Text(kPasswordName));
-    E_pwd->setAccessibleDescription(Text(kPasswordHint));
-    PB_single->setAccessibleName(Text(kSingleBarName));
-    PB_total->setAccessibleName(Text(kTotalBarName));
-    L_filelist->setAccessibleName(Text(kListName));
-    b_start->setAccessibleDescription(Text(kStartDescription));
-    b_exit->setAccessibleDescription(Text(kExitDescription));
+    B_lock->setAccessibleDescription(Tr(kEncryptDescription));
+    b_unlock->setAccessibleDescription(Tr(kDecryptDescription));
+    b_grade->setAccessibleName(Tr(kGradeName));
+    b_grade->setAccessibleDescription(Tr(kGradeDescription));
+    b_pwd->setAccessibleDescription(Tr(kUsePasswordDescription));
+    E_pwd->setAccessibleName(Tr(kPasswordName));
+    E_pwd->setAccessibleDescription(Tr(kPasswordHint));
+    PB_single->setAccessibleName(Tr(kSingleBarName));
+    PB_total->setAccessibleName(Tr(kTotalBarName));
+    L_filelist->setAccessibleName(Tr(kListName));
+    b_start->setAccessibleDescription(Tr(kStartDescription));
+    b_exit->setAccessibleDescription(Tr(kExitDescription));
 }
 
 // As the controls are laid out: the left column of options, the right one, the
@@ -323,6 +367,10 @@ void TfrmMain::ConnectHandlers() {
     connect(N2, &QAction::triggered, this, &TfrmMain::N2Click);
     connect(N7, &QAction::triggered, this, &TfrmMain::N7Click);
     connect(N9, &QAction::triggered, this, &TfrmMain::N9Click);
+    for (const LanguageChoice choice : kLanguageChoices) {
+        connect(LanguageEntry(choice), &QAction::triggered, this,
+                [this, choice] { ChooseLanguage(choice); });
+    }
 
     connect(B_lock, &QRadioButton::toggled, this, [this](bool checked) {
         logic_->SetOperation(checked ? BatchOperation::Encrypt : BatchOperation::Decrypt);
@@ -384,7 +432,7 @@ void TfrmMain::ListChanged() {
 void TfrmMain::ShowItem(std::size_t index) {
     QTreeWidgetItem* row = L_filelist->topLevelItem(static_cast<int>(index));
     const ListItem& item = logic_->Items()[index];
-    row->setText(kStatusColumn, Text(item.Status));
+    row->setText(kStatusColumn, Text(StatusText(item)));
     row->setToolTip(kStatusColumn, row->text(kStatusColumn));
     if (item.Failed()) {
         row->setIcon(kStatusColumn, style()->standardIcon(QStyle::SP_MessageBoxWarning));
@@ -524,6 +572,17 @@ void TfrmMain::ShowGrade() {
     }
 }
 
+QAction* TfrmMain::LanguageEntry(LanguageChoice choice) const {
+    const std::array<QAction*, 3> entries = {N11, N12, N13};
+    return entries.at(static_cast<std::size_t>(LanguageMenuPosition(choice)));
+}
+
+// Remembered for the next start, and shown at once in every window.
+void TfrmMain::ChooseLanguage(LanguageChoice choice) {
+    SaveLanguageChoice(choice);
+    UseWindowLanguage(LanguageOf(choice));
+}
+
 void TfrmMain::SetAboutWindow(TfrmAbout* about) {
     frmAbout = about;
 }
@@ -548,6 +607,9 @@ bool TfrmMain::event(QEvent* event) {
 
 void TfrmMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        ApplyTexts();
+    }
     if (event->type() == QEvent::WindowStateChange && isMinimized() && TrayIcon1->isVisible()) {
         // Hiding inside the state change confuses some window managers; do it next turn.
         QTimer::singleShot(0, this, &QWidget::hide);

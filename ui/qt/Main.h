@@ -13,13 +13,16 @@
 #include <vector>
 
 #include "platform/Message.h"
+#include "windowlogic/LanguageChoice.h"
 #include "windowlogic/MainWindowLogic.h"
 
 class QAction;
 class QCheckBox;
 class QFileDialog;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -64,6 +67,7 @@ class TfrmMain : public QMainWindow, private MainWindowView {
     void BuildControls();
     void BuildMenu();
     void BuildTrayIcon();
+    void ApplyTexts();
     void DescribeForScreenReaders();
     void SetTabOrder();
     void ConnectHandlers();
@@ -76,6 +80,8 @@ class TfrmMain : public QMainWindow, private MainWindowView {
     void N2Click();
     void N7Click();
     void N9Click();
+    QAction* LanguageEntry(LanguageChoice choice) const;
+    void ChooseLanguage(LanguageChoice choice);
 
     // MainWindowView
     void ListChanged() override;
@@ -97,7 +103,9 @@ class TfrmMain : public QMainWindow, private MainWindowView {
     QGroupBox* RzGroupBox4 = nullptr;
     QRadioButton* B_lock = nullptr;
     QRadioButton* b_unlock = nullptr;
+    QLabel* gradeLow_ = nullptr;
     QSlider* b_grade = nullptr;
+    QLabel* gradeHigh_ = nullptr;
     QCheckBox* b_pwd = nullptr;
     QLineEdit* E_pwd = nullptr;
     PasswordValidator* passwordValidator_ = nullptr;
@@ -109,7 +117,13 @@ class TfrmMain : public QMainWindow, private MainWindowView {
     QPushButton* b_start = nullptr;
     QPushButton* b_exit = nullptr;
     QFileDialog* OpenDlg = nullptr;
+    QMenu* N1 = nullptr;
     QAction* N2 = nullptr;
+    // 语言 and its entries: 跟随系统, 中文, English.
+    QMenu* N10 = nullptr;
+    QAction* N11 = nullptr;
+    QAction* N12 = nullptr;
+    QAction* N13 = nullptr;
     QAction* N7 = nullptr;
     QAction* N9 = nullptr;
     QSystemTrayIcon* TrayIcon1 = nullptr;

@@ -1,8 +1,10 @@
-// Qt's own texts (dialog buttons, the file chooser, the system's error words) in
-// the window's language, Simplified Chinese, from Qt's installed translations.
+// The window's language: the program's own texts from its catalog, and Qt's own
+// texts (dialog buttons, the file chooser, the system's error words) from Qt's
+// installed translations while it is Chinese.
 #pragma once
 
-class QCoreApplication;
+#include "platform/Language.h"
 
-// False when Qt's translations are not installed; Qt's texts then stay English.
-bool LoadQtTranslations(QCoreApplication& application);
+// From now on, in every window at once (each gets a LanguageChange event). False
+// when Qt's Chinese translations are not installed; Qt's texts then stay English.
+bool UseWindowLanguage(platform::Language language);

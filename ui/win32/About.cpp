@@ -3,8 +3,10 @@
 #include <commctrl.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/Executable.h"
+#include "platform/Translate.h"
 #include "platform/VersionInfo.h"
 #include "platform/windows/Utf16.h"
 #include "resources/ResourceIds.h"
@@ -43,11 +45,11 @@ TfrmAbout::TfrmAbout(HINSTANCE instance, HWND owner, std::span<const unsigned ch
     }
     palette_.Choose(win32::SystemHighContrast());
     picture_ = win32::DecodePicture(picture);
-    window_ =
-        CreateWindowExW(0, kClassName, platform::Widen(kAboutTitle).c_str(), win32::kWindowStyle,
-                        CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, owner, nullptr, instance, this);
+    window_ = CreateWindowExW(0, kClassName, L"", win32::kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                              0, 0, owner, nullptr, instance, this);
     win32::SetControlName(window_, L"frmAbout");
     BuildControls();
+    ApplyTexts();
     Layout(static_cast<int>(GetDpiForWindow(window_)));
 }
 
@@ -72,18 +74,26 @@ void TfrmAbout::BuildControls() {
         win32::SetControlName(control, name);
         return control;
     };
-    Image1 = make(WC_STATICW, platform::Widen(kPictureName).c_str(), SS_BITMAP | SS_REALSIZECONTROL,
-                  0, L"Image1");
+    Image1 = make(WC_STATICW, L"", SS_BITMAP | SS_REALSIZECONTROL, 0, L"Image1");
     SendMessageW(Image1, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(picture_));
     RzLabel1 = make(WC_STATICW, platform::Widen(kProductCaption).c_str(), SS_LEFT, 0, L"RzLabel1");
-    RzLabel2 = make(WC_STATICW, platform::Widen(kVersionCaption).c_str(), SS_LEFT, 0, L"RzLabel2");
+    RzLabel2 = make(WC_STATICW, L"", SS_LEFT, 0, L"RzLabel2");
     L_ver = make(WC_STATICW, L"", SS_LEFT | SS_NOPREFIX, 0, L"L_ver");
-    RzLabel7 = make(WC_STATICW, platform::Widen(kWebsiteCaption).c_str(), SS_LEFT, 0, L"RzLabel7");
+    RzLabel7 = make(WC_STATICW, L"", SS_LEFT, 0, L"RzLabel7");
     const std::wstring homepage = Homepage();
     const std::wstring link = L"<a href=\"" + homepage + L"\">" + homepage + L"</a>";
     RzURLLabel1 = make(WC_LINK, link.c_str(), WS_TABSTOP, 0, L"RzURLLabel1");
-    B_ok = make(WC_BUTTONW, platform::Widen(kOkCaption).c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON,
-                IDOK, L"B_ok");
+    B_ok = make(WC_BUTTONW, L"", WS_TABSTOP | BS_DEFPUSHBUTTON, IDOK, L"B_ok");
+}
+
+void TfrmAbout::ApplyTexts() {
+    const std::pair<HWND, const char*> captions[] = {
+        {window_, kAboutTitle},      {Image1, kPictureName}, {RzLabel2, kVersionCaption},
+        {RzLabel7, kWebsiteCaption}, {B_ok, kOkCaption},
+    };
+    for (const auto& [control, caption] : captions) {
+        SetWindowTextW(control, platform::Widen(platform::translate(caption)).c_str());
+    }
 }
 
 void TfrmAbout::Layout(int dpi) {

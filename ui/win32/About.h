@@ -20,6 +20,8 @@ class TfrmAbout {
     HWND Handle() const { return window_; }
     // Shows the window, or brings it forward when it is shown already.
     void Show();
+    // Every text in the current language: at start and when it changes.
+    void ApplyTexts();
     // The keyboard of a dialog for a message meant for this window.
     bool TakeDialogKey(MSG& message);
 

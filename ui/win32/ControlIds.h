@@ -17,6 +17,10 @@ enum ControlId : int {
     kN2 = 201,
     kN7,
     kN9,
+    // 语言: 跟随系统, 中文, English.
+    kN11,
+    kN12,
+    kN13,
     // The tray icon's menu: 显示 Quorvel; its 退出 is kN9.
     kTrayShow = 301,
 };

@@ -12,6 +12,7 @@
 
 #include "platform/Executable.h"
 #include "platform/StateFolder.h"
+#include "platform/Translate.h"
 #include "platform/VersionInfo.h"
 #include "platform/windows/Utf16.h"
 #include "resources/AboutPicture.h"
@@ -20,6 +21,7 @@
 #include "ui/win32/Main.h"
 #include "ui/win32/WindowsHelp.h"
 #include "windowlogic/CheckReport.h"
+#include "windowlogic/LanguageChoice.h"
 #include "windowlogic/WindowCommandLine.h"
 #include "windowlogic/WindowTexts.h"
 #include "windowlogic/WindowTraceLog.h"
@@ -44,6 +46,8 @@ void ShowText(const std::string& text, UINT icon = MB_ICONINFORMATION) {
 
 int RunWindow(HINSTANCE instance, int show) {
     const std::vector<std::string> commandLine = CommandLineWords();
+    // The language the user chose in the window, or Windows' own.
+    platform::use_language(LanguageOf(SavedLanguageChoice()));
     // A window program has no console to print to: the text comes in a message box.
     switch (ActionOf(commandLine)) {
         case WindowAction::Help:

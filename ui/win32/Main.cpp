@@ -11,6 +11,7 @@
 #include "engine/FileFormat.h"
 #include "platform/Executable.h"
 #include "platform/Path.h"
+#include "platform/Translate.h"
 #include "platform/windows/Utf16.h"
 #include "resources/ResourceIds.h"
 #include "ui/win32/About.h"
@@ -23,6 +24,7 @@
 #include "ui/win32/WindowFont.h"
 #include "ui/win32/WindowLook.h"
 #include "windowlogic/HelpCall.h"
+#include "windowlogic/LanguageChoice.h"
 #include "windowlogic/PasswordRule.h"
 #include "windowlogic/WindowTexts.h"
 
@@ -36,6 +38,11 @@ constexpr COLORREF kFailedText = RGB(153, 0, 0);
 
 std::wstring Wide(const std::string& text) {
     return platform::Widen(text);
+}
+
+// `original` in the window's language.
+std::wstring Tr(const char* original) {
+    return platform::Widen(platform::translate(original));
 }
 
 // The files OpenDlg returns: one full path, or a folder followed by names.
@@ -133,7 +140,9 @@ std::wstring SystemText(DWORD error) {
                                result.back() == L' ' || result.back() == L'.')) {
         result.pop_back();
     }
-    return result.empty() ? L"错误 " + std::to_wstring(error) : result;
+    return result.empty() ? Wide(platform::format_text(platform::translate("错误 %s"),
+                                                       {std::to_string(error)}))
+                          : result;
 }
 
 }  // namespace
@@ -173,7 +182,7 @@ TfrmMain::TfrmMain(HINSTANCE instance, const std::vector<std::string>& commandLi
                     CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, this);
     win32::SetControlName(window_, L"frmMain");
     BuildControls();
-    BuildMenu();
+    ApplyTexts();
     Layout(static_cast<int>(GetDpiForWindow(window_)));
     BuildTrayIcon();
     FormCreate(commandLine);
@@ -218,22 +227,17 @@ void TfrmMain::BuildControls() {
     // list, then the bottom row from left to right. Group boxes and labels come
     // first and take no focus.
     RzGroupBox1 = make(WC_BUTTONW, L"", BS_GROUPBOX, 0, L"RzGroupBox1");
-    RzGroupBox2 =
-        make(WC_BUTTONW, Wide(kOperationGroupCaption).c_str(), BS_GROUPBOX, 0, L"RzGroupBox2");
-    RzGroupBox3 =
-        make(WC_BUTTONW, Wide(kGradeGroupCaption).c_str(), BS_GROUPBOX, 0, L"RzGroupBox3");
-    RzGroupBox4 =
-        make(WC_BUTTONW, Wide(kPasswordGroupCaption).c_str(), BS_GROUPBOX, 0, L"RzGroupBox4");
-    make(WC_STATICW, Wide(kGradeLowCaption).c_str(), SS_LEFT, 0, L"RzLabel3");
-    make(WC_STATICW, Wide(kGradeHighCaption).c_str(), SS_LEFT, 0, L"RzLabel4");
+    RzGroupBox2 = make(WC_BUTTONW, L"", BS_GROUPBOX, 0, L"RzGroupBox2");
+    RzGroupBox3 = make(WC_BUTTONW, L"", BS_GROUPBOX, 0, L"RzGroupBox3");
+    RzGroupBox4 = make(WC_BUTTONW, L"", BS_GROUPBOX, 0, L"RzGroupBox4");
+    RzLabel3 = make(WC_STATICW, L"", SS_LEFT, 0, L"RzLabel3");
+    RzLabel4 = make(WC_STATICW, L"", SS_LEFT, 0, L"RzLabel4");
     // The arrow keys move between the two in their group.
-    B_lock = make(WC_BUTTONW, Wide(kEncryptCaption).c_str(),
-                  BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, kB_lock, L"B_lock");
-    b_unlock =
-        make(WC_BUTTONW, Wide(kDecryptCaption).c_str(), BS_AUTORADIOBUTTON, kb_unlock, L"b_unlock");
+    B_lock = make(WC_BUTTONW, L"", BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, kB_lock, L"B_lock");
+    b_unlock = make(WC_BUTTONW, L"", BS_AUTORADIOBUTTON, kb_unlock, L"b_unlock");
     SendMessageW(B_lock, BM_SETCHECK, BST_CHECKED, 0);
     // Not drawn by a track bar: the name screen readers give it.
-    b_grade = make(TRACKBAR_CLASSW, Wide(kGradeName).c_str(),
+    b_grade = make(TRACKBAR_CLASSW, L"",
                    TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS | TBS_TOOLTIPS | TBS_FIXEDLENGTH |
                        WS_GROUP | WS_TABSTOP,
                    kb_grade, L"b_grade");
@@ -242,22 +246,21 @@ void TfrmMain::BuildControls() {
     SendMessageW(b_grade, TBM_SETPOS, TRUE, logic_->Grade());
     gradeTip_.Create(window_, b_grade);
     win32::SetControlName(gradeTip_.Handle(), L"b_gradeTip");
-    b_pwd = make(WC_BUTTONW, Wide(kUsePasswordCaption).c_str(),
-                 BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, kb_pwd, L"b_pwd");
+    b_pwd = make(WC_BUTTONW, L"", BS_AUTOCHECKBOX | WS_GROUP | WS_TABSTOP, kb_pwd, L"b_pwd");
     // Screen readers name a field after the label before it, which would be "高":
     // this one, with no room of its own, names it 密码.
-    make(WC_STATICW, Wide(kPasswordName).c_str(), SS_LEFT, 0, L"E_pwdName");
+    make(WC_STATICW, L"", SS_LEFT, 0, L"E_pwdName");
     E_pwd = make(WC_EDITW, L"", ES_PASSWORD | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, kE_pwd,
                  L"E_pwd");
     SendMessageW(E_pwd, EM_SETPASSWORDCHAR, L'*', 0);
     EnableWindow(E_pwd, FALSE);
-    PB_single = make(PROGRESS_CLASSW, Wide(kSingleBarName).c_str(), 0, kPB_single, L"PB_single");
-    PB_total = make(PROGRESS_CLASSW, Wide(kTotalBarName).c_str(), 0, kPB_total, L"PB_total");
+    PB_single = make(PROGRESS_CLASSW, L"", 0, kPB_single, L"PB_single");
+    PB_total = make(PROGRESS_CLASSW, L"", 0, kPB_total, L"PB_total");
     for (HWND bar : {PB_single, PB_total}) {
         SendMessageW(bar, PBM_SETRANGE32, 0, kBarMaximum);
         win32::ShowPercent(bar, &font_);
     }
-    L_filelist = make(WC_LISTVIEWW, Wide(kListName).c_str(),
+    L_filelist = make(WC_LISTVIEWW, L"",
                       LVS_REPORT | LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS | WS_BORDER | WS_TABSTOP,
                       kL_filelist, L"L_filelist");
     // The whole path and result of a row as its tooltip.
@@ -271,39 +274,102 @@ void TfrmMain::BuildControls() {
         DestroyIcon(warning);
     }
     ListView_SetImageList(L_filelist, rowIcons_, LVSIL_SMALL);
-    const char* headers[] = {kPathColumnCaption, kOperationColumnCaption, kStatusColumnCaption};
     for (int column = 0; column < 3; ++column) {
         LVCOLUMNW header{};
-        header.mask = LVCF_TEXT | LVCF_SUBITEM;
-        std::wstring caption = Wide(headers[column]);
-        header.pszText = caption.data();
+        header.mask = LVCF_SUBITEM;
         header.iSubItem = column;
         ListView_InsertColumn(L_filelist, column, &header);
     }
-    b_replace = make(WC_BUTTONW, Wide(kReplaceCaption).c_str(), BS_AUTOCHECKBOX | WS_TABSTOP,
-                     kb_replace, L"b_replace");
-    b_chose = make(WC_BUTTONW, Wide(kChooseCaption).c_str(), BS_PUSHBUTTON | WS_TABSTOP, kb_chose,
-                   L"b_chose");
-    b_start = make(WC_BUTTONW, Wide(kStartCaption).c_str(), BS_PUSHBUTTON | WS_TABSTOP, kb_start,
-                   L"b_start");
-    b_exit = make(WC_BUTTONW, Wide(kExitCaption).c_str(), BS_PUSHBUTTON | WS_TABSTOP, kb_exit,
-                  L"b_exit");
+    b_replace = make(WC_BUTTONW, L"", BS_AUTOCHECKBOX | WS_TABSTOP, kb_replace, L"b_replace");
+    b_chose = make(WC_BUTTONW, L"", BS_PUSHBUTTON | WS_TABSTOP, kb_chose, L"b_chose");
+    b_start = make(WC_BUTTONW, L"", BS_PUSHBUTTON | WS_TABSTOP, kb_start, L"b_start");
+    b_exit = make(WC_BUTTONW, L"", BS_PUSHBUTTON | WS_TABSTOP, kb_exit, L"b_exit");
     // A drop on any control reaches the window; none takes files itself.
     DragAcceptFiles(window_, TRUE);
 }
 
+// Made afresh in the current language; the menu it replaces goes.
 void TfrmMain::BuildMenu() {
+    HMENU old = MainMenu1;
     MainMenu1 = CreateMenu();
     HMENU tools = CreatePopupMenu();
-    AppendMenuW(tools, MF_STRING, kN2, (Wide(kHelpCaption) + L"\tF1").c_str());
+    AppendMenuW(tools, MF_STRING, kN2, (Tr(kHelpCaption) + L"\tF1").c_str());
+    HMENU languages = CreatePopupMenu();
+    AppendMenuW(languages, MF_STRING, kN11, Tr(kSystemLanguageCaption).c_str());
+    AppendMenuW(languages, MF_STRING, kN12, Wide(kChineseCaption).c_str());
+    AppendMenuW(languages, MF_STRING, kN13, Wide(kEnglishCaption).c_str());
+    CheckMenuRadioItem(languages, kN11, kN13, LanguageCommand(SavedLanguageChoice()), MF_BYCOMMAND);
+    AppendMenuW(tools, MF_POPUP, reinterpret_cast<UINT_PTR>(languages),
+                Tr(kLanguageMenuCaption).c_str());
     AppendMenuW(tools, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(tools, MF_STRING, kN7, Wide(kAboutCaption).c_str());
+    AppendMenuW(tools, MF_STRING, kN7, Tr(kAboutCaption).c_str());
     AppendMenuW(tools, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(tools, MF_STRING, kN9, Wide(kQuitCaption).c_str());
-    AppendMenuW(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(tools), Wide(kMenuCaption).c_str());
+    AppendMenuW(tools, MF_STRING, kN9, Tr(kQuitCaption).c_str());
+    AppendMenuW(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(tools), Tr(kMenuCaption).c_str());
     SetMenu(window_, MainMenu1);
-    ACCEL help{FVIRTKEY, VK_F1, kN2};
-    keys_ = CreateAcceleratorTableW(&help, 1);
+    if (old != nullptr) {
+        DestroyMenu(old);
+    }
+    if (keys_ == nullptr) {
+        ACCEL help{FVIRTKEY, VK_F1, kN2};
+        keys_ = CreateAcceleratorTableW(&help, 1);
+    }
+}
+
+// Every text of the window in the current language: at start and when it changes.
+void TfrmMain::ApplyTexts() {
+    const std::pair<HWND, const char*> captions[] = {
+        {RzGroupBox2, kOperationGroupCaption},
+        {RzGroupBox3, kGradeGroupCaption},
+        {RzGroupBox4, kPasswordGroupCaption},
+        {RzLabel3, kGradeLowCaption},
+        {RzLabel4, kGradeHighCaption},
+        {B_lock, kEncryptCaption},
+        {b_unlock, kDecryptCaption},
+        {b_grade, kGradeName},
+        {b_pwd, kUsePasswordCaption},
+        {PB_single, kSingleBarName},
+        {PB_total, kTotalBarName},
+        {L_filelist, kListName},
+        {b_replace, kReplaceCaption},
+        {b_chose, kChooseCaption},
+        {b_start, kStartCaption},
+        {b_exit, kExitCaption},
+        {win32::FindControl(window_, L"E_pwdName"), kPasswordName},
+    };
+    for (const auto& [control, caption] : captions) {
+        SetWindowTextW(control, Tr(caption).c_str());
+    }
+    if (trayMenu_ != nullptr) {
+        ModifyMenuW(trayMenu_, kTrayShow, MF_BYCOMMAND | MF_STRING, kTrayShow,
+                    Tr(kTrayShowCaption).c_str());
+        ModifyMenuW(trayMenu_, kN9, MF_BYCOMMAND | MF_STRING, kN9, Tr(kQuitCaption).c_str());
+        SetMenuDefaultItem(trayMenu_, kTrayShow, FALSE);
+    }
+    const char* headers[] = {kPathColumnCaption, kOperationColumnCaption, kStatusColumnCaption};
+    for (int column = 0; column < 3; ++column) {
+        LVCOLUMNW header{};
+        header.mask = LVCF_TEXT;
+        std::wstring caption = Tr(headers[column]);
+        header.pszText = caption.data();
+        ListView_SetColumn(L_filelist, column, &header);
+    }
+    BuildMenu();
+    ListChanged();
+}
+
+int TfrmMain::LanguageCommand(LanguageChoice choice) {
+    return kN11 + LanguageMenuPosition(choice);
+}
+
+// Remembered for the next start, and shown at once in both windows.
+void TfrmMain::ChooseLanguage(LanguageChoice choice) {
+    SaveLanguageChoice(choice);
+    platform::use_language(LanguageOf(choice));
+    ApplyTexts();
+    if (frmAbout != nullptr) {
+        frmAbout->ApplyTexts();
+    }
 }
 
 void TfrmMain::Layout(int dpi) {
@@ -322,9 +388,9 @@ void TfrmMain::Layout(int dpi) {
 
 void TfrmMain::BuildTrayIcon() {
     trayMenu_ = CreatePopupMenu();
-    AppendMenuW(trayMenu_, MF_STRING, kTrayShow, Wide(kTrayShowCaption).c_str());
+    AppendMenuW(trayMenu_, MF_STRING, kTrayShow, Tr(kTrayShowCaption).c_str());
     AppendMenuW(trayMenu_, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(trayMenu_, MF_STRING, kN9, Wide(kQuitCaption).c_str());
+    AppendMenuW(trayMenu_, MF_STRING, kN9, Tr(kQuitCaption).c_str());
     SetMenuDefaultItem(trayMenu_, kTrayShow, FALSE);
     ShowTrayIcon();
 }
@@ -426,7 +492,7 @@ void TfrmMain::ListChanged() {
         ListView_InsertItem(L_filelist, &row);
         std::wstring operation = Wide(OperationText(items[i].Operation));
         ListView_SetItemText(L_filelist, row.iItem, kOperationColumn, operation.data());
-        std::wstring status = Wide(items[i].Status);
+        std::wstring status = Wide(StatusText(items[i]));
         ListView_SetItemText(L_filelist, row.iItem, kStatusColumn, status.data());
     }
 }
@@ -434,7 +500,7 @@ void TfrmMain::ListChanged() {
 // The item in progress stays in view.
 void TfrmMain::ItemChanged(std::size_t index) {
     const ListItem& item = logic_->Items()[index];
-    std::wstring status = Wide(item.Status);
+    std::wstring status = Wide(StatusText(item));
     ListView_SetItemText(L_filelist, static_cast<int>(index), kStatusColumn, status.data());
     LVITEMW row{};
     row.mask = LVIF_IMAGE;
@@ -529,7 +595,7 @@ void TfrmMain::CheckPassword() {
     platform::Wipe(accepted);
     SendMessageW(E_pwd, EM_SETSEL, static_cast<WPARAM>(end), end);
     MessageBeep(MB_ICONWARNING);
-    const std::wstring title = Wide(kPasswordName);
+    const std::wstring title = Tr(kPasswordName);
     const std::wstring words = Wide(reason);
     EDITBALLOONTIP tip{};
     tip.cbStruct = sizeof tip;
@@ -686,6 +752,11 @@ void TfrmMain::OnCommand(int id, int code, HWND /*control*/) {
             break;
         case kTrayShow:
             RestoreWindow();
+            break;
+        case kN11:
+        case kN12:
+        case kN13:
+            ChooseLanguage(kLanguageChoices[id - kN11]);
             break;
         default:
             break;

@@ -15,6 +15,7 @@
 #include "ui/win32/GradeTip.h"
 #include "ui/win32/TaskbarButton.h"
 #include "ui/win32/WindowLook.h"
+#include "windowlogic/LanguageChoice.h"
 #include "windowlogic/MainWindowLogic.h"
 
 class TfrmAbout;
@@ -59,6 +60,9 @@ class TfrmMain : private MainWindowView {
     LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
     void BuildControls();
     void BuildMenu();
+    void ApplyTexts();
+    static int LanguageCommand(LanguageChoice choice);
+    void ChooseLanguage(LanguageChoice choice);
     void BuildTrayIcon();
     void Layout(int dpi);
     void ShowTrayIcon();
@@ -111,6 +115,8 @@ class TfrmMain : private MainWindowView {
     HWND b_start = nullptr;
     HWND b_exit = nullptr;
     HMENU MainMenu1 = nullptr;
+    HWND RzLabel3 = nullptr;
+    HWND RzLabel4 = nullptr;
     HACCEL keys_ = nullptr;
     TfrmAbout* frmAbout = nullptr;
 

@@ -1,0 +1,73 @@
+#include "platform/Translate.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "platform/CatalogSource.h"
+#include "platform/MessageCatalog.h"
+
+namespace platform {
+
+namespace {
+
+std::atomic<const MessageCatalog*> currentCatalog{nullptr};
+std::atomic<Language> currentLanguage{Language::Chinese};
+
+// Loaded once and kept: texts handed out stay valid while another thread switches.
+const MessageCatalog* CatalogOf(Language language) {
+    static std::mutex mutex;
+    static std::map<Language, std::optional<MessageCatalog>> loaded;
+    const std::lock_guard lock(mutex);
+    auto found = loaded.find(language);
+    if (found == loaded.end()) {
+        const std::optional<std::string> bytes = catalog_bytes(language);
+        found =
+            loaded.emplace(language, bytes ? MessageCatalog::Parse(*bytes) : std::nullopt).first;
+    }
+    return found->second ? &*found->second : nullptr;
+}
+
+}  // namespace
+
+void use_language(Language language) {
+    currentCatalog.store(language == Language::Chinese ? nullptr : CatalogOf(language));
+    currentLanguage.store(language);
+}
+
+Language current_language() {
+    return currentLanguage.load();
+}
+
+const char* translate(const char* original) {
+    const MessageCatalog* catalog = currentCatalog.load();
+    if (catalog == nullptr) {
+        return original;
+    }
+    const std::string* translation = catalog->Find(original);
+    return translation == nullptr || translation->empty() ? original : translation->c_str();
+}
+
+std::string format_text(std::string_view pattern, std::initializer_list<std::string_view> values) {
+    std::string text;
+    const std::string_view* next = values.begin();
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size()) {
+            if (pattern[i + 1] == 's' && next != values.end()) {
+                text += *next++;
+                ++i;
+                continue;
+            }
+            if (pattern[i + 1] == '%') {
+                text += '%';
+                ++i;
+                continue;
+            }
+        }
+        text += pattern[i];
+    }
+    return text;
+}
+
+}  // namespace platform

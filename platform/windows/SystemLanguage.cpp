@@ -1,0 +1,12 @@
+#include <windows.h>
+
+#include "platform/Language.h"
+
+namespace platform {
+
+Language system_language() {
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::Chinese
+                                                                     : Language::English;
+}
+
+}  // namespace platform

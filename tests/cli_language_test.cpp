@@ -1,0 +1,87 @@
+// quorvel-cli in the user's language: its results and check lines, and what stays
+// the same in every language (the decimal point, the suffixes, the trace log).
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/CliRun.h"
+
+namespace testing_support {
+namespace {
+
+struct LanguageCase {
+    const char* name;
+    std::vector<std::string> environment;
+    // The result line of a.txt's encryption up to its time, and the check lines.
+    std::string encrypted;
+    std::string elapsedMark;
+    std::string unit;
+    std::string checked;
+};
+
+class CliLanguageTest : public CliTest, public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(CliLanguageTest, ResultsAndChecksSpeakTheUsersLanguage) {
+    const LanguageCase& c = GetParam();
+    languageEnvironment_ = c.environment;
+    WriteFileBytes(Work("a.txt"), "hello");
+    const RunResult encrypt = Cli({"encrypt", "a.txt"});
+    EXPECT_EQ(encrypt.exitCode, 0) << encrypt.err;
+    // Always a decimal point and three decimals, whatever the locale's numbers.
+    const std::regex line("^a\\.txt: " + c.encrypted + " ---" + c.elapsedMark + " \\d+\\.\\d{3} " +
+                          c.unit + "\n$");
+    EXPECT_TRUE(std::regex_match(encrypt.out, line)) << encrypt.out;
+    // The suffix is the same in every language.
+    EXPECT_TRUE(PathExists(Work("a_加密.txt")));
+
+    const RunResult check = Cli({"check", "a.txt", "a_加密.txt", "missing"});
+    EXPECT_EQ(check.out, c.checked);
+    // The trace log's entries are the same in every language.
+    EXPECT_NE(ReadFileBytes(Work("trace.log")).find("The file message is error!"),
+              std::string::npos);
+}
+
+const std::string kChineseChecks =
+    "a.txt: 不是受保护文件\na_加密.txt: 受保护文件 · 等级 9 · 无密码\nmissing: 文件不存在\n";
+const std::string kEnglishChecks =
+    "a.txt: not a protected file\na_加密.txt: protected file · grade 9 · no password\n"
+    "missing: no such file\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, CliLanguageTest,
+    ::testing::Values(
+        LanguageCase{"english", {"LANG=en_US.UTF-8"}, "Done", "took", "s", kEnglishChecks},
+        LanguageCase{"language_over_a_chinese_locale",
+                     {"LANGUAGE=en", "LANG=zh_CN.UTF-8"},
+                     "Done",
+                     "took",
+                     "s",
+                     kEnglishChecks},
+        LanguageCase{"chinese", {"LANG=zh_CN.UTF-8"}, "完成", "耗时", "秒", kChineseChecks},
+        LanguageCase{"c_locale", {"LANG=C.UTF-8"}, "完成", "耗时", "秒", kChineseChecks},
+        // A locale whose decimal separator is a comma, for real: the test's own.
+        LanguageCase{"french_numbers",
+                     {"LC_ALL=fr_FR.UTF-8", "LOCPATH=" QUORVEL_TEST_LOCALES},
+                     "Done",
+                     "took",
+                     "s",
+                     kEnglishChecks},
+        LanguageCase{"chinese_with_french_numbers",
+                     {"LC_ALL=fr_FR.UTF-8", "LANGUAGE=zh_CN", "LOCPATH=" QUORVEL_TEST_LOCALES},
+                     "完成",
+                     "耗时",
+                     "秒",
+                     kChineseChecks}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// The help says how the language is chosen.
+TEST_F(CliTest, HelpSaysHowTheLanguageIsChosen) {
+    const RunResult run = Cli({"--help"});
+    EXPECT_NE(run.out.find("LANGUAGE"), std::string::npos);
+    EXPECT_NE(run.out.find("LANG=C"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace testing_support

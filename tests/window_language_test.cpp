@@ -1,0 +1,249 @@
+// Both windows in English and Chinese: started in the language saved, switched
+// through 辅助功能 > 语言 at once, and every text fitting its control.
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QStyle>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/UserSettings.h"
+#include "tests/MainWindowFixture.h"
+#include "ui/qt/About.h"
+#include "ui/qt/QtTranslations.h"
+#include "windowlogic/LanguageChoice.h"
+
+namespace {
+
+struct Caption {
+    const char* control;
+    const char* chinese;
+    const char* english;
+};
+
+// Controls with a text of their own, by name.
+const Caption kMainCaptions[] = {
+    {"RzGroupBox2", "操作", "Action"},
+    {"B_lock", "加密", "Lock"},
+    {"b_unlock", "解密", "Open"},
+    {"RzGroupBox3", "加密等级", "Grade"},
+    {"RzGroupBox4", "密码识别", "Password"},
+    {"b_pwd", "启用", "Use"},
+    {"b_replace", "替换原文件", "Replace source"},
+    {"b_chose", "选择文件", "Choose files"},
+    {"b_start", "开始", "Start"},
+    {"b_exit", "离开", "Exit"},
+    {"N1", "辅助功能", "Tools"},
+    {"N2", "帮助", "Help"},
+    {"N10", "语言", "Language"},
+    {"N11", "跟随系统", "System"},
+    {"N12", "中文", "中文"},
+    {"N13", "English", "English"},
+    {"N7", "关于...", "About..."},
+    {"N9", "退出", "Quit"},
+};
+const Caption kAboutCaptions[] = {
+    {"frmAbout", "关于", "About"},
+    {"RzLabel2", "版本", "Version"},
+    {"RzLabel7", "网站", "Web"},
+    {"B_ok", "确定", "OK"},
+};
+
+QString TextOf(const QObject* control) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        return button->text();
+    }
+    if (const auto* box = qobject_cast<const QGroupBox*>(control)) {
+        return box->title();
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        return label->text();
+    }
+    if (const auto* menu = qobject_cast<const QMenu*>(control)) {
+        return menu->title();
+    }
+    if (const auto* action = qobject_cast<const QAction*>(control)) {
+        return action->text();
+    }
+    return qobject_cast<const QWidget*>(control)->windowTitle();
+}
+
+// The room a text needs beside the widget's own parts, and the room it has.
+struct Fit {
+    QString where;
+    int needed = 0;
+    int room = 0;
+};
+
+std::vector<Fit> FitsOf(const QWidget& window) {
+    std::vector<Fit> fits;
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (button->text().isEmpty() || !button->isVisible()) {
+            continue;
+        }
+        // The text, and beside it a box's or a radio button's mark, or a push button's margins.
+        const QStyle* style = button->style();
+        int parts = 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
+        if (qobject_cast<const QRadioButton*>(button) != nullptr) {
+            parts = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, button) +
+                    style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, button);
+        } else if (qobject_cast<const QCheckBox*>(button) != nullptr) {
+            parts = style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) +
+                    style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
+        }
+        fits.push_back({button->objectName(),
+                        button->fontMetrics().horizontalAdvance(button->text()) + parts,
+                        button->width()});
+    }
+    for (const QGroupBox* box : window.findChildren<QGroupBox*>()) {
+        if (!box->title().isEmpty()) {
+            // The title sits inside the frame, a few pixels in from either side.
+            fits.push_back({box->objectName(),
+                            box->fontMetrics().horizontalAdvance(box->title()) + 16, box->width()});
+        }
+    }
+    for (const QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->textFormat() == Qt::RichText || label->text().isEmpty() || !label->isVisible() ||
+            label->parentWidget() == nullptr) {
+            continue;
+        }
+        // Up to the next control to its right in the same parent, or the parent's edge.
+        int room = label->parentWidget()->width() - label->x();
+        for (const QWidget* other :
+             label->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            const bool sameRow = other->y() < label->y() + label->height() &&
+                                 label->y() < other->y() + other->height();
+            if (other != label && sameRow && other->x() > label->x()) {
+                room = std::min(room, other->x() - label->x());
+            }
+        }
+        fits.push_back({label->objectName().isEmpty() ? label->text() : label->objectName(),
+                        label->sizeHint().width(), room});
+    }
+    if (const auto* list = window.findChild<QTreeWidget*>(QStringLiteral("L_filelist"))) {
+        for (int column = 0; column < list->columnCount(); ++column) {
+            const QString text = list->headerItem()->text(column);
+            fits.push_back({QStringLiteral("L_filelist column ") + text,
+                            list->header()->fontMetrics().horizontalAdvance(text) + 8,
+                            list->columnWidth(column)});
+        }
+    }
+    return fits;
+}
+
+}  // namespace
+
+class WindowLanguageTest : public QObject, private testing_support::MainWindowFixture {
+    Q_OBJECT
+
+  private:
+    QTemporaryDir config_;
+    std::unique_ptr<TfrmAbout> about_;
+
+    void OpenBoth() {
+        UseWindowLanguage(LanguageOf(SavedLanguageChoice()));
+        Open({"ENCRYPT", "a.txt"});
+        about_ = std::make_unique<TfrmAbout>(std::span<const unsigned char>());
+        window_->SetAboutWindow(about_.get());
+        Control<QAction>("N7")->trigger();
+    }
+    QObject* Named(const char* name) const {
+        if (about_->objectName() == QLatin1String(name)) {
+            return about_.get();
+        }
+        QObject* found = about_->findChild<QObject*>(QString::fromLatin1(name));
+        return found != nullptr ? found : Control<QObject>(name);
+    }
+    void ExpectLanguage(bool english) {
+        for (const std::span<const Caption> captions :
+             {std::span<const Caption>(kMainCaptions), std::span<const Caption>(kAboutCaptions)}) {
+            for (const Caption& caption : captions) {
+                QCOMPARE(TextOf(Named(caption.control)),
+                         QString::fromUtf8(english ? caption.english : caption.chinese));
+            }
+        }
+        QCOMPARE(List()->headerItem()->text(0),
+                 english ? QStringLiteral("File") : QStringLiteral("文件名"));
+        const testing_support::ListRow row = Rows().at(0);
+        QCOMPARE(row.operation, english ? QStringLiteral("Lock") : QStringLiteral("加密"));
+        QCOMPARE(row.status, english ? QStringLiteral("Waiting") : QStringLiteral("等待"));
+        QCOMPARE(Control<QAction>(english ? "N13" : "N12")->isChecked(), true);
+    }
+
+  private slots:
+    void initTestCase() {
+        OpenTraceLog();
+        QVERIFY(config_.isValid());
+        // The choice is saved here, never in the user's own settings.
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    }
+    void init() { MakeScratchDir(); }
+    void cleanup() {
+        about_.reset();
+        CloseWindowAndDir();
+        UseWindowLanguage(platform::Language::Chinese);
+    }
+
+    void startsInTheSavedLanguageAndSwitchesAtOnce() {
+        QCOMPARE(platform::write_user_setting("language", "en"), 0);
+        OpenBoth();
+        ExpectLanguage(true);
+
+        Control<QAction>("N12")->trigger();
+        ExpectLanguage(false);
+        QCOMPARE(platform::read_user_setting("language"), std::optional<std::string>("zh_CN"));
+
+        Control<QAction>("N13")->trigger();
+        ExpectLanguage(true);
+        QCOMPARE(platform::read_user_setting("language"), std::optional<std::string>("en"));
+    }
+
+    void systemFollowsTheEnvironment() {
+        QCOMPARE(platform::write_user_setting("language", "system"), 0);
+        qputenv("LANGUAGE", "en");
+        qputenv("LANG", "zh_CN.UTF-8");
+        OpenBoth();
+        QVERIFY(Control<QAction>("N11")->isChecked());
+        QCOMPARE(Control<QPushButton>("b_start")->text(), QStringLiteral("Start"));
+        qunsetenv("LANGUAGE");
+        Control<QAction>("N11")->trigger();
+        QCOMPARE(Control<QPushButton>("b_start")->text(), QStringLiteral("开始"));
+        qunsetenv("LANG");
+    }
+
+    void everyTextFitsItsControl_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Chinese") << QStringLiteral("zh_CN");
+        QTest::newRow("English") << QStringLiteral("en");
+    }
+
+    void everyTextFitsItsControl() {
+        QFETCH(QString, language);
+        QCOMPARE(platform::write_user_setting("language", language.toStdString()), 0);
+        OpenBoth();
+        for (const QWidget* window : {static_cast<const QWidget*>(window_.get()),
+                                      static_cast<const QWidget*>(about_.get())}) {
+            for (const Fit& fit : FitsOf(*window)) {
+                QVERIFY2(fit.needed <= fit.room, qPrintable(QStringLiteral("%1 needs %2 px, has %3")
+                                                                .arg(fit.where)
+                                                                .arg(fit.needed)
+                                                                .arg(fit.room)));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(WindowLanguageTest)
+#include "window_language_test.moc"

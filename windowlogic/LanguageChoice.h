@@ -1,0 +1,30 @@
+// The window's language: the system's unless the user chose one in 辅助功能 >
+// 语言, remembered per user.
+#pragma once
+
+#include "platform/Language.h"
+#include "platform/Translate.h"
+
+// In the submenu's order.
+enum class LanguageChoice { System, Chinese, English };
+inline constexpr LanguageChoice kLanguageChoices[] = {
+    LanguageChoice::System, LanguageChoice::Chinese, LanguageChoice::English};
+
+// Where a choice stands in the submenu, from 0.
+constexpr int LanguageMenuPosition(LanguageChoice choice) {
+    return static_cast<int>(choice);
+}
+
+// The submenu and its entries. A language is named in its own words, in every language.
+inline constexpr const char* kLanguageMenuCaption = platform::user_text("语言");        // N10
+inline constexpr const char* kSystemLanguageCaption = platform::user_text("跟随系统");  // N11
+inline constexpr char kChineseCaption[] = "中文";                                       // N12
+inline constexpr char kEnglishCaption[] = "English";                                    // N13
+
+// The user's saved choice; System when none was saved or it cannot be read.
+LanguageChoice SavedLanguageChoice();
+// 0, or the system's error code; the choice applies all the same.
+int SaveLanguageChoice(LanguageChoice choice);
+
+// The language a choice stands for now.
+platform::Language LanguageOf(LanguageChoice choice);
