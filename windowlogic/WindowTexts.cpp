@@ -35,5 +35,6 @@ std::string BatchEndText(const std::vector<ListItem>& items) {
 }
 
 std::string BatchRunningText(std::size_t files) {
-    return platform::format_text(platform::translate("正在处理 %s 个文件"), {std::to_string(files)});
+    return platform::format_text(platform::translate("正在处理 %s 个文件"),
+                                 {std::to_string(files)});
 }
