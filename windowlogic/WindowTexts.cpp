@@ -9,8 +9,9 @@ std::string GradeText(int grade) {
 std::string UnreadableFoldersText(const std::vector<UnreadableFolder>& folders) {
     std::string text = platform::translate("以下文件夹无法读取，其中的文件没有加入列表：");
     for (const UnreadableFolder& folder : folders) {
-        text += "\n" + platform::format_text(platform::translate("%s：%s"),
-                                             {folder.Path, platform::ErrorText(folder.Error)});
+        text += '\n';
+        text += platform::format_text(platform::translate("%s：%s"),
+                                      {folder.Path, platform::ErrorText(folder.Error)});
     }
     return text;
 }
