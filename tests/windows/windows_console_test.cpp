@@ -142,8 +142,12 @@ TEST_F(ConsoleTest, RedirectedLinesComeInTheConsolesCodePage) {
         CloseHandle(out);
         const std::string written =
             testing_support::ReadFileBytes(Path(json ? "out.json" : "out.txt"));
+        // In the system's display language, as the result lines.
+        const bool chinese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE;
         const std::string expected =
-            json ? std::string("\"报告.txt\"") : InConsoleCodePage(L"报告.txt: 不是受保护文件\r\n");
+            json ? std::string("\"报告.txt\"")
+                 : InConsoleCodePage(chinese ? L"报告.txt: 不是受保护文件\r\n"
+                                             : L"报告.txt: not a protected file\r\n");
         EXPECT_NE(written.find(expected), std::string::npos)
             << written << " on code page " << GetConsoleOutputCP();
     }
