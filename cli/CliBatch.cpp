@@ -26,7 +26,7 @@ JsonObject ResultObject(const std::string& item, const std::optional<std::string
 }
 
 std::string NotStartedLine(const std::string& item) {
-    return ResultObject(item, std::nullopt, kNotStarted, platform::translate("未开始"), 0).Line();
+    return ResultObject(item, std::nullopt, kNotStarted, platform::Translate("未开始"), 0).Line();
 }
 
 CliBatch::CliBatch(std::vector<std::string> files, BatchOperation operation, BatchSettings settings,

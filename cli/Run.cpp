@@ -185,7 +185,7 @@ int cli::Run(const std::vector<std::string>& args) {
     platform::RaiseDescriptorLimit();
     std::setlocale(LC_ALL, "");
     // Results in the user's language; the C locale keeps the program's own texts.
-    platform::use_language(platform::system_language());
+    platform::UseLanguage(platform::SystemLanguage());
 
     auto parsed = cli::ParseOptions(args);
     if (!parsed) {

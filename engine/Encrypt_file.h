@@ -31,12 +31,11 @@ inline constexpr std::uint64_t kWriteBackLag = 4;
 inline constexpr std::uint64_t kSmallestFileSizeLimit = 0xFFFFFFFFu;
 
 // Summary of a file encrypted or decrypted and put in place.
-inline constexpr const char* SUMMARY_DONE = platform::user_text("完成");
+inline constexpr const char* SUMMARY_DONE = platform::UserText("完成");
 // Summary of a file whose job a stop request ended before its commit point.
-inline constexpr const char* SUMMARY_STOPPED = platform::user_text("已中断,原文件未改变");
+inline constexpr const char* SUMMARY_STOPPED = platform::UserText("已中断,原文件未改变");
 // Summary of a protected file the password given does not open.
-inline constexpr const char* SUMMARY_WRONG_PASSWORD =
-    platform::user_text("密码不正确,无法解密文件");
+inline constexpr const char* SUMMARY_WRONG_PASSWORD = platform::UserText("密码不正确,无法解密文件");
 
 // How the last operation ended, for callers that act on it; Summary says it in words.
 // Prepared: written but not yet synced and committed (CommitLater).

@@ -50,37 +50,37 @@ std::string CheckSummary(const HeadCheck& check) {
         case CheckFault::None:
             break;
         case CheckFault::Missing:
-            return platform::translate("文件不存在");
+            return platform::Translate("文件不存在");
         case CheckFault::Folder:
-            return platform::translate("是文件夹,不是文件");
+            return platform::Translate("是文件夹,不是文件");
         case CheckFault::NotRegular:
-            return platform::translate("不是普通文件");
+            return platform::Translate("不是普通文件");
         case CheckFault::Unreadable:
-            return platform::format_text(platform::translate("无法读取文件: %s"),
-                                         {platform::ErrorText(check.Error)});
+            return platform::FormatText(platform::Translate("无法读取文件: %s"),
+                                        {platform::ErrorText(check.Error)});
     }
     switch (check.Kind) {
         case HeadKind::Protected:
             break;
         case HeadKind::Empty:
-            return platform::translate("空文件,不是受保护文件");
+            return platform::Translate("空文件,不是受保护文件");
         case HeadKind::Plain:
-            return platform::translate("不是受保护文件");
+            return platform::Translate("不是受保护文件");
         case HeadKind::Short:
-            return platform::translate("文件头已损坏 · 不足34字节");
+            return platform::Translate("文件头已损坏 · 不足34字节");
         case HeadKind::Signature:
-            return platform::translate("文件头已损坏 · 标记不符");
+            return platform::Translate("文件头已损坏 · 标记不符");
         case HeadKind::Grade:
-            return platform::translate("文件头已损坏 · 等级不在01到20之间");
+            return platform::Translate("文件头已损坏 · 等级不在01到20之间");
         case HeadKind::Flag:
-            return platform::translate("文件头已损坏 · 密码标志不是0或1");
+            return platform::Translate("文件头已损坏 · 密码标志不是0或1");
     }
-    std::string text = platform::format_text(platform::translate("受保护文件 · 等级 %s"),
-                                             {std::to_string(check.Grade)});
-    text += check.HasPassword ? platform::translate(" · 有密码") : platform::translate(" · 无密码");
+    std::string text = platform::FormatText(platform::Translate("受保护文件 · 等级 %s"),
+                                            {std::to_string(check.Grade)});
+    text += check.HasPassword ? platform::Translate(" · 有密码") : platform::Translate(" · 无密码");
     if (check.PasswordMatches) {
-        text += *check.PasswordMatches ? platform::translate(" · 密码正确")
-                                       : platform::translate(" · 密码错误");
+        text += *check.PasswordMatches ? platform::Translate(" · 密码正确")
+                                       : platform::Translate(" · 密码错误");
     }
     return text;
 }

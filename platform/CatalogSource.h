@@ -10,6 +10,6 @@
 namespace platform {
 
 // The catalog's bytes; nothing when the program carries none for `language`.
-std::optional<std::string> catalog_bytes(Language language);
+std::optional<std::string> CatalogBytes(Language language);
 
 }  // namespace platform

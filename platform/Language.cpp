@@ -2,7 +2,7 @@
 
 namespace platform {
 
-std::optional<Language> language_named(std::string_view name) {
+std::optional<Language> LanguageNamed(std::string_view name) {
     if (name.starts_with("zh")) {
         return Language::Chinese;
     }
@@ -12,7 +12,7 @@ std::optional<Language> language_named(std::string_view name) {
     return std::nullopt;
 }
 
-const char* language_code(Language language) {
+const char* LanguageCode(Language language) {
     return language == Language::Chinese ? "zh_CN" : "en";
 }
 

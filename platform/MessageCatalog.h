@@ -19,7 +19,8 @@ class MessageCatalog {
 
     // Every original text and its translation, the header entry left out.
     struct TextHash : std::hash<std::string_view> {
-        using is_transparent = void;
+        // The standard library looks for this name.
+        using is_transparent = void;  // NOLINT(readability-identifier-naming)
     };
     using Table = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
     const Table& Entries() const { return entries_; }

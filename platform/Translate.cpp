@@ -22,7 +22,7 @@ const MessageCatalog* CatalogOf(Language language) {
     const std::lock_guard lock(mutex);
     auto found = loaded.find(language);
     if (found == loaded.end()) {
-        const std::optional<std::string> bytes = catalog_bytes(language);
+        const std::optional<std::string> bytes = CatalogBytes(language);
         found =
             loaded.emplace(language, bytes ? MessageCatalog::Parse(*bytes) : std::nullopt).first;
     }
@@ -31,16 +31,16 @@ const MessageCatalog* CatalogOf(Language language) {
 
 }  // namespace
 
-void use_language(Language language) {
+void UseLanguage(Language language) {
     currentCatalog.store(language == Language::Chinese ? nullptr : CatalogOf(language));
     currentLanguage.store(language);
 }
 
-Language current_language() {
+Language CurrentLanguage() {
     return currentLanguage.load();
 }
 
-const char* translate(const char* original) {
+const char* Translate(const char* original) {
     const MessageCatalog* catalog = currentCatalog.load();
     if (catalog == nullptr) {
         return original;
@@ -49,7 +49,7 @@ const char* translate(const char* original) {
     return translation == nullptr || translation->empty() ? original : translation->c_str();
 }
 
-std::string format_text(std::string_view pattern, std::initializer_list<std::string_view> values) {
+std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> values) {
     std::string text;
     const std::string_view* next = values.begin();
     for (std::size_t i = 0; i < pattern.size(); ++i) {

@@ -11,19 +11,19 @@
 namespace platform {
 
 // From now on, for every thread. A language whose catalog is missing speaks Chinese.
-void use_language(Language language);
-Language current_language();
+void UseLanguage(Language language);
+Language CurrentLanguage();
 
 // `original` in the current language; the text lives as long as the program.
-const char* translate(const char* original);
+const char* Translate(const char* original);
 
 // Marks a text for the catalog where it is defined, to be translated where it is shown.
-constexpr const char* user_text(const char* original) {
+constexpr const char* UserText(const char* original) {
     return original;
 }
 
 // `pattern` with each "%s" replaced by the next of `values`, "%%" by "%": the form
 // the catalog's tools check for the same placeholders in every language.
-std::string format_text(std::string_view pattern, std::initializer_list<std::string_view> values);
+std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> values);
 
 }  // namespace platform

@@ -9,9 +9,9 @@
 namespace platform {
 
 // Nothing when the setting was never written or cannot be read.
-std::optional<std::string> read_user_setting(const std::string& name);
+std::optional<std::string> ReadUserSetting(const std::string& name);
 
 // 0, or the system's error code; the other settings stay as they were.
-int write_user_setting(const std::string& name, const std::string& value);
+int WriteUserSetting(const std::string& name, const std::string& value);
 
 }  // namespace platform

@@ -7,9 +7,9 @@ source_dir=$1
 work_dir=$2
 mkdir -p "$work_dir"
 cd "$source_dir"
-# The user texts: translate("...") where shown, user_text("...") where defined.
+# The user texts: Translate("...") where shown, UserText("...") where defined.
 git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | grep -v -e '^tests/' -e '^fuzz/' -e '^bench/' >"$work_dir/sources"
-xgettext --from-code=UTF-8 --language=C++ --keyword --keyword=translate --keyword=user_text \
+xgettext --from-code=UTF-8 --language=C++ --keyword --keyword=Translate --keyword=UserText \
   --files-from="$work_dir/sources" --output="$work_dir/quorvel.pot"
 failed=0
 for catalog in po/*.po; do

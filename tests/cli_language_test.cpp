@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/CliRun.h"
+#include "tests/support/CliRun.h"
 
 namespace testing_support {
 namespace {

@@ -29,7 +29,7 @@ bool HasChinese(const std::string& text) {
 }
 
 TEST(LanguageCatalog, EveryEnglishEntryIsTranslatedWithTheSamePlaceholders) {
-    const auto bytes = platform::catalog_bytes(platform::Language::English);
+    const auto bytes = platform::CatalogBytes(platform::Language::English);
     ASSERT_TRUE(bytes.has_value());
     const auto catalog = platform::MessageCatalog::Parse(*bytes);
     ASSERT_TRUE(catalog.has_value());
@@ -43,7 +43,7 @@ TEST(LanguageCatalog, EveryEnglishEntryIsTranslatedWithTheSamePlaceholders) {
 }
 
 TEST(LanguageCatalog, DamagedCatalogsAreRefused) {
-    const auto bytes = platform::catalog_bytes(platform::Language::English);
+    const auto bytes = platform::CatalogBytes(platform::Language::English);
     ASSERT_TRUE(bytes.has_value());
     for (const std::size_t length :
          {std::size_t{0}, std::size_t{3}, std::size_t{20}, bytes->size() / 2}) {
@@ -87,7 +87,7 @@ TEST_P(SystemLanguageTest, FollowsGettextsOrder) {
     for (const auto& [name, value] : GetParam().variables) {
         ::setenv(name, value, 1);
     }
-    EXPECT_EQ(platform::system_language(), GetParam().language);
+    EXPECT_EQ(platform::SystemLanguage(), GetParam().language);
 }
 
 using platform::Language;
@@ -120,14 +120,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(LanguageTexts, TranslateFollowsTheLanguageInUse) {
-    platform::use_language(Language::English);
-    EXPECT_STREQ(platform::translate(SUMMARY_DONE), "Done");
-    EXPECT_EQ(platform::current_language(), Language::English);
+    platform::UseLanguage(Language::English);
+    EXPECT_STREQ(platform::Translate(SUMMARY_DONE), "Done");
+    EXPECT_EQ(platform::CurrentLanguage(), Language::English);
     // A text the catalog does not hold stays as it is.
-    EXPECT_STREQ(platform::translate("no such text"), "no such text");
-    platform::use_language(Language::Chinese);
-    EXPECT_STREQ(platform::translate(SUMMARY_DONE), "完成");
-    EXPECT_EQ(platform::current_language(), Language::Chinese);
+    EXPECT_STREQ(platform::Translate("no such text"), "no such text");
+    platform::UseLanguage(Language::Chinese);
+    EXPECT_STREQ(platform::Translate(SUMMARY_DONE), "完成");
+    EXPECT_EQ(platform::CurrentLanguage(), Language::Chinese);
 }
 
 TEST(LanguageTexts, FormatTextFillsPlaceholdersInOrder) {
@@ -148,7 +148,7 @@ TEST(LanguageTexts, FormatTextFillsPlaceholdersInOrder) {
         {"trailing %", {}, "trailing %"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::format_text(c.pattern, c.values), c.text) << c.pattern;
+        EXPECT_EQ(platform::FormatText(c.pattern, c.values), c.text) << c.pattern;
     }
 }
 

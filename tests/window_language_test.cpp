@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/UserSettings.h"
-#include "tests/MainWindowFixture.h"
+#include "tests/support/MainWindowFixture.h"
 #include "ui/qt/About.h"
 #include "ui/qt/QtTranslations.h"
 #include "windowlogic/LanguageChoice.h"
@@ -197,21 +197,21 @@ class WindowLanguageTest : public QObject, private testing_support::MainWindowFi
     }
 
     void startsInTheSavedLanguageAndSwitchesAtOnce() {
-        QCOMPARE(platform::write_user_setting("language", "en"), 0);
+        QCOMPARE(platform::WriteUserSetting("language", "en"), 0);
         OpenBoth();
         ExpectLanguage(true);
 
         Control<QAction>("N12")->trigger();
         ExpectLanguage(false);
-        QCOMPARE(platform::read_user_setting("language"), std::optional<std::string>("zh_CN"));
+        QCOMPARE(platform::ReadUserSetting("language"), std::optional<std::string>("zh_CN"));
 
         Control<QAction>("N13")->trigger();
         ExpectLanguage(true);
-        QCOMPARE(platform::read_user_setting("language"), std::optional<std::string>("en"));
+        QCOMPARE(platform::ReadUserSetting("language"), std::optional<std::string>("en"));
     }
 
     void systemFollowsTheEnvironment() {
-        QCOMPARE(platform::write_user_setting("language", "system"), 0);
+        QCOMPARE(platform::WriteUserSetting("language", "system"), 0);
         qputenv("LANGUAGE", "en");
         qputenv("LANG", "zh_CN.UTF-8");
         OpenBoth();
@@ -231,7 +231,7 @@ class WindowLanguageTest : public QObject, private testing_support::MainWindowFi
 
     void everyTextFitsItsControl() {
         QFETCH(QString, language);
-        QCOMPARE(platform::write_user_setting("language", language.toStdString()), 0);
+        QCOMPARE(platform::WriteUserSetting("language", language.toStdString()), 0);
         OpenBoth();
         for (const QWidget* window : {static_cast<const QWidget*>(window_.get()),
                                       static_cast<const QWidget*>(about_.get())}) {

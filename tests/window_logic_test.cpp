@@ -505,12 +505,12 @@ TEST(PasswordRule, TakesWhatFitsTheHeaderAndSaysWhyNot) {
     EXPECT_EQ(PasswordRefusalText(PasswordFault::None), "");
     EXPECT_EQ(PasswordRefusalText(PasswordFault::Empty), "");
     // In English the rule is explained: the bytes of GBK, and what it cannot write.
-    platform::use_language(platform::Language::English);
+    platform::UseLanguage(platform::Language::English);
     EXPECT_NE(PasswordRefusalText(PasswordFault::TooLong).find("at most 20 bytes in GBK"),
               std::string::npos);
     EXPECT_NE(PasswordRefusalText(PasswordFault::NotCp936).find("not ñ, ç or emoji"),
               std::string::npos);
-    platform::use_language(platform::Language::Chinese);
+    platform::UseLanguage(platform::Language::Chinese);
 }
 
 TEST(HelpCall, TheHelpFileBesideTheProgramWithItsParameter) {
@@ -522,9 +522,9 @@ TEST(HelpCall, TheHelpFileBesideTheProgramWithItsParameter) {
     EXPECT_EQ(call.Directory, "/opt/quorvel");
     EXPECT_EQ(HelpCallFor("/").File, "/VORNAL_HELP.CHM");
     // The English pages in English.
-    platform::use_language(platform::Language::English);
+    platform::UseLanguage(platform::Language::English);
     EXPECT_EQ(HelpCallFor("/").File, "/VORNAL_HELP_EN.CHM");
-    platform::use_language(platform::Language::Chinese);
+    platform::UseLanguage(platform::Language::Chinese);
 }
 
 TEST(WindowTexts, WarningsNameWhatAndWhy) {

@@ -3,11 +3,11 @@
 
 #include "platform/Translate.h"
 
-inline constexpr char kProductCaption[] = "Quorvel";                        // RzLabel1
-inline constexpr const char* kAboutTitle = platform::user_text("关于");     // frmAbout
-inline constexpr const char* kVersionCaption = platform::user_text("版本");  // RzLabel2
-inline constexpr const char* kWebsiteCaption = platform::user_text("网站");  // RzLabel7
-inline constexpr const char* kOkCaption = platform::user_text("确定");       // B_ok
-inline constexpr const char* kPictureName = platform::user_text("Quorvel 图片");  // Image1
+inline constexpr char kProductCaption[] = "Quorvel";                             // RzLabel1
+inline constexpr const char* kAboutTitle = platform::UserText("关于");           // frmAbout
+inline constexpr const char* kVersionCaption = platform::UserText("版本");       // RzLabel2
+inline constexpr const char* kWebsiteCaption = platform::UserText("网站");       // RzLabel7
+inline constexpr const char* kOkCaption = platform::UserText("确定");            // B_ok
+inline constexpr const char* kPictureName = platform::UserText("Quorvel 图片");  // Image1
 inline constexpr const char* kWebsiteDescription =
-    platform::user_text("在浏览器中打开网站");  // RzURLLabel1
+    platform::UserText("在浏览器中打开网站");  // RzURLLabel1

@@ -30,9 +30,9 @@ CheckReport CheckCommandLine(const std::vector<std::string>& commandLine) {
     if (total > kMaxLines) {
         report.Text += "……\n";
     }
-    report.Text += total == 0 ? std::string(platform::translate("没有要检查的文件"))
-                              : platform::format_text(
-                                    platform::translate("共 %s 个文件,其中 %s 个是受保护文件"),
+    report.Text += total == 0 ? std::string(platform::Translate("没有要检查的文件"))
+                              : platform::FormatText(
+                                    platform::Translate("共 %s 个文件,其中 %s 个是受保护文件"),
                                     {std::to_string(total), std::to_string(protectedFiles)});
     report.AllProtected = total > 0 && protectedFiles == total;
     return report;

@@ -9,11 +9,11 @@ constexpr char kSettingName[] = "language";
 }  // namespace
 
 LanguageChoice SavedLanguageChoice() {
-    const std::optional<std::string> saved = platform::read_user_setting(kSettingName);
-    if (saved && *saved == platform::language_code(platform::Language::Chinese)) {
+    const std::optional<std::string> saved = platform::ReadUserSetting(kSettingName);
+    if (saved && *saved == platform::LanguageCode(platform::Language::Chinese)) {
         return LanguageChoice::Chinese;
     }
-    if (saved && *saved == platform::language_code(platform::Language::English)) {
+    if (saved && *saved == platform::LanguageCode(platform::Language::English)) {
         return LanguageChoice::English;
     }
     return LanguageChoice::System;
@@ -22,15 +22,15 @@ LanguageChoice SavedLanguageChoice() {
 int SaveLanguageChoice(LanguageChoice choice) {
     switch (choice) {
         case LanguageChoice::Chinese:
-            return platform::write_user_setting(
-                kSettingName, platform::language_code(platform::Language::Chinese));
+            return platform::WriteUserSetting(kSettingName,
+                                              platform::LanguageCode(platform::Language::Chinese));
         case LanguageChoice::English:
-            return platform::write_user_setting(
-                kSettingName, platform::language_code(platform::Language::English));
+            return platform::WriteUserSetting(kSettingName,
+                                              platform::LanguageCode(platform::Language::English));
         case LanguageChoice::System:
             break;
     }
-    return platform::write_user_setting(kSettingName, "system");
+    return platform::WriteUserSetting(kSettingName, "system");
 }
 
 platform::Language LanguageOf(LanguageChoice choice) {
@@ -42,5 +42,5 @@ platform::Language LanguageOf(LanguageChoice choice) {
         case LanguageChoice::System:
             break;
     }
-    return platform::system_language();
+    return platform::SystemLanguage();
 }

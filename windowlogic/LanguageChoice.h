@@ -16,10 +16,10 @@ constexpr int LanguageMenuPosition(LanguageChoice choice) {
 }
 
 // The submenu and its entries. A language is named in its own words, in every language.
-inline constexpr const char* kLanguageMenuCaption = platform::user_text("语言");        // N10
-inline constexpr const char* kSystemLanguageCaption = platform::user_text("跟随系统");  // N11
-inline constexpr char kChineseCaption[] = "中文";                                       // N12
-inline constexpr char kEnglishCaption[] = "English";                                    // N13
+inline constexpr const char* kLanguageMenuCaption = platform::UserText("语言");        // N10
+inline constexpr const char* kSystemLanguageCaption = platform::UserText("跟随系统");  // N11
+inline constexpr char kChineseCaption[] = "中文";                                      // N12
+inline constexpr char kEnglishCaption[] = "English";                                   // N13
 
 // The user's saved choice; System when none was saved or it cannot be read.
 LanguageChoice SavedLanguageChoice();

@@ -7,10 +7,10 @@
 #include "worker/BatchLoop.h"
 
 // The list's own texts.
-inline constexpr const char* OPERATION_ENCRYPT = platform::user_text("加密");
-inline constexpr const char* OPERATION_DECRYPT = platform::user_text("解密");
-inline constexpr const char* STATUS_WAITING = platform::user_text("等待");
-inline constexpr const char* STATUS_STARTED = platform::user_text("开始...");
+inline constexpr const char* OPERATION_ENCRYPT = platform::UserText("加密");
+inline constexpr const char* OPERATION_DECRYPT = platform::UserText("解密");
+inline constexpr const char* STATUS_WAITING = platform::UserText("等待");
+inline constexpr const char* STATUS_STARTED = platform::UserText("开始...");
 
 // Where an item is in the batch; the window decides from it, never from the status text.
 enum class ItemState { Waiting, Started, Finished };

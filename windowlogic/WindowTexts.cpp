@@ -3,22 +3,22 @@
 #include "platform/File.h"
 
 std::string GradeText(int grade) {
-    return std::string(platform::translate(kGradeName)) + " " + std::to_string(grade);
+    return std::string(platform::Translate(kGradeName)) + " " + std::to_string(grade);
 }
 
 std::string UnreadableFoldersText(const std::vector<UnreadableFolder>& folders) {
-    std::string text = platform::translate("以下文件夹无法读取，其中的文件没有加入列表：");
+    std::string text = platform::Translate("以下文件夹无法读取，其中的文件没有加入列表：");
     for (const UnreadableFolder& folder : folders) {
         text += '\n';
-        text += platform::format_text(platform::translate("%s：%s"),
-                                      {folder.Path, platform::ErrorText(folder.Error)});
+        text += platform::FormatText(platform::Translate("%s：%s"),
+                                     {folder.Path, platform::ErrorText(folder.Error)});
     }
     return text;
 }
 
 std::string HelpFailureText(const std::string& helpFile, const std::string& failure) {
-    return platform::format_text(platform::translate("无法打开帮助文件：\n%s\n\n%s"),
-                                 {helpFile, failure});
+    return platform::FormatText(platform::Translate("无法打开帮助文件：\n%s\n\n%s"),
+                                {helpFile, failure});
 }
 
 std::string BatchEndText(const std::vector<ListItem>& items) {
@@ -31,11 +31,10 @@ std::string BatchEndText(const std::vector<ListItem>& items) {
             ++done;
         }
     }
-    return platform::format_text(platform::translate("已完成 %s 个文件,失败 %s 个"),
-                                 {std::to_string(done), std::to_string(failed)});
+    return platform::FormatText(platform::Translate("已完成 %s 个文件,失败 %s 个"),
+                                {std::to_string(done), std::to_string(failed)});
 }
 
 std::string BatchRunningText(std::size_t files) {
-    return platform::format_text(platform::translate("正在处理 %s 个文件"),
-                                 {std::to_string(files)});
+    return platform::FormatText(platform::Translate("正在处理 %s 个文件"), {std::to_string(files)});
 }

@@ -13,49 +13,46 @@
 inline constexpr char kWindowTitle[] = "Quorvel";
 
 // Captions of the controls, by control name.
-inline constexpr const char* kOperationGroupCaption = platform::user_text("操作");  // RzGroupBox2
-inline constexpr const char* kEncryptCaption = platform::user_text("加密");         // B_lock
-inline constexpr const char* kDecryptCaption = platform::user_text("解密");         // b_unlock
-inline constexpr const char* kGradeGroupCaption = platform::user_text("加密等级");  // RzGroupBox3
-inline constexpr const char* kGradeLowCaption = platform::user_text("低");
-inline constexpr const char* kGradeHighCaption = platform::user_text("高");
-inline constexpr const char* kPasswordGroupCaption =
-    platform::user_text("密码识别");                                               // RzGroupBox4
-inline constexpr const char* kUsePasswordCaption = platform::user_text("启用");    // b_pwd
-inline constexpr const char* kReplaceCaption = platform::user_text("替换原文件");  // b_replace
-inline constexpr const char* kChooseCaption = platform::user_text("选择文件");     // b_chose
-inline constexpr const char* kStartCaption = platform::user_text("开始");          // b_start
-inline constexpr const char* kExitCaption = platform::user_text("离开");           // b_exit
-inline constexpr const char* kPathColumnCaption = platform::user_text("文件名");
-inline constexpr const char* kOperationColumnCaption = platform::user_text("操作");
-inline constexpr const char* kStatusColumnCaption = platform::user_text("摘要");
-inline constexpr const char* kMenuCaption = platform::user_text("辅助功能");  // N1
-inline constexpr const char* kHelpCaption = platform::user_text("帮助");      // N2
-inline constexpr const char* kAboutCaption = platform::user_text("关于...");  // N7
-inline constexpr const char* kQuitCaption = platform::user_text("退出");      // N9
+inline constexpr const char* kOperationGroupCaption = platform::UserText("操作");  // RzGroupBox2
+inline constexpr const char* kEncryptCaption = platform::UserText("加密");         // B_lock
+inline constexpr const char* kDecryptCaption = platform::UserText("解密");         // b_unlock
+inline constexpr const char* kGradeGroupCaption = platform::UserText("加密等级");  // RzGroupBox3
+inline constexpr const char* kGradeLowCaption = platform::UserText("低");
+inline constexpr const char* kGradeHighCaption = platform::UserText("高");
+inline constexpr const char* kPasswordGroupCaption = platform::UserText("密码识别");  // RzGroupBox4
+inline constexpr const char* kUsePasswordCaption = platform::UserText("启用");        // b_pwd
+inline constexpr const char* kReplaceCaption = platform::UserText("替换原文件");      // b_replace
+inline constexpr const char* kChooseCaption = platform::UserText("选择文件");         // b_chose
+inline constexpr const char* kStartCaption = platform::UserText("开始");              // b_start
+inline constexpr const char* kExitCaption = platform::UserText("离开");               // b_exit
+inline constexpr const char* kPathColumnCaption = platform::UserText("文件名");
+inline constexpr const char* kOperationColumnCaption = platform::UserText("操作");
+inline constexpr const char* kStatusColumnCaption = platform::UserText("摘要");
+inline constexpr const char* kMenuCaption = platform::UserText("辅助功能");  // N1
+inline constexpr const char* kHelpCaption = platform::UserText("帮助");      // N2
+inline constexpr const char* kAboutCaption = platform::UserText("关于...");  // N7
+inline constexpr const char* kQuitCaption = platform::UserText("退出");      // N9
 // The same in every language.
 inline constexpr char kTrayHint[] = "E";  // TrayIcon1
 // The tray icon's menu: this, then 退出 (kQuitCaption).
-inline constexpr const char* kTrayShowCaption = platform::user_text("显示 Quorvel");
+inline constexpr const char* kTrayShowCaption = platform::UserText("显示 Quorvel");
 
 // What screen readers hear beside, or in place of, a caption.
-inline constexpr const char* kEncryptDescription =
-    platform::user_text("之后加入列表的文件将被加密");
-inline constexpr const char* kDecryptDescription =
-    platform::user_text("之后加入列表的文件将被解密");
-inline constexpr const char* kGradeName = platform::user_text("加密等级");
-inline constexpr const char* kGradeDescription = platform::user_text("1（低）到 20（高）");
-inline constexpr const char* kUsePasswordDescription = platform::user_text("使用密码");
-inline constexpr const char* kPasswordName = platform::user_text("密码");
-inline constexpr const char* kSingleBarName = platform::user_text("当前文件");
-inline constexpr const char* kTotalBarName = platform::user_text("全部文件");
-inline constexpr const char* kListName = platform::user_text("文件列表");
-inline constexpr const char* kStartDescription = platform::user_text("依次处理列表中的所有文件");
-inline constexpr const char* kExitDescription = platform::user_text("关闭窗口，退出程序");
+inline constexpr const char* kEncryptDescription = platform::UserText("之后加入列表的文件将被加密");
+inline constexpr const char* kDecryptDescription = platform::UserText("之后加入列表的文件将被解密");
+inline constexpr const char* kGradeName = platform::UserText("加密等级");
+inline constexpr const char* kGradeDescription = platform::UserText("1（低）到 20（高）");
+inline constexpr const char* kUsePasswordDescription = platform::UserText("使用密码");
+inline constexpr const char* kPasswordName = platform::UserText("密码");
+inline constexpr const char* kSingleBarName = platform::UserText("当前文件");
+inline constexpr const char* kTotalBarName = platform::UserText("全部文件");
+inline constexpr const char* kListName = platform::UserText("文件列表");
+inline constexpr const char* kStartDescription = platform::UserText("依次处理列表中的所有文件");
+inline constexpr const char* kExitDescription = platform::UserText("关闭窗口，退出程序");
 
 // E_pwd's tooltip and description.
 inline constexpr const char* kPasswordHint =
-    platform::user_text("最多 20 字节（GBK 编码，一个汉字占 2 字节）");
+    platform::UserText("最多 20 字节（GBK 编码，一个汉字占 2 字节）");
 
 // b_grade's tooltip: "加密等级 9".
 std::string GradeText(int grade);

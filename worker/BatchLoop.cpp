@@ -15,7 +15,7 @@ std::string ResultText(const std::string& summary, double seconds) {
     const auto written = std::to_chars(number, number + sizeof number, std::fabs(seconds),
                                        std::chars_format::fixed, 3);
     const std::string_view elapsed(number, static_cast<std::size_t>(written.ptr - number));
-    return summary + platform::format_text(platform::translate(" ---耗时 %s 秒"), {elapsed});
+    return summary + platform::FormatText(platform::Translate(" ---耗时 %s 秒"), {elapsed});
 }
 
 ItemResult ResultOf(const GUARD_FILE& job, double seconds) {

@@ -28,9 +28,9 @@ std::optional<std::string> FileBytes(const std::string& path) {
 
 // Found from the program's own folder, so an installed tree works under any prefix:
 // as built, share/locale lies beside bin/; as installed, in the system's locale folder.
-std::optional<std::string> catalog_bytes(Language language) {
-    const std::string folder = own_executable_directory();
-    const std::string name = std::string("/") + language_code(language) + "/LC_MESSAGES/quorvel.mo";
+std::optional<std::string> CatalogBytes(Language language) {
+    const std::string folder = OwnExecutableDirectory();
+    const std::string name = std::string("/") + LanguageCode(language) + "/LC_MESSAGES/quorvel.mo";
     if (auto built = FileBytes(folder + "/../share/locale" + name)) {
         return built;
     }

@@ -16,7 +16,7 @@ std::string_view Variable(const char* name) {
 
 // gettext's order: LANGUAGE's list wins, except in the C locale, which keeps the
 // program's own texts.
-Language system_language() {
+Language SystemLanguage() {
     std::string_view locale = Variable("LC_ALL");
     if (locale.empty()) {
         locale = Variable("LC_MESSAGES");
@@ -30,12 +30,12 @@ Language system_language() {
     std::string_view list = Variable("LANGUAGE");
     while (!list.empty()) {
         const std::size_t colon = list.find(':');
-        if (const auto named = language_named(list.substr(0, colon))) {
+        if (const auto named = LanguageNamed(list.substr(0, colon))) {
             return *named;
         }
         list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
     }
-    return language_named(locale).value_or(Language::English);
+    return LanguageNamed(locale).value_or(Language::English);
 }
 
 }  // namespace platform

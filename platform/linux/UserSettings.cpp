@@ -37,7 +37,7 @@ int MakeFolder(const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> read_user_setting(const std::string& name) {
+std::optional<std::string> ReadUserSetting(const std::string& name) {
     const std::string folder = SettingsFolder();
     if (folder.empty()) {
         return std::nullopt;
@@ -51,7 +51,7 @@ std::optional<std::string> read_user_setting(const std::string& name) {
 }
 
 // Written whole to a new file that then takes the name, so a crash leaves the old settings.
-int write_user_setting(const std::string& name, const std::string& value) {
+int WriteUserSetting(const std::string& name, const std::string& value) {
     const std::string folder = SettingsFolder();
     if (folder.empty()) {
         return ENOENT;

@@ -6,7 +6,7 @@
 namespace platform {
 
 // The English catalog travels inside every program as a resource.
-std::optional<std::string> catalog_bytes(Language language) {
+std::optional<std::string> CatalogBytes(Language language) {
     if (language != Language::English) {
         return std::nullopt;
     }

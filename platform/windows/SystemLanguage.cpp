@@ -4,7 +4,7 @@
 
 namespace platform {
 
-Language system_language() {
+Language SystemLanguage() {
     return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::Chinese
                                                                      : Language::English;
 }

@@ -13,7 +13,7 @@ constexpr wchar_t kKey[] = L"Software\\Quorvel";
 
 }  // namespace
 
-std::optional<std::string> read_user_setting(const std::string& name) {
+std::optional<std::string> ReadUserSetting(const std::string& name) {
     const std::wstring valueName = Widen(name);
     DWORD size = 0;
     if (RegGetValueW(HKEY_CURRENT_USER, kKey, valueName.c_str(), RRF_RT_REG_SZ, nullptr, nullptr,
@@ -29,7 +29,7 @@ std::optional<std::string> read_user_setting(const std::string& name) {
     return Narrow(std::wstring(value.data()));
 }
 
-int write_user_setting(const std::string& name, const std::string& value) {
+int WriteUserSetting(const std::string& name, const std::string& value) {
     const std::wstring wide = Widen(value);
     const auto bytes = static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t));
     return static_cast<int>(

@@ -890,15 +890,15 @@ TEST_F(Win32WindowTest, LanguageSwitchesThroughTheMenuAtOnce) {
     Menu(window, kN13);
     Pump();
     expectLanguage(true);
-    EXPECT_EQ(platform::read_user_setting("language"), std::optional<std::string>("en"));
+    EXPECT_EQ(platform::ReadUserSetting("language"), std::optional<std::string>("en"));
     Menu(window, kN12);
     Pump();
     expectLanguage(false);
-    EXPECT_EQ(platform::read_user_setting("language"), std::optional<std::string>("zh_CN"));
+    EXPECT_EQ(platform::ReadUserSetting("language"), std::optional<std::string>("zh_CN"));
     // The prefix's other tests start from the system's choice.
     Menu(window, kN11);
     Pump();
-    platform::use_language(platform::Language::Chinese);
+    platform::UseLanguage(platform::Language::Chinese);
     frmMain.SetAboutWindow(nullptr);
 }
 

@@ -94,7 +94,7 @@ TfrmAbout::TfrmAbout(std::span<const unsigned char> picture, QWidget* parent) : 
 }
 
 QString TfrmAbout::Tr(const char* original) {
-    return QString::fromUtf8(platform::translate(original));
+    return QString::fromUtf8(platform::Translate(original));
 }
 
 // Every text of the window in the current language: at start and when it changes.

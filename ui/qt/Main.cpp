@@ -84,7 +84,7 @@ Widget* Named(Widget* widget, const char* name) {
 
 // `original` in the window's language.
 QString Tr(const char* original) {
-    return QString::fromUtf8(platform::translate(original));
+    return QString::fromUtf8(platform::Translate(original));
 }
 
 // At the design's place for its name, relative to its parent.
@@ -149,20 +149,20 @@ TfrmMain::TfrmMain(std::vector<std::string> commandLine, QWidget* parent)
         connect(opener, &QProcess::errorOccurred, this,
                 [opener, program, ended](QProcess::ProcessError error) {
                     if (error == QProcess::FailedToStart) {
-                        ended(Text(platform::format_text(platform::translate("无法启动 %s。"),
-                                                         {program.toStdString()})));
+                        ended(Text(platform::FormatText(platform::Translate("无法启动 %s。"),
+                                                        {program.toStdString()})));
                         opener->deleteLater();
                     }
                 });
         connect(opener, &QProcess::finished, this,
                 [opener, program, ended](int code, QProcess::ExitStatus status) {
                     if (status == QProcess::CrashExit) {
-                        ended(Text(platform::format_text(platform::translate("%s 异常结束。"),
-                                                         {program.toStdString()})));
+                        ended(Text(platform::FormatText(platform::Translate("%s 异常结束。"),
+                                                        {program.toStdString()})));
                     } else {
                         ended(code == 0 ? QString()
-                                        : Text(platform::format_text(
-                                              platform::translate("%s 没有打开它（退出状态 %s）。"),
+                                        : Text(platform::FormatText(
+                                              platform::Translate("%s 没有打开它（退出状态 %s）。"),
                                               {program.toStdString(), std::to_string(code)})));
                     }
                     opener->deleteLater();

@@ -43,7 +43,7 @@ void RemoveQtChinese() {
 }  // namespace
 
 bool UseWindowLanguage(platform::Language language) {
-    platform::use_language(language);
+    platform::UseLanguage(language);
     bool qtTexts = true;
     if (language == platform::Language::Chinese) {
         qtTexts = InstallQtChinese();

@@ -92,7 +92,7 @@ void TfrmAbout::ApplyTexts() {
         {RzLabel7, kWebsiteCaption}, {B_ok, kOkCaption},
     };
     for (const auto& [control, caption] : captions) {
-        SetWindowTextW(control, platform::Widen(platform::translate(caption)).c_str());
+        SetWindowTextW(control, platform::Widen(platform::Translate(caption)).c_str());
     }
 }
 

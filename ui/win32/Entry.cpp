@@ -47,7 +47,7 @@ void ShowText(const std::string& text, UINT icon = MB_ICONINFORMATION) {
 int RunWindow(HINSTANCE instance, int show) {
     const std::vector<std::string> commandLine = CommandLineWords();
     // The language the user chose in the window, or Windows' own.
-    platform::use_language(LanguageOf(SavedLanguageChoice()));
+    platform::UseLanguage(LanguageOf(SavedLanguageChoice()));
     // A window program has no console to print to: the text comes in a message box.
     switch (ActionOf(commandLine)) {
         case WindowAction::Help:

@@ -42,7 +42,7 @@ std::wstring Wide(const std::string& text) {
 
 // `original` in the window's language.
 std::wstring Tr(const char* original) {
-    return platform::Widen(platform::translate(original));
+    return platform::Widen(platform::Translate(original));
 }
 
 // The files OpenDlg returns: one full path, or a folder followed by names.
@@ -140,9 +140,9 @@ std::wstring SystemText(DWORD error) {
                                result.back() == L' ' || result.back() == L'.')) {
         result.pop_back();
     }
-    return result.empty() ? Wide(platform::format_text(platform::translate("错误 %s"),
-                                                       {std::to_string(error)}))
-                          : result;
+    return result.empty()
+               ? Wide(platform::FormatText(platform::Translate("错误 %s"), {std::to_string(error)}))
+               : result;
 }
 
 }  // namespace
@@ -365,7 +365,7 @@ int TfrmMain::LanguageCommand(LanguageChoice choice) {
 // Remembered for the next start, and shown at once in both windows.
 void TfrmMain::ChooseLanguage(LanguageChoice choice) {
     SaveLanguageChoice(choice);
-    platform::use_language(LanguageOf(choice));
+    platform::UseLanguage(LanguageOf(choice));
     ApplyTexts();
     if (frmAbout != nullptr) {
         frmAbout->ApplyTexts();
