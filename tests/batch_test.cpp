@@ -336,7 +336,7 @@ TEST_F(BatchTest, StopInTheMiddleOfAGroupDiscardsItsUncommittedFiles) {
     EXPECT_EQ(host.finishOrder, Indexes(6));
     for (std::size_t i = 0; i < kFiles; ++i) {
         SCOPED_TRACE(i);
-        const std::string name = Path("s" + std::to_string(i));
+        const std::string name = Path(std::string("s") + std::to_string(i));
         const bool reported = i < 6;
         EXPECT_EQ(host.statuses[i].size(), reported ? 2u : 0u);
         const bool done = reported && host.results[i].Done();

@@ -213,7 +213,7 @@ TEST_F(ProcessLimitTest, LimitsAreOrdinaryFailuresOfSingleFiles) {
         args.push_back("-q");
         Lines expected;
         for (std::size_t i = 0; i < c.files; ++i) {
-            const std::string name = "f" + std::to_string(i);
+            const std::string name = std::string("f") + std::to_string(i);
             WriteFileBytes(Work(name), "file " + name);
             args.push_back(name);
             expected.push_back(name + ": 完成");
