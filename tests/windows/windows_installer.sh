@@ -23,6 +23,16 @@ key_text() {
     iconv -f UTF-16 -t UTF-8 "$out" | tr -d '\r'
   fi
 }
+# Runs the uninstaller in DIR as Apps & features does, but from a copy outside DIR
+# with NSIS's `_?=`: so its own status comes back. Started plainly, it copies
+# itself to %TEMP% and its status says only whether that copy started, which
+# under Wine now and then it does not (status 2) while nothing is wrong.
+uninstall() {
+  local copy
+  copy=$(mktemp -d -p "$work")
+  cp "$1/uninstall.exe" "$copy/" &&
+    run "$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$copy/uninstall.exe")" /S "_?=$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$1")"
+}
 # The Start menu's help shortcut and the Explorer verbs in the installer's language.
 if [ "$language" = zh_CN ]; then
   help_link='Quorvel 帮助.lnk' encrypt_verb='用 Quorvel 加密' decrypt_verb='用 Quorvel 解密' check_verb='用 Quorvel 检查'
@@ -83,7 +93,7 @@ cli=$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$install_dir/quorvel-cli.ex
   run "$cli" decrypt -q 报告_加密.txt >/dev/null) || fail "the installed quorvel-cli.exe did not round-trip a file"
 cmp -s "$work/original.txt" "$work/报告_加密_解密.txt" || fail "the round trip changed the file"
 
-run "$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$install_dir/uninstall.exe")" /S || fail "the silent uninstall ended with status $?"
+uninstall "$install_dir" || fail "the silent uninstall ended with status $?"
 settle
 [ ! -e "$install_dir" ] || fail "$install_dir is left: $(ls -A "$install_dir")"
 [ ! -e "$start_menu" ] || fail "the Start menu folder is left"
@@ -112,8 +122,7 @@ run "$setup_win" /S "/D=$other" || fail "the install into $other ended with stat
 settle
 [ -f "$other_dir/quorvel.exe" ] || fail "no quorvel.exe in $other"
 [ ! -e "$custom_dir" ] || fail "the copy in $custom is left: $(ls -A "$custom_dir")"
-run "$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$other_dir/uninstall.exe")" /S ||
-  fail "the uninstall from $other ended with status $?"
+uninstall "$other_dir" || fail "the uninstall from $other ended with status $?"
 settle
 [ ! -e "$other_dir" ] || fail "$other is left: $(ls -A "$other_dir")"
 [ -z "$(key_text "$uninstall_key")" ] || fail "$uninstall_key is left after the upgrades"
