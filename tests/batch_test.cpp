@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -275,44 +276,57 @@ bool NoTempFile(const std::vector<std::string>& listing) {
 }
 
 TEST_F(BatchTest, GroupedCommitReportsInListOrderAndDoneMeansInPlace) {
-    // Groups of three; one file longer than a chunk; a missing and a protected file
-    // refused in the middle of a group.
+    struct Case {
+        const char* name;
+        GroupLimits limits;
+    };
+    const Case cases[] = {
+        {"groups of three", GroupLimits{3, std::uint64_t{1} << 30, 2}},
+        // One group whose files go to the sync threads two at a time, or at once after
+        // a chunk's bytes: the first ones take their names while later ones are written.
+        {"handed over in twos", GroupLimits{7, std::uint64_t{1} << 30, 2, 2, kChunkSize}},
+    };
+    // One file longer than a chunk; a missing and a protected file refused in the
+    // middle of a group.
     const std::vector<std::size_t> sizes = {10, 0, 0, 4096, 0, kChunkSize + 1, 700};
-    RecordingHost host;
-    std::vector<std::string> bodies;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        const std::string name = Path("g" + std::to_string(i));
-        bodies.push_back(i == 4 ? testing_support::ProtectedBytes(
-                                      testing_support::HeadText("05", '0', ""), "old", 5)
-                                : PatternBytes(sizes[i]));
-        if (i != 2) {
-            WriteFileBytes(name, bodies.back());
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        SCOPED_TRACE(cases[c].name);
+        RecordingHost host;
+        std::vector<std::string> bodies;
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            const std::string name = Path("g" + std::to_string(c) + "-" + std::to_string(i));
+            bodies.push_back(i == 4 ? testing_support::ProtectedBytes(
+                                          testing_support::HeadText("05", '0', ""), "old", 5)
+                                    : PatternBytes(sizes[i]));
+            if (i != 2) {
+                WriteFileBytes(name, bodies.back());
+            }
+            host.items.emplace_back(name, BatchOperation::Encrypt);
         }
-        host.items.emplace_back(name, BatchOperation::Encrypt);
-    }
-    RunGroupedBatch(host, stop, GroupLimits{3, std::uint64_t{1} << 30, 2});
+        RunGroupedBatch(host, stop, cases[c].limits);
 
-    EXPECT_EQ(host.finishOrder, Indexes(sizes.size()));
-    ASSERT_EQ(host.statuses.size(), sizes.size());
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        SCOPED_TRACE(i);
-        const std::string name = host.items[i].first;
-        ASSERT_EQ(host.statuses[i].size(), 2u);
-        EXPECT_EQ(host.statuses[i][0], kStarted);
-        const bool refused = i == 2 || i == 4;
-        EXPECT_EQ(host.results[i].Done(), !refused) << host.results[i].Summary;
-        if (!refused) {
-            EXPECT_TRUE(ReadFileBytes(name + "_加密") ==
-                        testing_support::ProtectedBytes(testing_support::HeadText("09", '0', ""),
-                                                        bodies[i], 9));
+        EXPECT_EQ(host.finishOrder, Indexes(sizes.size()));
+        ASSERT_EQ(host.statuses.size(), sizes.size());
+        for (std::size_t i = 0; i < sizes.size(); ++i) {
+            SCOPED_TRACE(i);
+            const std::string name = host.items[i].first;
+            ASSERT_EQ(host.statuses[i].size(), 2u);
+            EXPECT_EQ(host.statuses[i][0], kStarted);
+            const bool refused = i == 2 || i == 4;
+            EXPECT_EQ(host.results[i].Done(), !refused) << host.results[i].Summary;
+            if (!refused) {
+                EXPECT_TRUE(ReadFileBytes(name + "_加密") ==
+                            testing_support::ProtectedBytes(
+                                testing_support::HeadText("09", '0', ""), bodies[i], 9));
+            }
+            EXPECT_EQ(testing_support::PathExists(name + "_加密"), !refused);
         }
-        EXPECT_EQ(testing_support::PathExists(name + "_加密"), !refused);
+        EXPECT_EQ(host.results[2].Summary, "无法打开文件");
+        EXPECT_EQ(host.results[4].Summary, "文件已经加密,不需要重新进行加密!");
+        EXPECT_EQ(host.progress.back(), (std::pair<std::size_t, std::size_t>{7, 7}));
+        EXPECT_EQ(host.afterFileCalls, 7);
+        EXPECT_TRUE(NoTempFile(Listing()));
     }
-    EXPECT_EQ(host.results[2].Summary, "无法打开文件");
-    EXPECT_EQ(host.results[4].Summary, "文件已经加密,不需要重新进行加密!");
-    EXPECT_EQ(host.progress.back(), (std::pair<std::size_t, std::size_t>{7, 7}));
-    EXPECT_EQ(host.afterFileCalls, 7);
-    EXPECT_TRUE(NoTempFile(Listing()));
 }
 
 TEST_F(BatchTest, StopInTheMiddleOfAGroupDiscardsItsUncommittedFiles) {

@@ -50,8 +50,9 @@ class GroupedBatch {
     };
 
     void Take(std::size_t index);
+    void HandOver();
     void Commit(Item& item);
-    void CommitReady();
+    void CommitHanded(std::size_t end);
     void CommitGroup();
     void RetryAlone(Item& item);
     void FailAlone(std::size_t index);
@@ -67,6 +68,9 @@ class GroupedBatch {
     std::vector<Item> group_;
     // The group's items before this one have taken their final names or failed.
     std::size_t committed_ = 0;
+    // The group's items before this one were handed to the pool, or need no sync.
+    std::size_t handed_ = 0;
+    std::uint64_t unhandedBytes_ = 0;
     std::set<platform::FileId> groupIds_;
     std::uint64_t groupBytes_ = 0;
     std::size_t done_ = 0;
@@ -131,18 +135,35 @@ void GroupedBatch::Take(std::size_t index) {
     item.End = platform::MonotonicSeconds();
     if (item.Job->End == JobEnd::Prepared) {
         groupBytes_ += item.Job->PreparedBytes();
-        item.Sync.Job = item.Job.get();
-        pool_.Sync(item.Sync);
-        item.Syncing = true;
+        unhandedBytes_ += item.Job->PreparedBytes();
     } else if (platform::IsLackOfRoom(item.Job->SystemError) && HoldsWrittenFiles()) {
         item.Retry = true;
         CommitGroup();
         return;
     }
-    CommitReady();
     if (group_.size() >= groupFiles_ || groupBytes_ >= limits_.Bytes) {
         CommitGroup();
+    } else if (group_.size() - handed_ >= limits_.SyncBatchFiles ||
+               unhandedBytes_ >= limits_.SyncBatchBytes) {
+        // The new batch goes first, so the threads never wait while the previous
+        // one takes its names.
+        const std::size_t previous = handed_;
+        HandOver();
+        CommitHanded(previous);
     }
+}
+
+// The files written since the last hand-over go to the pool together.
+void GroupedBatch::HandOver() {
+    for (; handed_ < group_.size(); ++handed_) {
+        Item& item = group_[handed_];
+        if (item.Job && item.Job->End == JobEnd::Prepared) {
+            item.Sync.Job = item.Job.get();
+            pool_.Sync(item.Sync);
+            item.Syncing = true;
+        }
+    }
+    unhandedBytes_ = 0;
 }
 
 bool GroupedBatch::HoldsWrittenFiles() const {
@@ -158,16 +179,13 @@ void GroupedBatch::Commit(Item& item) {
     item.Retry = item.Job->End != JobEnd::Done && platform::IsLackOfRoom(item.Job->SystemError);
 }
 
-// Each file takes its final name as soon as it and every file before it are
-// durable, while the next files are written.
-void GroupedBatch::CommitReady() {
-    for (; committed_ < group_.size(); ++committed_) {
-        Item& item = group_[committed_];
-        if (item.Syncing) {
-            if (!pool_.Synced(item.Sync)) {
-                return;
-            }
-            Commit(item);
+// The files handed over before `end` take their final names in list order, each
+// once it is durable. Their syncs ran while the next files were written, so this
+// seldom waits.
+void GroupedBatch::CommitHanded(std::size_t end) {
+    for (; committed_ < end; ++committed_) {
+        if (group_[committed_].Syncing) {
+            Commit(group_[committed_]);
         }
     }
 }
@@ -177,11 +195,8 @@ void GroupedBatch::CommitReady() {
 // every item of the group in list order. Resumes where it was if an allocation
 // cut it short.
 void GroupedBatch::CommitGroup() {
-    for (; committed_ < group_.size(); ++committed_) {
-        if (group_[committed_].Syncing) {
-            Commit(group_[committed_]);
-        }
-    }
+    HandOver();
+    CommitHanded(handed_);
     std::set<std::string> folders;
     for (auto& item : group_) {
         if (item.Job && item.Job->End == JobEnd::Done &&
@@ -210,6 +225,8 @@ void GroupedBatch::CommitGroup() {
     }
     group_.clear();
     committed_ = 0;
+    handed_ = 0;
+    unhandedBytes_ = 0;
     groupIds_.clear();
     groupBytes_ = 0;
 }
@@ -250,6 +267,8 @@ void GroupedBatch::Abandon() {
         if (item.Syncing) {
             item.Syncing = false;
             pool_.Wait(item.Sync);
+            item.Job->OutOfMemory();
+        } else if (item.Job && item.Job->End == JobEnd::Prepared) {
             item.Job->OutOfMemory();
         }
     }

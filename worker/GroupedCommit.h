@@ -1,8 +1,8 @@
 // The batch loop for many files in one go (the command-line tool): each file's
-// temporary file is written in list order and made durable by a few threads at
-// once; each file takes its final name once it and every file before it are
-// durable, and each folder touched is synced once per group, so small files share
-// the disk's syncs.
+// temporary file is written in list order; the files written are handed in batches
+// to a few threads that make them durable while the next batch is written; each
+// file takes its final name once it and every file before it are durable, and each
+// folder touched is synced once per group, so small files share the disk's syncs.
 #pragma once
 
 #include <atomic>
@@ -21,6 +21,12 @@ struct GroupLimits {
     // kept waiting for their results.
     std::uint64_t Bytes = std::uint64_t{16} << 20;
     std::size_t SyncThreads = 8;
+    // The written files are handed to the sync threads once this many files or
+    // bytes are waiting: synced together, small files share the writes of their
+    // folder and of the disk's blocks that hold several files' records, which a
+    // sync as each file ends would write again for every file.
+    std::size_t SyncBatchFiles = 256;
+    std::uint64_t SyncBatchBytes = std::uint64_t{4} << 20;
 };
 
 // Runs the batch as RunBatch does, with the same checks and texts, but commits its

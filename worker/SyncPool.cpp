@@ -59,11 +59,6 @@ void SyncPool::StartThreadIfNeeded() {
     threads_.push_back(std::move(thread));
 }
 
-bool SyncPool::Synced(const Task& task) {
-    const std::lock_guard lock(mutex_);
-    return task.Now == Task::State::Done;
-}
-
 int SyncPool::Wait(Task& task) {
     std::unique_lock lock(mutex_);
     if (task.Now == Task::State::Waiting) {

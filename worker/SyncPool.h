@@ -32,8 +32,6 @@ class SyncPool {
 
     // Queues `task` for one of the threads.
     void Sync(Task& task);
-    // True once the task's sync has ended.
-    bool Synced(const Task& task);
     // What `task`'s sync returned, syncing it here when no thread has taken it.
     int Wait(Task& task);
     // How many threads were started.
