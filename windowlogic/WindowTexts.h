@@ -54,6 +54,19 @@ inline constexpr const char* kExitDescription = platform::UserText("关闭窗口
 inline constexpr const char* kPasswordHint =
     platform::UserText("最多 20 字节（GBK 编码，一个汉字占 2 字节）");
 
+// Each control's description, by control name: both views give these, so a
+// screen reader says the same in either window.
+struct ControlDescription {
+    const char* Control;
+    const char* Text;
+};
+inline constexpr ControlDescription kControlDescriptions[] = {
+    {"B_lock", kEncryptDescription}, {"b_unlock", kDecryptDescription},
+    {"b_grade", kGradeDescription},  {"b_pwd", kUsePasswordDescription},
+    {"E_pwd", kPasswordHint},        {"b_start", kStartDescription},
+    {"b_exit", kExitDescription},
+};
+
 // b_grade's tooltip: "加密等级 9".
 std::string GradeText(int grade);
 

@@ -9,8 +9,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <regex>
 #include <string>
@@ -25,6 +27,7 @@
 #include "resources/AboutPicture.h"
 #include "tests/support/TestSupport.h"
 #include "ui/win32/About.h"
+#include "ui/win32/AccessibleDescriptions.h"
 #include "ui/win32/BarPercent.h"
 #include "ui/win32/ControlIds.h"
 #include "ui/win32/ControlName.h"
@@ -846,6 +849,101 @@ TEST_F(Win32WindowTest, AboutShowsTheVersionAndThePictureInOneWindow) {
     Pump();
     EXPECT_EQ(GetFocus(), Control(L"b_replace"));
     frmMain.SetAboutWindow(nullptr);
+}
+
+// What a screen reader reads after each control's name, the Linux window's texts,
+// given again in the language the menu switches to.
+TEST_F(Win32WindowTest, EveryControlCarriesTheLinuxWindowsDescription) {
+    TfrmMain& frmMain = Open();
+    TfrmAbout frmAbout(GetModuleHandleW(nullptr), frmMain.Handle(), AboutPictureJpeg());
+    frmMain.SetAboutWindow(&frmAbout);
+    std::map<std::wstring, std::wstring> described;
+    const auto record = [&described](HWND control, const std::wstring& text) {
+        const wchar_t* name = win32::ControlName(control);
+        described[name != nullptr ? name : L"(unnamed)"] = text;
+    };
+    frmMain.DescribeControl = record;
+    frmAbout.DescribeControl = record;
+    struct Description {
+        const wchar_t* control;
+        const wchar_t* chinese;
+        const wchar_t* english;
+    };
+    const Description descriptions[] = {
+        {L"B_lock", L"之后加入列表的文件将被加密",
+         L"Files added to the list from now on will be encrypted"},
+        {L"b_unlock", L"之后加入列表的文件将被解密",
+         L"Files added to the list from now on will be decrypted"},
+        {L"b_grade", L"1（低）到 20（高）", L"1 (low) to 20 (high)"},
+        {L"b_pwd", L"使用密码", L"Use a password"},
+        {L"E_pwd", L"最多 20 字节（GBK 编码，一个汉字占 2 字节）",
+         L"At most 20 bytes in GBK (ASCII 1 byte each, Chinese 2)"},
+        {L"b_start", L"依次处理列表中的所有文件", L"Process every file of the list in turn"},
+        {L"b_exit", L"关闭窗口，退出程序", L"Close the window and quit the program"},
+        {L"RzURLLabel1", L"在浏览器中打开网站", L"Open the website in the browser"},
+    };
+    for (const int language : {kN13, kN12}) {
+        described.clear();
+        Menu(frmMain.Handle(), language);
+        Pump();
+        EXPECT_EQ(described.size(), std::size(descriptions));
+        for (const Description& description : descriptions) {
+            EXPECT_EQ(described[description.control],
+                      language == kN13 ? description.english : description.chinese)
+                << platform::Narrow(description.control);
+        }
+    }
+    Menu(frmMain.Handle(), kN11);
+    Pump();
+    platform::UseLanguage(platform::Language::Chinese);
+    frmMain.SetAboutWindow(nullptr);
+}
+
+// Where the system has no annotation service, or one that takes nothing (Wine's
+// stub), a description is passed over and the window starts and works as before.
+TEST_F(Win32WindowTest, AMissingAnnotationServiceIsPassedOverQuietly) {
+    const HWND field = CreateWindowExW(0, WC_EDITW, L"", WS_CHILD, 0, 0, 10, 10, GetDesktopWindow(),
+                                       nullptr, nullptr, nullptr);
+    ASSERT_NE(field, nullptr);
+    int opened = 0;
+    {
+        win32::AccessibleDescriptions missing([&opened](IAccPropServices** service) {
+            ++opened;
+            *service = nullptr;
+            return REGDB_E_CLASSNOTREG;
+        });
+        EXPECT_FALSE(missing.Set(field, L"说明"));
+        EXPECT_FALSE(missing.Set(field, L"说明"));
+        // Looked for once, not at every control.
+        EXPECT_EQ(opened, 1);
+        EXPECT_FALSE(missing.Set(nullptr, L"说明"));
+    }
+    // The system's own service: what it takes, a screen reader reads back.
+    {
+        win32::AccessibleDescriptions system;
+        const bool taken = system.Set(field, L"说明");
+        IAccessible* accessible = nullptr;
+        if (taken && SUCCEEDED(AccessibleObjectFromWindow(field, static_cast<DWORD>(OBJID_CLIENT),
+                                                          __uuidof(IAccessible),
+                                                          reinterpret_cast<void**>(&accessible)))) {
+            VARIANT self{};
+            self.vt = VT_I4;
+            self.lVal = CHILDID_SELF;
+            BSTR text = nullptr;
+            EXPECT_EQ(accessible->get_accDescription(self, &text), S_OK);
+            EXPECT_STREQ(text, L"说明");
+            SysFreeString(text);
+            accessible->Release();
+        }
+        std::printf("The system's annotation service %s the description\n",
+                    taken ? "took" : "did not take");
+    }
+    DestroyWindow(field);
+    // The window, described through that service, starts and runs a batch.
+    WriteFileBytes(Path("a.txt"), "abc");
+    Open({"ENCRYPT", Windows("a.txt")});
+    RunBatch();
+    EXPECT_TRUE(PathExists(Path("a_加密.txt")));
 }
 
 // 辅助功能 > 语言 > English and back: both windows change at once, and the choice

@@ -335,13 +335,11 @@ void TfrmMain::ApplyTexts() {
 
 // Names for what has no caption of its own, and a word more where the caption says little.
 void TfrmMain::DescribeForScreenReaders() {
-    B_lock->setAccessibleDescription(Tr(kEncryptDescription));
-    b_unlock->setAccessibleDescription(Tr(kDecryptDescription));
+    for (const auto& [control, text] : kControlDescriptions) {
+        findChild<QWidget*>(QString::fromLatin1(control))->setAccessibleDescription(Tr(text));
+    }
     b_grade->setAccessibleName(Tr(kGradeName));
-    b_grade->setAccessibleDescription(Tr(kGradeDescription));
-    b_pwd->setAccessibleDescription(Tr(kUsePasswordDescription));
     E_pwd->setAccessibleName(Tr(kPasswordName));
-    E_pwd->setAccessibleDescription(Tr(kPasswordHint));
     PB_single->setAccessibleName(Tr(kSingleBarName));
     PB_total->setAccessibleName(Tr(kTotalBarName));
     L_filelist->setAccessibleName(Tr(kListName));

@@ -33,6 +33,9 @@ std::wstring Homepage() {
 }  // namespace
 
 TfrmAbout::TfrmAbout(HINSTANCE instance, HWND owner, std::span<const unsigned char> picture) {
+    DescribeControl = [this](HWND control, const std::wstring& text) {
+        descriptions_.Set(control, text);
+    };
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     if (!GetClassInfoExW(instance, kClassName, &windowClass)) {
@@ -94,6 +97,7 @@ void TfrmAbout::ApplyTexts() {
     for (const auto& [control, caption] : captions) {
         SetWindowTextW(control, platform::Widen(platform::Translate(caption)).c_str());
     }
+    DescribeControl(RzURLLabel1, platform::Widen(platform::Translate(kWebsiteDescription)));
 }
 
 void TfrmAbout::Layout(int dpi) {
@@ -201,6 +205,9 @@ LRESULT TfrmAbout::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_CLOSE:
             B_okClick();
             return 0;
+        case WM_DESTROY:
+            descriptions_.Clear();
+            break;
         case WM_NCDESTROY: {
             const HWND gone = window_;
             window_ = nullptr;

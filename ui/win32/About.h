@@ -4,8 +4,11 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <span>
+#include <string>
 
+#include "ui/win32/AccessibleDescriptions.h"
 #include "ui/win32/WindowLook.h"
 
 class TfrmAbout {
@@ -24,6 +27,9 @@ class TfrmAbout {
     void ApplyTexts();
     // The keyboard of a dialog for a message meant for this window.
     bool TakeDialogKey(MSG& message);
+    // Gives a control the description a screen reader reads after its name; with
+    // every change of language. Tests replace it to read them.
+    std::function<void(HWND control, const std::wstring& text)> DescribeControl;
 
   private:
     static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam,
@@ -46,4 +52,5 @@ class TfrmAbout {
     HFONT font_ = nullptr;
     HFONT titleFont_ = nullptr;
     win32::Palette palette_;
+    win32::AccessibleDescriptions descriptions_;
 };

@@ -159,6 +159,9 @@ TfrmMain::TfrmMain(HINSTANCE instance, const std::vector<std::string>& commandLi
     ShowTaskbarProgress = [this](HWND window, win32::TaskbarState state, int percent) {
         taskbar_.Show(window, state, percent);
     };
+    DescribeControl = [this](HWND control, const std::wstring& text) {
+        descriptions_.Set(control, text);
+    };
     const int iconSize = GetSystemMetrics(SM_CXICON);
     icon_ = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(QUORVEL_ICON_ID), IMAGE_ICON,
                                           iconSize, iconSize, LR_DEFAULTCOLOR));
@@ -339,6 +342,9 @@ void TfrmMain::ApplyTexts() {
     };
     for (const auto& [control, caption] : captions) {
         SetWindowTextW(control, Tr(caption).c_str());
+    }
+    for (const auto& [name, text] : kControlDescriptions) {
+        DescribeControl(win32::FindControl(window_, Wide(name).c_str()), Tr(text));
     }
     if (trayMenu_ != nullptr) {
         ModifyMenuW(trayMenu_, kTrayShow, MF_BYCOMMAND | MF_STRING, kTrayShow,
@@ -889,6 +895,7 @@ LRESULT TfrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
             OnClose();
             return 0;
         case WM_DESTROY: {
+            descriptions_.Clear();
             if (trayShown_) {
                 NOTIFYICONDATAW TrayIcon1{};
                 TrayIcon1.cbSize = sizeof TrayIcon1;

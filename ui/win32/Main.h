@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/win32/AccessibleDescriptions.h"
 #include "ui/win32/GradeTip.h"
 #include "ui/win32/TaskbarButton.h"
 #include "ui/win32/WindowLook.h"
@@ -51,6 +52,9 @@ class TfrmMain : private MainWindowView {
     std::function<void(HWND window, const std::wstring& text)> ShowTrayNotice;
     // Shows the batch's progress on the taskbar button; tests replace it to read it.
     std::function<void(HWND window, win32::TaskbarState state, int percent)> ShowTaskbarProgress;
+    // Gives a control the description a screen reader reads after its name; with
+    // every change of language. Tests replace it to read them.
+    std::function<void(HWND control, const std::wstring& text)> DescribeControl;
     // The tray icon's menu, shown on a right click.
     HMENU TrayMenu() const { return trayMenu_; }
 
@@ -123,6 +127,7 @@ class TfrmMain : private MainWindowView {
     HFONT font_ = nullptr;
     win32::Palette palette_;
     win32::TaskbarButton taskbar_;
+    win32::AccessibleDescriptions descriptions_;
     win32::GradeTip gradeTip_;
     // A file of the running batch failed: the taskbar button turns red.
     bool batchFailed_ = false;
