@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/ProgressMessages.h"
@@ -35,6 +37,8 @@
 #include "ui/win32/Layout.h"
 #include "ui/win32/Main.h"
 #include "ui/win32/PathCell.h"
+#include "ui/win32/SelectionDrop.h"
+#include "ui/win32/VerbServer.h"
 #include "ui/win32/WicPicture.h"
 #include "ui/win32/WindowsHelp.h"
 
@@ -184,6 +188,89 @@ std::wstring TipText(HWND tip, HWND owner, HWND tool) {
     info.lpszText = text;
     SendMessageW(tip, TTM_GETTEXTW, 80, reinterpret_cast<LPARAM>(&info));
     return text;
+}
+
+// A data object as Explorer gives a selection to a verb's drop target: the files
+// as CF_HDROP, in their order. `kind` makes one a drop target must refuse.
+enum class DataKind { Files, NoFileList, Unreadable };
+
+class SelectionData final : public IDataObject {
+  public:
+    SelectionData(std::vector<std::wstring> files, DataKind kind)
+        : files_(std::move(files)), kind_(kind) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDataObject)) {
+            *object = static_cast<IDataObject*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    // On the test's stack: references do not own it.
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+
+    HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+        if (QueryGetData(format) != S_OK) {
+            return DV_E_FORMATETC;
+        }
+        if (kind_ == DataKind::Unreadable) {
+            return E_OUTOFMEMORY;
+        }
+        std::wstring names;
+        for (const std::wstring& file : files_) {
+            names += file;
+            names += L'\0';
+        }
+        names += L'\0';
+        const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+        const HGLOBAL memory = GlobalAlloc(GHND, size);
+        auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+        drop->pFiles = sizeof(DROPFILES);
+        drop->fWide = TRUE;
+        std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
+                    names.size() * sizeof(wchar_t));
+        GlobalUnlock(memory);
+        medium->tymed = TYMED_HGLOBAL;
+        medium->hGlobal = memory;
+        medium->pUnkForRelease = nullptr;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+        return kind_ != DataKind::NoFileList && format->cfFormat == CF_HDROP &&
+                       (format->tymed & TYMED_HGLOBAL) != 0
+                   ? S_OK
+                   : DV_E_FORMATETC;
+    }
+    HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+        out->ptd = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+    HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+    HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override {
+        return OLE_E_ADVISENOTSUPPORTED;
+    }
+
+  private:
+    std::vector<std::wstring> files_;
+    DataKind kind_;
+};
+
+// `count` names as Explorer lists a selection: not in the order a sort would give.
+std::vector<std::wstring> SelectionNames(const std::string& folder, int count) {
+    std::vector<std::wstring> names;
+    for (int i = count; i > 0; --i) {
+        names.push_back(platform::Widen(folder + "\\文件" + std::to_string(i * 7 % 31) + ".txt"));
+    }
+    return names;
 }
 
 const std::regex kResultTime("完成 ---耗时 [0-9]+\\.[0-9]{3} 秒");
@@ -944,6 +1031,160 @@ TEST_F(Win32WindowTest, AMissingAnnotationServiceIsPassedOverQuietly) {
     Open({"ENCRYPT", Windows("a.txt")});
     RunBatch();
     EXPECT_TRUE(PathExists(Path("a_加密.txt")));
+}
+
+// Explorer gives a verb's drop target the whole selection at once: the files come
+// out in its order with the verb's operation; what carries no files is refused.
+struct DropCase {
+    const char* name;
+    const char* operationWord;
+    int files;
+    DataKind kind;
+    bool taken;
+};
+
+class SelectionDropTest : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(SelectionDropTest, GivesTheSelectionInExplorersOrderOrRefusesIt) {
+    const DropCase& drop = GetParam();
+    const std::vector<std::wstring> names = SelectionNames("C:\\users\\试验", drop.files);
+    SelectionData data(names, drop.kind);
+    std::vector<std::vector<std::string>> taken;
+    auto* target = new win32::SelectionDropTarget(drop.operationWord,
+                                                  [&taken](std::vector<std::string> commandLine) {
+                                                      taken.push_back(std::move(commandLine));
+                                                      return true;
+                                                  });
+    const DWORD offered = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+    // Entering, only the format is known; the files are read on the drop.
+    const DWORD entered = drop.kind == DataKind::NoFileList ? DROPEFFECT_NONE : DROPEFFECT_COPY;
+    DWORD effect = offered;
+    EXPECT_EQ(target->DragEnter(&data, MK_LBUTTON, POINTL{}, &effect), S_OK);
+    EXPECT_EQ(effect, entered);
+    effect = offered;
+    EXPECT_EQ(target->DragOver(MK_LBUTTON, POINTL{}, &effect), S_OK);
+    EXPECT_EQ(effect, entered);
+    effect = offered;
+    const HRESULT dropped = target->Drop(&data, 0, POINTL{}, &effect);
+    EXPECT_EQ(SUCCEEDED(dropped), drop.taken);
+    EXPECT_EQ(effect, drop.taken ? DROPEFFECT_COPY : DROPEFFECT_NONE);
+    if (drop.taken) {
+        ASSERT_EQ(taken.size(), 1u);
+        std::vector<std::string> commandLine{drop.operationWord};
+        for (const std::wstring& name : names) {
+            commandLine.push_back(platform::Narrow(name));
+        }
+        EXPECT_EQ(taken[0], commandLine);
+    } else {
+        EXPECT_TRUE(taken.empty());
+    }
+    EXPECT_EQ(target->Release(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Selections, SelectionDropTest,
+    ::testing::Values(DropCase{"ThirtyToEncrypt", "ENCRYPT", 30, DataKind::Files, true},
+                      DropCase{"EightToDecrypt", "DECRYPT", 8, DataKind::Files, true},
+                      DropCase{"OneFile", "ENCRYPT", 1, DataKind::Files, true},
+                      DropCase{"NoFileList", "ENCRYPT", 8, DataKind::NoFileList, false},
+                      DropCase{"UnreadableFileList", "ENCRYPT", 8, DataKind::Unreadable, false},
+                      DropCase{"EmptyFileList", "DECRYPT", 0, DataKind::Files, false}),
+    [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.name); });
+
+TEST(SelectionDrop, ANullOrRefusedDropLeavesNothingBehind) {
+    bool called = false;
+    auto* target = new win32::SelectionDropTarget("ENCRYPT", [&called](std::vector<std::string>) {
+        called = true;
+        return false;
+    });
+    DWORD effect = DROPEFFECT_COPY;
+    EXPECT_EQ(target->DragEnter(nullptr, 0, POINTL{}, &effect), S_OK);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+    effect = DROPEFFECT_COPY;
+    EXPECT_TRUE(FAILED(target->Drop(nullptr, 0, POINTL{}, &effect)));
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_FALSE(called);
+    // A selection the taker refuses is not reported copied.
+    SelectionData data(SelectionNames("C:\\试验", 3), DataKind::Files);
+    effect = DROPEFFECT_COPY;
+    EXPECT_TRUE(FAILED(target->Drop(&data, 0, POINTL{}, &effect)));
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+    EXPECT_TRUE(called);
+    EXPECT_TRUE(FAILED(target->DragEnter(&data, 0, POINTL{}, nullptr)));
+    IUnknown* unknown = nullptr;
+    EXPECT_EQ(target->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
+    EXPECT_EQ(unknown->Release(), 1u);
+    void* other = nullptr;
+    EXPECT_EQ(target->QueryInterface(IID_IDataObject, &other), E_NOINTERFACE);
+    EXPECT_EQ(other, nullptr);
+    EXPECT_EQ(target->Release(), 0u);
+}
+
+// As Explorer uses an installed verb: COM starts quorvel.exe -Embedding for the
+// verb's class, and the selection dropped on it joins the running window's list
+// in Explorer's order with the verb's operation, 8 files to decrypt, then 30 to
+// encrypt.
+TEST_F(Win32WindowTest, AnExplorerSelectionReachesTheRunningWindowInItsOrder) {
+    const std::wstring program =
+        platform::Widen(platform::OwnExecutableDirectory()) + L"\\quorvel.exe";
+    ASSERT_NE(GetFileAttributesW(program.c_str()), INVALID_FILE_ATTRIBUTES);
+    const std::wstring server = L"\"" + program + L"\"";
+    struct Verb {
+        const CLSID& verbClass;
+        const wchar_t* key;
+        int files;
+        const char* operation;
+    };
+    const Verb verbs[] = {
+        {win32::kDecryptVerbClass,
+         L"Software\\Classes\\CLSID\\{5ea5188b-0646-44c4-830c-a616ef515025}", 8, "解密"},
+        {win32::kEncryptVerbClass,
+         L"Software\\Classes\\CLSID\\{a0df1114-c7f9-4884-b1ed-319f6c9e1e74}", 30, "加密"},
+    };
+    // For the machine, as an install for all users registers them: Wine's COM
+    // reads no per-user classes.
+    for (const Verb& verb : verbs) {
+        ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE,
+                                  (std::wstring(verb.key) + L"\\LocalServer32").c_str(), nullptr,
+                                  REG_SZ, server.c_str(),
+                                  static_cast<DWORD>((server.size() + 1) * sizeof(wchar_t))),
+                  ERROR_SUCCESS);
+    }
+    TfrmMain& frmMain = Open();
+    std::vector<std::string> paths, operations;
+    for (const Verb& verb : verbs) {
+        const std::vector<std::wstring> names =
+            SelectionNames(Windows("选中" + std::to_string(verb.files)), verb.files);
+        IDropTarget* target = nullptr;
+        ASSERT_EQ(CoCreateInstance(verb.verbClass, nullptr, CLSCTX_LOCAL_SERVER, IID_IDropTarget,
+                                   reinterpret_cast<void**>(&target)),
+                  S_OK);
+        SelectionData data(names, DataKind::Files);
+        DWORD effect = DROPEFFECT_COPY;
+        EXPECT_EQ(target->DragEnter(&data, MK_LBUTTON, POINTL{}, &effect), S_OK);
+        effect = DROPEFFECT_COPY;
+        EXPECT_EQ(target->Drop(&data, 0, POINTL{}, &effect), S_OK);
+        EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
+        // Released, the server hands the selection over and ends.
+        target->Release();
+        for (const std::wstring& name : names) {
+            paths.push_back(platform::Narrow(name));
+            operations.push_back(verb.operation);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return RowsOf(Control(L"L_filelist")).size() == paths.size(); },
+                              std::chrono::seconds(30)));
+    }
+    std::vector<std::string> listed, listedOperations;
+    for (const Row& row : RowsOf(Control(L"L_filelist"))) {
+        listed.push_back(row.path);
+        listedOperations.push_back(row.operation);
+    }
+    EXPECT_EQ(listed, paths);
+    EXPECT_EQ(listedOperations, operations);
+    for (const Verb& verb : verbs) {
+        RegDeleteTreeW(HKEY_LOCAL_MACHINE, verb.key);
+    }
+    (void)frmMain;
 }
 
 // 辅助功能 > 语言 > English and back: both windows change at once, and the choice

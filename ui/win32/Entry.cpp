@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Executable.h"
+#include "platform/Path.h"
 #include "platform/StateFolder.h"
 #include "platform/Translate.h"
 #include "platform/VersionInfo.h"
@@ -19,6 +20,7 @@
 #include "ui/win32/About.h"
 #include "ui/win32/HandOver.h"
 #include "ui/win32/Main.h"
+#include "ui/win32/VerbServer.h"
 #include "ui/win32/WindowsHelp.h"
 #include "windowlogic/CheckReport.h"
 #include "windowlogic/LanguageChoice.h"
@@ -44,8 +46,24 @@ void ShowText(const std::string& text, UINT icon = MB_ICONINFORMATION) {
                 MB_OK | icon);
 }
 
+// Started by COM for an Explorer verb: the selection it serves, and the folder
+// the selection is in to start from, as a command verb starts there.
+std::vector<std::string> ServedSelection() {
+    std::vector<std::string> commandLine = win32::ServeVerbSelection();
+    if (commandLine.size() > 1) {
+        SetCurrentDirectoryW(platform::Widen(platform::DirectoryOf(commandLine[1])).c_str());
+    }
+    return commandLine;
+}
+
 int RunWindow(HINSTANCE instance, int show) {
-    const std::vector<std::string> commandLine = CommandLineWords();
+    std::vector<std::string> commandLine = CommandLineWords();
+    if (win32::IsComServerStart(commandLine)) {
+        commandLine = ServedSelection();
+        if (commandLine.empty()) {
+            return 0;
+        }
+    }
     // The language the user chose in the window, or Windows' own.
     platform::UseLanguage(LanguageOf(SavedLanguageChoice()));
     // A window program has no console to print to: the text comes in a message box.
