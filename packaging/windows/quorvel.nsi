@@ -21,6 +21,9 @@ SetCompressor /SOLID lzma
 ; The Explorer verbs, per user whatever the install mode.
 !define FILE_VERBS "Software\Classes\*\shell"
 !define FOLDER_VERBS "Software\Classes\Directory\shell"
+; The verbs' drop target classes, served by quorvel.exe (ui/win32/VerbServer.h).
+!define ENCRYPT_VERB_CLASS "{a0df1114-c7f9-4884-b1ed-319f6c9e1e74}"
+!define DECRYPT_VERB_CLASS "{5ea5188b-0646-44c4-830c-a616ef515025}"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -232,12 +235,55 @@ SectionEnd
   WriteRegStr HKCU "${KEY}\${NAME}\command" "" '"$INSTDIR\quorvel.exe" ${WORD} "%1"'
 !macroend
 
+; The whole selection at once: Explorer starts a command verb once per item, in
+; no order, but gives a verb's drop target every item in one call, in its order.
+; COM starts quorvel.exe -Embedding for the class; the command stays for a shell
+; that uses no drop target.
+!macro WriteVerbClass ROOT CLASS
+  WriteRegStr ${ROOT} "Software\Classes\CLSID\${CLASS}" "" "${PRODUCT}"
+  WriteRegStr ${ROOT} "Software\Classes\CLSID\${CLASS}\LocalServer32" "" '"$INSTDIR\quorvel.exe"'
+!macroend
+
+Function WriteSelectionVerbs
+  ${If} $AllUsers = 1
+    SetRegView 64
+    !insertmacro WriteVerbClass HKLM ${ENCRYPT_VERB_CLASS}
+    !insertmacro WriteVerbClass HKLM ${DECRYPT_VERB_CLASS}
+    SetRegView default
+  ${Else}
+    !insertmacro WriteVerbClass HKCU ${ENCRYPT_VERB_CLASS}
+    !insertmacro WriteVerbClass HKCU ${DECRYPT_VERB_CLASS}
+  ${EndIf}
+  WriteRegStr HKCU "${FILE_VERBS}\Quorvel.Encrypt\DropTarget" "Clsid" "${ENCRYPT_VERB_CLASS}"
+  WriteRegStr HKCU "${FILE_VERBS}\Quorvel.Decrypt\DropTarget" "Clsid" "${DECRYPT_VERB_CLASS}"
+  WriteRegStr HKCU "${FOLDER_VERBS}\Quorvel.Encrypt\DropTarget" "Clsid" "${ENCRYPT_VERB_CLASS}"
+  WriteRegStr HKCU "${FOLDER_VERBS}\Quorvel.Decrypt\DropTarget" "Clsid" "${DECRYPT_VERB_CLASS}"
+FunctionEnd
+
+; Only the classes this copy registered: another installation's stay.
+!macro RemoveVerbClass ROOT CLASS
+  ReadRegStr $0 ${ROOT} "Software\Classes\CLSID\${CLASS}\LocalServer32" ""
+  ${If} $0 == '"$INSTDIR\quorvel.exe"'
+    DeleteRegKey ${ROOT} "Software\Classes\CLSID\${CLASS}"
+  ${EndIf}
+!macroend
+
+Function un.RemoveSelectionVerbs
+  !insertmacro RemoveVerbClass HKCU ${ENCRYPT_VERB_CLASS}
+  !insertmacro RemoveVerbClass HKCU ${DECRYPT_VERB_CLASS}
+  SetRegView 64
+  !insertmacro RemoveVerbClass HKLM ${ENCRYPT_VERB_CLASS}
+  !insertmacro RemoveVerbClass HKLM ${DECRYPT_VERB_CLASS}
+  SetRegView default
+FunctionEnd
+
 Section "$(VerbsSection)" SectionVerbs
   !insertmacro WriteVerb "${FILE_VERBS}" "Quorvel.Encrypt" "$(EncryptVerb)" ENCRYPT Player
   !insertmacro WriteVerb "${FILE_VERBS}" "Quorvel.Decrypt" "$(DecryptVerb)" DECRYPT Player
   !insertmacro WriteVerb "${FILE_VERBS}" "Quorvel.Check" "$(CheckVerb)" --check Single
   !insertmacro WriteVerb "${FOLDER_VERBS}" "Quorvel.Encrypt" "$(EncryptVerb)" ENCRYPT Player
   !insertmacro WriteVerb "${FOLDER_VERBS}" "Quorvel.Decrypt" "$(DecryptVerb)" DECRYPT Player
+  Call WriteSelectionVerbs
   ; Keep the uninstaller's note of what to remove.
   WriteRegDWORD HKCU "Software\${PRODUCT}" "ExplorerVerbs" 1
 SectionEnd
@@ -281,6 +327,7 @@ Section "Uninstall"
   DeleteRegKey HKCU "${FILE_VERBS}\Quorvel.Check"
   DeleteRegKey HKCU "${FOLDER_VERBS}\Quorvel.Encrypt"
   DeleteRegKey HKCU "${FOLDER_VERBS}\Quorvel.Decrypt"
+  Call un.RemoveSelectionVerbs
   DeleteRegKey HKCU "Software\${PRODUCT}"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
   SetRegView 64

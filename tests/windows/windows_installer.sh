@@ -46,6 +46,9 @@ local_app=$(unix_path "$(run cmd /c 'echo %LOCALAPPDATA%' | tr -d '\r')")
 start_menu=$(unix_path "$(run cmd /c 'echo %APPDATA%' | tr -d '\r')")/Microsoft/Windows/Start\ Menu/Programs/Quorvel
 install_dir=$local_app/Programs/Quorvel
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel'
+# The verbs' drop target classes, which COM starts quorvel.exe for.
+encrypt_class='{a0df1114-c7f9-4884-b1ed-319f6c9e1e74}' decrypt_class='{5ea5188b-0646-44c4-830c-a616ef515025}'
+verb_classes=("HKCU\Software\Classes\CLSID\\$encrypt_class" "HKCU\Software\Classes\CLSID\\$decrypt_class")
 verbs=('HKCU\Software\Classes\*\shell\Quorvel.Encrypt' 'HKCU\Software\Classes\*\shell\Quorvel.Decrypt'
        'HKCU\Software\Classes\*\shell\Quorvel.Check'
        'HKCU\Software\Classes\Directory\shell\Quorvel.Encrypt' 'HKCU\Software\Classes\Directory\shell\Quorvel.Decrypt')
@@ -77,12 +80,17 @@ done
 for key in "${verbs[@]}"; do
   text=$(key_text "$key")
   case $key in
-    *Encrypt) caption=$encrypt_verb word=ENCRYPT ;;
-    *Check) caption=$check_verb word=--check ;;
-    *) caption=$decrypt_verb word=DECRYPT ;;
+    *Encrypt) caption=$encrypt_verb word=ENCRYPT class=$encrypt_class ;;
+    *Check) caption=$check_verb word=--check class= ;;
+    *) caption=$decrypt_verb word=DECRYPT class=$decrypt_class ;;
   esac
   grep -qF "@=\"$caption\"" <<<"$text" || fail "$key is not captioned $caption"
   grep -qF "quorvel.exe\\\" $word \\\"%1\\\"" <<<"$text" || fail "$key does not start quorvel.exe $word"
+  [ -z "$class" ] || grep -qF "\"Clsid\"=\"$class\"" <<<"$text" || fail "$key has no drop target $class"
+done
+for key in "${verb_classes[@]}"; do
+  grep -qF 'Quorvel\\quorvel.exe\"' <<<"$(key_text "$key\LocalServer32")" ||
+    fail "$key is not served by the installed quorvel.exe"
 done
 
 # The installed command-line tool encrypts and decrypts a file.
@@ -98,7 +106,7 @@ settle
 [ ! -e "$install_dir" ] || fail "$install_dir is left: $(ls -A "$install_dir")"
 [ ! -e "$start_menu" ] || fail "the Start menu folder is left"
 [ ! -e "$local_app/Quorvel" ] || fail "the trace log folder is left"
-for key in "$uninstall_key" "${verbs[@]}" 'HKCU\Software\Quorvel'; do
+for key in "$uninstall_key" "${verbs[@]}" "${verb_classes[@]}" 'HKCU\Software\Quorvel'; do
   [ -z "$(key_text "$key")" ] || fail "$key is left"
 done
 
@@ -121,11 +129,15 @@ grep -qF '"InstallLocation"="C:\\自定义\\Quorvel"' <<<"$(key_text "$uninstall
 run "$setup_win" /S "/D=$other" || fail "the install into $other ended with status $?"
 settle
 [ -f "$other_dir/quorvel.exe" ] || fail "no quorvel.exe in $other"
+grep -qF '另一个\\Quorvel\\quorvel.exe' <<<"$(key_text "${verb_classes[0]}")" ||
+  fail "the verbs' class does not name the copy in $other"
 [ ! -e "$custom_dir" ] || fail "the copy in $custom is left: $(ls -A "$custom_dir")"
 uninstall "$other_dir" || fail "the uninstall from $other ended with status $?"
 settle
 [ ! -e "$other_dir" ] || fail "$other is left: $(ls -A "$other_dir")"
-[ -z "$(key_text "$uninstall_key")" ] || fail "$uninstall_key is left after the upgrades"
+for key in "$uninstall_key" "${verb_classes[@]}"; do
+  [ -z "$(key_text "$key")" ] || fail "$key is left after the upgrades"
+done
 
 # The portable zip holds the same programs, the help and the texts.
 listing=$(unzip -Z1 "$zip")
