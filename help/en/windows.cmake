@@ -1,0 +1,21 @@
+# The English pages' words for the Windows help file: Explorer and its verbs, the
+# Recycle Bin, Narrator, %LOCALAPPDATA%, cmd and PowerShell. linux.cmake sets the
+# same names.
+set(HELP_FILE_MANAGER [=[Explorer]=])
+set(HELP_VIEWER [=[with Windows' HTML Help viewer. When it cannot be opened (.chm files set to open with a program that cannot show them)]=])
+set(HELP_SCREEN_READER [=[Narrator]=])
+set(HELP_HOME [=[C:\Users\li\]=])
+set(HELP_SEP [=[\]=])
+set(HELP_NO_SUCH_FILE [=[The system cannot find the file specified.]=])
+set(HELP_DOT_FILE [=[.gitconfig]=])
+set(HELP_TRASH [=[the Recycle Bin]=])
+set(HELP_TRASH_PLACES [=[the Recycle Bin, which each drive has its own part of]=])
+set(HELP_WINDOW_START [=[<li>The window program has no console: <code>quorvel --help</code>, <code>--version</code> and <code>--check</code> show their text in a message box.</li>
+</ul>]=])
+set(HELP_OPEN_WITH [=[<p>Files and folders chosen in Explorer and given Encrypt with Quorvel or Decrypt with Quorvel from the right-click menu reach Quorvel as one selection, listed in Explorer's order with the chosen action. A window already open (and not processing) takes them and comes to the front, even from the tray; while it processes, another window opens.</p>]=])
+set(HELP_CHECK_MENU [=[Explorer's Check with Quorvel on a file calls it so.]=])
+file(READ ${CMAKE_CURRENT_LIST_DIR}/windows-cli.html HELP_CLI_SYSTEM)
+set(HELP_LOG_START [=[From Explorer's right-click menu that is the folder of the files chosen; from the Start menu <code>%LOCALAPPDATA%\Quorvel</code>.]=])
+set(HELP_LOG_FALLBACK [=[<code>%LOCALAPPDATA%\Quorvel\trace.log</code>]=])
+# What only this system's pages say; the other system's pages must not.
+set(HELP_ONLY_WORDS Explorer Narrator "Recycle Bin" %LOCALAPPDATA% PowerShell quorvel-cli.exe C:\\Users)

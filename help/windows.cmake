@@ -1,0 +1,21 @@
+# The Chinese pages' words for the Windows help file: Explorer and its verbs, the
+# Recycle Bin, Narrator, %LOCALAPPDATA%, cmd and PowerShell. linux.cmake sets the
+# same names.
+set(HELP_FILE_MANAGER [=[资源管理器]=])
+set(HELP_VIEWER [=[用 Windows 的 HTML 帮助查看器显示。无法打开时（例如 .chm 文件的打开方式被改成了不能显示它的程序）]=])
+set(HELP_SCREEN_READER [=[讲述人]=])
+set(HELP_HOME [=[C:\Users\li\]=])
+set(HELP_SEP [=[\]=])
+set(HELP_NO_SUCH_FILE [=[系统找不到指定的文件。]=])
+set(HELP_DOT_FILE [=[.gitconfig]=])
+set(HELP_TRASH [=[Windows 的回收站]=])
+set(HELP_TRASH_PLACES [=[Windows 的回收站，每个驱动器上有它自己的一份]=])
+set(HELP_WINDOW_START [=[<li>窗口程序没有控制台：<code>quorvel --help</code>、<code>--version</code> 和 <code>--check</code> 的结果显示在消息框中。</li>
+</ul>]=])
+set(HELP_OPEN_WITH [=[<p>在资源管理器中选中文件或文件夹，用右键菜单“用 Quorvel 加密”或“用 Quorvel 解密”时，整个选择一次交给 Quorvel，按资源管理器中的顺序加入列表，“操作”栏为所选的操作。已经打开的窗口（没有在处理时）接收这些文件并回到前面，即使它在托盘中；它正在处理时，另开一个窗口。</p>]=])
+set(HELP_CHECK_MENU [=[资源管理器中文件的右键菜单“用 Quorvel 检查”就是这样调用的。]=])
+file(READ ${CMAKE_CURRENT_LIST_DIR}/windows-cli.html HELP_CLI_SYSTEM)
+set(HELP_LOG_START [=[从资源管理器的右键菜单启动时是所选文件所在的文件夹；从“开始”菜单启动时是 <code>%LOCALAPPDATA%\Quorvel</code>。]=])
+set(HELP_LOG_FALLBACK [=[<code>%LOCALAPPDATA%\Quorvel\trace.log</code>]=])
+# What only this system's pages say; the other system's pages must not.
+set(HELP_ONLY_WORDS 资源管理器 讲述人 %LOCALAPPDATA% PowerShell quorvel-cli.exe C:\\Users)
