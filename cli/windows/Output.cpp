@@ -74,8 +74,21 @@ std::string InCodePage(const wchar_t* unit, int units, UINT codePage) {
 
 std::string InCodePage(std::string_view text, UINT codePage) {
     const std::wstring wide = platform::Widen(std::string(text));
-    std::string bytes;
-    bytes.reserve(wide.size() * 2);
+    if (wide.empty()) {
+        return std::string();
+    }
+    // The whole text in one call; character by character only when the code page
+    // lacks one of them. Four bytes hold any character of any code page.
+    std::string bytes(wide.size() * 4, '\0');
+    BOOL missing = FALSE;
+    const int length = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                           static_cast<int>(wide.size()), bytes.data(),
+                                           static_cast<int>(bytes.size()), nullptr, &missing);
+    if (length > 0 && !missing) {
+        bytes.resize(static_cast<std::size_t>(length));
+        return bytes;
+    }
+    bytes.clear();
     for (std::size_t at = 0; at < wide.size();) {
         const int units = wide[at] >= 0xD800 && wide[at] <= 0xDBFF && at + 1 < wide.size() ? 2 : 1;
         bytes += InCodePage(wide.data() + at, units, codePage);

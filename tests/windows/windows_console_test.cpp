@@ -128,9 +128,11 @@ std::string InConsoleCodePage(const std::wstring& text) {
 }
 
 // quorvel-cli check 报告.txt > out.txt, then type out.txt or | find "不是": the
-// lines in the console's code page; --json stays UTF-8.
+// lines in the console's code page, a character it lacks escaped (ő is in neither
+// 936 nor 437); --json stays UTF-8.
 TEST_F(ConsoleTest, RedirectedLinesComeInTheConsolesCodePage) {
     testing_support::WriteFileBytes(Path("报告.txt"), "some plain text");
+    testing_support::WriteFileBytes(Path("报告ő.txt"), "some plain text");
     for (const bool json : {false, true}) {
         SCOPED_TRACE(json ? "--json" : "lines");
         SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
@@ -138,18 +140,25 @@ TEST_F(ConsoleTest, RedirectedLinesComeInTheConsolesCodePage) {
         const HANDLE out = CreateFileW(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited,
                                        CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(out, INVALID_HANDLE_VALUE);
-        EXPECT_EQ(Run(json ? L"check --json 报告.txt" : L"check 报告.txt", out), 1u);
+        EXPECT_EQ(Run(json ? L"check --json 报告.txt 报告ő.txt" : L"check 报告.txt 报告ő.txt", out),
+                  1u);
         CloseHandle(out);
         const std::string written =
             testing_support::ReadFileBytes(Path(json ? "out.json" : "out.txt"));
         // In the system's display language, as the result lines.
         const bool chinese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE;
-        const std::string expected =
-            json ? std::string("\"报告.txt\"")
-                 : InConsoleCodePage(chinese ? L"报告.txt: 不是受保护文件\r\n"
-                                             : L"报告.txt: not a protected file\r\n");
-        EXPECT_NE(written.find(expected), std::string::npos)
-            << written << " on code page " << GetConsoleOutputCP();
+        for (const wchar_t* name : {L"报告.txt", L"报告ő.txt"}) {
+            std::string expected;
+            if (json) {
+                expected.append("\"").append(platform::Narrow(name)).append("\"");
+            } else {
+                expected = InConsoleCodePage(
+                    std::wstring(name) +
+                    (chinese ? L": 不是受保护文件\r\n" : L": not a protected file\r\n"));
+            }
+            EXPECT_NE(written.find(expected), std::string::npos)
+                << written << " on code page " << GetConsoleOutputCP();
+        }
     }
 }
 
