@@ -162,15 +162,31 @@ class MainWindowLookTest : public QObject, private testing_support::MainWindowFi
         QCoreApplication::processEvents();
         const QStringList unnamed = testing_support::UnnamedControls(*window_);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join('\n')));
-        const std::pair<const char*, const char*> names[] = {{"PB_single", "当前文件"},
-                                                             {"PB_total", "全部文件"},
-                                                             {"E_pwd", "密码"},
-                                                             {"L_filelist", "文件列表"},
-                                                             {"b_grade", "加密等级"}};
-        for (const auto& [control, name] : names) {
+        // Names for what has no caption, and a word more where the caption says
+        // little (the Windows window gives the same descriptions).
+        struct Spoken {
+            const char* control;
+            QAccessible::Text kind;
+            const char* text;
+        };
+        const Spoken spoken[] = {
+            {"PB_single", QAccessible::Name, "当前文件"},
+            {"PB_total", QAccessible::Name, "全部文件"},
+            {"E_pwd", QAccessible::Name, "密码"},
+            {"L_filelist", QAccessible::Name, "文件列表"},
+            {"b_grade", QAccessible::Name, "加密等级"},
+            {"B_lock", QAccessible::Description, "之后加入列表的文件将被加密"},
+            {"b_unlock", QAccessible::Description, "之后加入列表的文件将被解密"},
+            {"b_grade", QAccessible::Description, "1（低）到 20（高）"},
+            {"b_pwd", QAccessible::Description, "使用密码"},
+            {"E_pwd", QAccessible::Description, "最多 20 字节（GBK 编码，一个汉字占 2 字节）"},
+            {"b_start", QAccessible::Description, "依次处理列表中的所有文件"},
+            {"b_exit", QAccessible::Description, "关闭窗口，退出程序"},
+        };
+        for (const Spoken& expected : spoken) {
             QAccessibleInterface* object =
-                QAccessible::queryAccessibleInterface(Control<QWidget>(control));
-            QCOMPARE(object->text(QAccessible::Name), QString::fromUtf8(name));
+                QAccessible::queryAccessibleInterface(Control<QWidget>(expected.control));
+            QCOMPARE(object->text(expected.kind), QString::fromUtf8(expected.text));
         }
     }
 
