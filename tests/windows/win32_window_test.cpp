@@ -1120,6 +1120,16 @@ TEST(SelectionDrop, ANullOrRefusedDropLeavesNothingBehind) {
     EXPECT_EQ(target->Release(), 0u);
 }
 
+// COM starts the server with -Embedding alone; after an operation word that is a file.
+TEST(SelectionDrop, OnlyCOMsOwnStartServesTheVerbs) {
+    using Words = std::vector<std::string>;
+    EXPECT_TRUE(win32::IsComServerStart(Words{"-Embedding"}));
+    EXPECT_TRUE(win32::IsComServerStart(Words{"/Embedding"}));
+    EXPECT_FALSE(win32::IsComServerStart(Words{}));
+    EXPECT_FALSE(win32::IsComServerStart(Words{"ENCRYPT", "-Embedding"}));
+    EXPECT_FALSE(win32::IsComServerStart(Words{"-Embedding", "a.txt"}));
+}
+
 // As Explorer uses an installed verb: COM starts quorvel.exe -Embedding for the
 // verb's class, and the selection dropped on it joins the running window's list
 // in Explorer's order with the verb's operation, 8 files to decrypt, then 30 to

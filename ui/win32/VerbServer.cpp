@@ -106,12 +106,9 @@ class VerbClassFactory final : public IClassFactory {
 }  // namespace
 
 bool IsComServerStart(const std::vector<std::string>& commandLine) {
-    for (const std::string& word : commandLine) {
-        if (word == "-Embedding" || word == "/Embedding") {
-            return true;
-        }
-    }
-    return false;
+    // Alone: after an operation word, a file of that name is a file.
+    return commandLine.size() == 1 &&
+           (commandLine[0] == "-Embedding" || commandLine[0] == "/Embedding");
 }
 
 std::vector<std::string> ServeVerbSelection() {

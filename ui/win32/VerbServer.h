@@ -17,7 +17,8 @@ inline constexpr CLSID kEncryptVerbClass = {
 inline constexpr CLSID kDecryptVerbClass = {
     0x5ea5188b, 0x0646, 0x44c4, {0x83, 0x0c, 0xa6, 0x16, 0xef, 0x51, 0x50, 0x25}};
 
-// Whether COM started the program to serve its classes (-Embedding or /Embedding).
+// Whether COM started the program to serve its classes: -Embedding (or
+// /Embedding) as its only argument.
 bool IsComServerStart(const std::vector<std::string>& commandLine);
 
 // Offers both classes until the selection dropped on one has been taken and every
