@@ -2,7 +2,8 @@
 # trash, Orca, xdg-open and the XDG folders. windows.cmake sets the same names.
 set(HELP_FILE_MANAGER [=[文件管理器]=])
 set(HELP_VIEWER [=[用系统中为 .chm 文件设置的查看程序显示，例如 xCHM。无法打开时（例如没有安装 xdg-open，或没有能显示 .chm 文件的程序）]=])
-set(HELP_SCREEN_READER [=[Orca]=])
+# After 例如: a space before a Latin name, as the pages write it.
+set(HELP_SCREEN_READER [=[ Orca]=])
 set(HELP_HOME [=[/home/li/]=])
 set(HELP_SEP [=[/]=])
 set(HELP_NO_SUCH_FILE [=[No such file or directory]=])
