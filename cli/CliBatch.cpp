@@ -76,8 +76,8 @@ void CliBatch::ItemFinished(std::size_t index, const ItemResult& result) {
     // The job cannot tell a missing password from a wrong one; the command line can.
     if (result.End == JobEnd::WrongPassword && !settings_.UsePassword) {
         PrintText(stderr,
-                  "quorvel-cli: %s is protected by a password; give it with -p "
-                  "(--ask-password) or --password-file\n",
+                  platform::TranslateEnglish("quorvel-cli: %s is protected by a password; give it "
+                                             "with -p (--ask-password) or --password-file\n"),
                   Quoted(files_[index]).c_str());
     }
 }

@@ -9,6 +9,7 @@
 #include "cli/TextFile.h"
 #include "platform/File.h"
 #include "platform/Path.h"
+#include "platform/Translate.h"
 
 namespace cli {
 
@@ -38,14 +39,22 @@ Result<Done> DropLineEnds(std::vector<std::string>& names) {
         if (!NameExists(name)) {
             name = std::move(cut);
         } else if (NameExists(cut)) {
-            return UsageError{"the list line " + Quoted(name) + " is ambiguous: both " +
-                                  Quoted(name) + " and " + Quoted(cut) + " exist",
-                              false};
+            return UsageError{
+                platform::FormatText(platform::TranslateEnglish(
+                                         "the list line %s is ambiguous: both %s and %s exist"),
+                                     {Quoted(name), Quoted(name), Quoted(cut)}),
+                false};
         }
     }
     // A line of "\r" alone was a blank line.
     std::erase(names, std::string());
     return Done{};
+}
+
+UsageError CannotRead(const std::string& name, int error) {
+    return {platform::FormatText(platform::TranslateEnglish("can't read the file list %s: %s"),
+                                 {name, platform::ErrorText(error)}),
+            false};
 }
 
 }  // namespace
@@ -72,12 +81,12 @@ void NameSplitter::Finish(std::vector<std::string>& names) {
 
 Result<std::vector<std::string>> ReadNameList(const std::string& path, char separator) {
     const bool standardInput = path == "-";
-    const std::string name = standardInput ? "standard input" : Quoted(path);
+    const std::string name =
+        standardInput ? platform::TranslateEnglish("standard input") : Quoted(path);
     platform::File file;
     // A pipe or FIFO may keep us waiting for its writer: a stop signal ends the wait.
     if (const int error = standardInput ? 0 : file.OpenForStreaming(path); error != 0) {
-        return UsageError{"can't read the file list " + name + ": " + platform::ErrorText(error),
-                          false};
+        return CannotRead(name, error);
     }
     // Decoded as a whole: whether the list is UTF-8 shows only at its end.
     std::string list;
@@ -96,13 +105,15 @@ Result<std::vector<std::string>> ReadNameList(const std::string& path, char sepa
         list.append(chunk.data(), count);
     }
     if (error != 0) {
-        return UsageError{"can't read the file list " + name + ": " + platform::ErrorText(error),
-                          false};
+        return CannotRead(name, error);
     }
     const auto text = DecodeText(list);
     if (!text) {
         return UsageError{
-            "the encoding of the file list " + name + " is not understood" + kEncodingsRead, false};
+            platform::FormatText(
+                platform::TranslateEnglish("the encoding of the file list %s is not understood%s"),
+                {name, platform::Translate(kEncodingsRead)}),
+            false};
     }
     std::vector<std::string> names;
     NameSplitter splitter(separator);

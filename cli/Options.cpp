@@ -2,10 +2,14 @@
 
 #include "cli/Printable.h"
 #include "engine/FileFormat.h"
+#include "platform/Translate.h"
 
 namespace cli {
 
 namespace {
+
+using platform::FormatText;
+using platform::TranslateEnglish;
 
 enum class Argument { Nothing, Value };
 
@@ -52,14 +56,19 @@ std::string Display(const OptionInfo& option) {
     return std::string("--") + option.LongName;
 }
 
+UsageError NeedsFileName(const OptionInfo& option) {
+    return {FormatText(TranslateEnglish("option '%s' needs a file name"), {Display(option)})};
+}
+
 // Applies one recognised option.
 Result<Done> Apply(const OptionInfo& option, const std::string& value, Options& options) {
     const std::string name = option.LongName;
     if (name == "grade") {
         const auto grade = ParseGrade(value);
         if (!grade) {
-            return UsageError{"invalid grade " + Quoted(value) +
-                              " (expected a whole number from 1 to 20)"};
+            return UsageError{FormatText(
+                TranslateEnglish("invalid grade %s (expected a whole number from 1 to 20)"),
+                {Quoted(value)})};
         }
         options.Grade = *grade;
     } else if (name == "replace") {
@@ -68,7 +77,7 @@ Result<Done> Apply(const OptionInfo& option, const std::string& value, Options& 
         options.Recursive = true;
     } else if (name == "files-from") {
         if (value.empty()) {
-            return UsageError{"option '--files-from' needs a file name"};
+            return NeedsFileName(option);
         }
         options.FilesFrom = value;
     } else if (name == "null") {
@@ -77,12 +86,12 @@ Result<Done> Apply(const OptionInfo& option, const std::string& value, Options& 
         options.AskPassword = true;
     } else if (name == "password-file") {
         if (value.empty()) {
-            return UsageError{"option '--password-file' needs a file name"};
+            return NeedsFileName(option);
         }
         options.PasswordFile = value;
     } else if (name == "log") {
         if (value.empty()) {
-            return UsageError{"option '--log' needs a file name"};
+            return NeedsFileName(option);
         }
         options.LogPath = value;
         options.LogChosen = true;
@@ -147,19 +156,22 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
                 arg.substr(2, equals == std::string::npos ? arg.npos : equals - 2);
             const OptionInfo* option = FindLong(name);
             if (option == nullptr) {
-                return UsageError{"unknown option " + Quoted("--" + name)};
+                return UsageError{
+                    FormatText(TranslateEnglish("unknown option %s"), {Quoted("--" + name)})};
             }
             std::string value;
             if (option->Takes == Argument::Nothing) {
                 if (equals != std::string::npos) {
-                    return UsageError{"option '" + Display(*option) + "' takes no value"};
+                    return UsageError{FormatText(TranslateEnglish("option '%s' takes no value"),
+                                                 {Display(*option)})};
                 }
             } else if (equals != std::string::npos) {
                 value = arg.substr(equals + 1);
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                return UsageError{"option '" + Display(*option) + "' needs a value"};
+                return UsageError{
+                    FormatText(TranslateEnglish("option %s needs a value"), {Quoted(Display(*option))})};
             }
             if (auto applied = applyOption(*option, value); !applied) {
                 return applied.Error();
@@ -169,7 +181,8 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
             for (std::size_t k = 1; k < arg.size(); ++k) {
                 const OptionInfo* option = FindShort(arg[k]);
                 if (option == nullptr) {
-                    return UsageError{"unknown option " + Quoted(std::string("-") + arg[k])};
+                    return UsageError{FormatText(TranslateEnglish("unknown option %s"),
+                                                 {Quoted(std::string("-") + arg[k])})};
                 }
                 std::string value;
                 if (option->Takes == Argument::Value) {
@@ -178,8 +191,8 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
                     } else if (i + 1 < args.size()) {
                         value = args[++i];
                     } else {
-                        return UsageError{"option " + Quoted(std::string("-") + arg[k]) +
-                                          " needs a value"};
+                        return UsageError{FormatText(TranslateEnglish("option %s needs a value"),
+                                                     {Quoted(std::string("-") + arg[k])})};
                     }
                     k = arg.size();
                 }
@@ -194,7 +207,8 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
     }
 
     if (operands.empty()) {
-        return UsageError{"no command given (expected 'encrypt', 'decrypt' or 'check')"};
+        return UsageError{
+            TranslateEnglish("no command given (expected 'encrypt', 'decrypt' or 'check')")};
     }
     if (operands.front() == "encrypt") {
         options.Operation = BatchOperation::Encrypt;
@@ -205,25 +219,29 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
         options.Operation = BatchOperation::Decrypt;
         options.Check = true;
     } else {
-        return UsageError{"unknown command " + Quoted(operands.front()) +
-                          " (expected 'encrypt', 'decrypt' or 'check')"};
+        return UsageError{FormatText(
+            TranslateEnglish("unknown command %s (expected 'encrypt', 'decrypt' or 'check')"),
+            {Quoted(operands.front())})};
     }
     if (options.Check && forWriting != nullptr) {
-        return UsageError{"option '" + Display(*forWriting) +
-                          "' does not apply to 'check', which writes nothing"};
+        return UsageError{FormatText(
+            TranslateEnglish("option '%s' does not apply to 'check', which writes nothing"),
+            {Display(*forWriting)})};
     }
     options.Files.assign(operands.begin() + 1, operands.end());
     if (options.Files.empty() && !options.FilesFrom) {
-        return UsageError{"no files given"};
+        return UsageError{TranslateEnglish("no files given")};
     }
     if (options.NullSeparated && !options.FilesFrom) {
-        return UsageError{"option '-0' is for the list of '--files-from'"};
+        return UsageError{TranslateEnglish("option '-0' is for the list of '--files-from'")};
     }
     if (options.FilesFrom == "-" && options.PasswordFile == "-") {
-        return UsageError{"the file list and the password cannot both come from standard input"};
+        return UsageError{TranslateEnglish(
+            "the file list and the password cannot both come from standard input")};
     }
     if (options.AskPassword && options.PasswordFile) {
-        return UsageError{"use either '--ask-password' or '--password-file', not both"};
+        return UsageError{
+            TranslateEnglish("use either '--ask-password' or '--password-file', not both")};
     }
     return options;
 }

@@ -10,10 +10,14 @@
 #include "cli/TextFile.h"
 #include "engine/FileFormat.h"
 #include "platform/File.h"
+#include "platform/Translate.h"
 
 namespace cli {
 
 namespace {
+
+using platform::FormatText;
+using platform::TranslateEnglish;
 
 // Far beyond any valid password; bounds what a stray file or stream costs.
 constexpr std::size_t kMaxLine = 4096;
@@ -21,8 +25,9 @@ constexpr std::size_t kBlock = 4096;
 
 // Far past any password: the line is not read to its end.
 std::string TooLongText(const std::string& what, std::size_t bytes) {
-    return what + " has no line end within its first " + std::to_string(bytes) +
-           " bytes; a password has at most " + std::to_string(PASSWORD_SIZE);
+    return FormatText(
+        TranslateEnglish("%s has no line end within its first %s bytes; a password has at most %s"),
+        {what, std::to_string(bytes), std::to_string(PASSWORD_SIZE)});
 }
 
 }  // namespace
@@ -114,7 +119,7 @@ Result<platform::Secret> AskWith(bool confirm, const PromptReader& ask) {
     InstallStopHandlers(true);
     std::optional<UsageError> failure;
     std::string entries[2];
-    const char* prompts[2] = {"Password: ", "Repeat password: "};
+    const char* prompts[2] = {TranslateEnglish("Password: "), TranslateEnglish("Repeat password: ")};
     const int asks = confirm ? 2 : 1;
     for (int i = 0; i < asks && !failure; ++i) {
         int error = 0;
@@ -122,17 +127,17 @@ Result<platform::Secret> AskWith(bool confirm, const PromptReader& ask) {
         if (end == LineEnd::Interrupted) {
             failure = Interruption();
         } else if (end == LineEnd::Empty) {
-            failure = Failure("no password entered");
+            failure = Failure(TranslateEnglish("no password entered"));
         } else if (end == LineEnd::Error) {
-            failure =
-                Failure("can't read the password from the terminal: " + platform::ErrorText(error));
+            failure = Failure(FormatText(TranslateEnglish("can't read the password from the terminal: %s"),
+                                         {platform::ErrorText(error)}));
         } else if (end == LineEnd::TooLong) {
-            failure = Failure(TooLongText("the password typed", kMaxLine + 1));
+            failure = Failure(TooLongText(TranslateEnglish("the password typed"), kMaxLine + 1));
         }
     }
     InstallStopHandlers(false);
     if (!failure && confirm && entries[0] != entries[1]) {
-        failure = Failure("the two passwords differ");
+        failure = Failure(TranslateEnglish("the two passwords differ"));
     }
     platform::Wipe(entries[1]);
     if (failure) {
@@ -144,13 +149,17 @@ Result<platform::Secret> AskWith(bool confirm, const PromptReader& ask) {
 
 Result<platform::Secret> ReadPasswordFile(const std::string& path) {
     const bool standardInput = path == "-";
-    const std::string name = standardInput ? "standard input" : Quoted(path);
+    const std::string name = standardInput ? TranslateEnglish("standard input") : Quoted(path);
+    const auto cannotRead = [&name](int error) {
+        return Failure(FormatText(TranslateEnglish("can't read the password file %s: %s"),
+                                  {name, platform::ErrorText(error)}));
+    };
     platform::File file;
     // A pipe or FIFO may keep us waiting for its writer: a stop signal ends the wait.
     if (const int error = standardInput ? 0 : file.OpenForStreaming(path); error == EINTR) {
         return Interruption();
     } else if (error != 0) {
-        return Failure("can't read the password file " + name + ": " + platform::ErrorText(error));
+        return cannotRead(error);
     }
     // Read in blocks; whatever follows the first line is never used.
     std::string block(kBlock, '\0');
@@ -195,15 +204,16 @@ Result<platform::Secret> ReadPasswordFile(const std::string& path) {
     }
     if (end == LineEnd::TooLong) {
         platform::Wipe(bytes);
-        return Failure(TooLongText("the password file " + name, kFileCap));
+        return Failure(
+            TooLongText(FormatText(TranslateEnglish("the password file %s"), {name}), kFileCap));
     }
     if (end == LineEnd::Error) {
         platform::Wipe(bytes);
-        return Failure("can't read the password file " + name + ": " + platform::ErrorText(error));
+        return cannotRead(error);
     }
     if (end == LineEnd::Empty) {
         // No first line at all, as when the command feeding the pipe failed.
-        return Failure("the password file " + name + " is empty");
+        return Failure(FormatText(TranslateEnglish("the password file %s is empty"), {name}));
     }
     auto line = DecodeText(bytes);
     platform::Wipe(bytes);
@@ -212,8 +222,9 @@ Result<platform::Secret> ReadPasswordFile(const std::string& path) {
         if (line) {
             platform::Wipe(*line);
         }
-        return Failure("the encoding of the password file " + name + " is not understood" +
-                       kEncodingsRead);
+        return Failure(FormatText(
+            TranslateEnglish("the encoding of the password file %s is not understood%s"),
+            {name, platform::Translate(kEncodingsRead)}));
     }
     CutLineEnd(*line);
     return platform::Secret(std::move(*line));
@@ -222,19 +233,22 @@ Result<platform::Secret> ReadPasswordFile(const std::string& path) {
 Result<Done> CheckPassword(const platform::Secret& password) {
     // Passwords are compared only up to a NUL: the rest would protect nothing.
     if (password.Text().find('\0') != std::string::npos) {
-        return Failure("the password has a NUL byte");
+        return Failure(TranslateEnglish("the password has a NUL byte"));
     }
     platform::Secret bytes;
     const PasswordFault fault = HeaderPassword(password.Text(), bytes);
     const std::size_t size = bytes.Text().size();
     switch (fault) {
         case PasswordFault::NotCp936:
-            return Failure("the password has a character that CP936 (GBK) can't express");
+            return Failure(
+                TranslateEnglish("the password has a character that CP936 (GBK) can't express"));
         case PasswordFault::Empty:
-            return Failure("the password is empty (blanks at its end do not count)");
+            return Failure(
+                TranslateEnglish("the password is empty (blanks at its end do not count)"));
         case PasswordFault::TooLong:
-            return Failure("the password is " + std::to_string(size) + " bytes in CP936; at most " +
-                           std::to_string(PASSWORD_SIZE) + " are allowed");
+            return Failure(FormatText(
+                TranslateEnglish("the password is %s bytes in CP936; at most %s are allowed"),
+                {std::to_string(size), std::to_string(PASSWORD_SIZE)}));
         case PasswordFault::None:
             break;
     }

@@ -36,6 +36,8 @@
 
 namespace {
 
+using platform::TranslateEnglish;
+
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
@@ -43,7 +45,7 @@ constexpr int kExitUsage = 2;
 int UsageFailure(const cli::UsageError& error) {
     cli::PrintText(stderr, "quorvel-cli: %s\n", error.Message.c_str());
     if (error.SuggestHelp) {
-        cli::WriteText(stderr, "Try 'quorvel-cli --help'.\n");
+        cli::WriteText(stderr, TranslateEnglish("Try 'quorvel-cli --help'.\n"));
     }
     return kExitUsage;
 }
@@ -68,7 +70,7 @@ int FinishOutput(int code, int earlierError = 0) {
     if (error == 0) {
         return code;
     }
-    cli::PrintText(stderr, "quorvel-cli: can't write to standard output: %s\n",
+    cli::PrintText(stderr, TranslateEnglish("quorvel-cli: can't write to standard output: %s\n"),
                    platform::ErrorText(error).c_str());
     return code == kExitDone ? kExitFailed : code;
 }
@@ -119,7 +121,7 @@ cli::Result<CollectedFiles> CollectFiles(cli::Options& options) {
         auto expanded = ExpandFolders(std::move(collected.Files));
         collected.Files = std::move(expanded.Files);
         for (const auto& folder : expanded.Unreadable) {
-            cli::PrintText(stderr, "quorvel-cli: can't read the folder %s: %s\n",
+            cli::PrintText(stderr, TranslateEnglish("quorvel-cli: can't read the folder %s: %s\n"),
                            cli::Quoted(folder.Path).c_str(),
                            platform::ErrorText(folder.Error).c_str());
         }
@@ -156,19 +158,25 @@ int RunCheck(const std::vector<std::string>& files, const BatchSettings& setting
     const cli::CheckOutcome outcome =
         cli::CheckFiles(files, password ? &*password : nullptr, json, stdout, cli::StopFlag());
     if (cli::ReceivedSignal() != 0 && outcome.Checked < files.size()) {
-        cli::PrintText(stderr, "quorvel-cli: stopped by a signal; %zu of %zu files not checked\n",
+        cli::PrintText(stderr,
+                       TranslateEnglish(
+                           "quorvel-cli: stopped by a signal; %zu of %zu files not checked\n"),
                        files.size() - outcome.Checked, files.size());
         return FinishOutput(StoppedBySignal(), outcome.OutputError);
     }
     if (outcome.Opening != files.size()) {
-        cli::PrintText(stderr, "quorvel-cli: %zu of %zu files are not protected files%s\n",
-                       files.size() - outcome.Opening, files.size(),
-                       password ? " that the password opens" : "");
+        cli::PrintText(stderr,
+                       password ? TranslateEnglish("quorvel-cli: %zu of %zu files are not "
+                                                   "protected files that the password opens\n")
+                                : TranslateEnglish(
+                                      "quorvel-cli: %zu of %zu files are not protected files\n"),
+                       files.size() - outcome.Opening, files.size());
         return FinishOutput(kExitFailed, outcome.OutputError);
     }
     if (unreadableFolders > 0) {
         cli::PrintText(stderr,
-                       "quorvel-cli: %zu folders could not be read; their files were left out\n",
+                       TranslateEnglish("quorvel-cli: %zu folders could not be read; their files "
+                                        "were left out\n"),
                        unreadableFolders);
         return FinishOutput(kExitFailed, outcome.OutputError);
     }
@@ -218,13 +226,15 @@ int cli::Run(const std::vector<std::string>& args) {
     std::vector<std::string> files = std::move(collected->Files);
     const std::size_t unreadableFolders = collected->UnreadableFolders;
     if (files.empty()) {
-        cli::WriteText(stderr, "quorvel-cli: no files to process\n");
+        cli::WriteText(stderr, TranslateEnglish("quorvel-cli: no files to process\n"));
         return FinishOutput(unreadableFolders == 0 ? kExitDone : kExitFailed);
     }
     // The default log among the files is refused by the job itself, as that one file.
     if (options.LogChosen && LogIsAnInput(options.LogPath, files)) {
         return UsageFailure(
-            {"the log file " + cli::Quoted(options.LogPath) + " is one of the FILEs", false});
+            {platform::FormatText(TranslateEnglish("the log file %s is one of the FILEs"),
+                                  {cli::Quoted(options.LogPath)}),
+             false});
     }
     const bool encrypting = options.Operation == BatchOperation::Encrypt;
 
@@ -252,7 +262,8 @@ int cli::Run(const std::vector<std::string>& args) {
     std::string logError;
     const bool logOpen = TraceLog.Open(options.LogPath, logError);
     if (!logOpen) {
-        cli::PrintText(stderr, "quorvel-cli: warning: %s; refusals will not be logged\n",
+        cli::PrintText(stderr,
+                       TranslateEnglish("quorvel-cli: warning: %s; refusals will not be logged\n"),
                        logError.c_str());
     }
 
@@ -277,7 +288,9 @@ int cli::Run(const std::vector<std::string>& args) {
     progress.reset();
     batch.ReportNotStarted();
     if (outOfMemory) {
-        cli::PrintText(stderr, "quorvel-cli: the batch stopped: %s; %zu of %zu files not done\n",
+        cli::PrintText(
+            stderr,
+            TranslateEnglish("quorvel-cli: the batch stopped: %s; %zu of %zu files not done\n"),
                        platform::ErrorText(ENOMEM).c_str(), total - batch.DoneCount(), total);
         return FinishOutput(kExitFailed, batch.OutputError());
     }
@@ -285,19 +298,28 @@ int cli::Run(const std::vector<std::string>& args) {
     const std::size_t notStarted = total - batch.FinishedCount();
     // A signal that came after the last file's commit point left nothing undone.
     if (cli::ReceivedSignal() != 0 && (notStarted > 0 || batch.StoppedCount() > 0)) {
-        cli::PrintText(stderr, "quorvel-cli: stopped by a signal; %zu of %zu files not started\n",
+        cli::PrintText(stderr,
+                       TranslateEnglish(
+                           "quorvel-cli: stopped by a signal; %zu of %zu files not started\n"),
                        notStarted, total);
         return FinishOutput(StoppedBySignal(), batch.OutputError());
     }
     if (batch.DoneCount() != total) {
-        cli::PrintText(stderr, "quorvel-cli: %zu of %zu files not done%s%s%s\n",
-                       total - batch.DoneCount(), total, logOpen ? "; the trace log '" : "",
-                       logOpen ? options.LogPath.c_str() : "", logOpen ? "' has the details" : "");
+        if (logOpen) {
+            cli::PrintText(stderr,
+                           TranslateEnglish("quorvel-cli: %zu of %zu files not done; the trace "
+                                            "log '%s' has the details\n"),
+                           total - batch.DoneCount(), total, options.LogPath.c_str());
+        } else {
+            cli::PrintText(stderr, TranslateEnglish("quorvel-cli: %zu of %zu files not done\n"),
+                           total - batch.DoneCount(), total);
+        }
         return FinishOutput(kExitFailed, batch.OutputError());
     }
     if (unreadableFolders > 0) {
         cli::PrintText(stderr,
-                       "quorvel-cli: %zu folders could not be read; their files were left out\n",
+                       TranslateEnglish("quorvel-cli: %zu folders could not be read; their files "
+                                        "were left out\n"),
                        unreadableFolders);
         return FinishOutput(kExitFailed, batch.OutputError());
     }

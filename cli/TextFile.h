@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Translate.h"
+
 namespace cli {
 
 // True when `text` is well-formed UTF-8.
@@ -24,7 +26,7 @@ LineUnits LineUnitsOf(std::string_view start);
 std::optional<std::string> DecodeText(std::string_view bytes);
 
 // Ends the message about a text DecodeText cannot read.
-inline constexpr char kEncodingsRead[] =
-    " (write it as UTF-8, or as UTF-16 with a byte-order mark)";
+inline constexpr const char* kEncodingsRead =
+    platform::EnglishText(" (write it as UTF-8, or as UTF-16 with a byte-order mark)");
 
 }  // namespace cli

@@ -13,7 +13,15 @@ std::optional<Language> LanguageNamed(std::string_view name) {
 }
 
 const char* LanguageCode(Language language) {
-    return language == Language::Chinese ? "zh_CN" : "en";
+    switch (language) {
+        case Language::Chinese:
+            return "zh_CN";
+        case Language::English:
+            return "en";
+        case Language::Original:
+            break;
+    }
+    return "C";
 }
 
 }  // namespace platform

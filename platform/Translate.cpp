@@ -13,7 +13,7 @@ namespace platform {
 namespace {
 
 std::atomic<const MessageCatalog*> currentCatalog{nullptr};
-std::atomic<Language> currentLanguage{Language::Chinese};
+std::atomic<Language> currentLanguage{Language::Original};
 
 // Loaded once and kept: texts handed out stay valid while another thread switches.
 const MessageCatalog* CatalogOf(Language language) {
@@ -32,7 +32,7 @@ const MessageCatalog* CatalogOf(Language language) {
 }  // namespace
 
 void UseLanguage(Language language) {
-    currentCatalog.store(language == Language::Chinese ? nullptr : CatalogOf(language));
+    currentCatalog.store(language == Language::Original ? nullptr : CatalogOf(language));
     currentLanguage.store(language);
 }
 

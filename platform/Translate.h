@@ -1,5 +1,6 @@
-// The user texts in the language chosen: the program's own Chinese texts are the
-// originals, other languages come from their compiled catalog.
+// The user texts in the language chosen, from its compiled catalog. The originals
+// are Chinese, except the command line's usage and help texts, which are English:
+// each kind has its own names, so each catalog gathers only the texts it translates.
 #pragma once
 
 #include <initializer_list>
@@ -10,7 +11,7 @@
 
 namespace platform {
 
-// From now on, for every thread. A language whose catalog is missing speaks Chinese.
+// From now on, for every thread. A language whose catalog is missing keeps the originals.
 void UseLanguage(Language language);
 Language CurrentLanguage();
 
@@ -19,6 +20,14 @@ const char* Translate(const char* original);
 
 // Marks a text for the catalog where it is defined, to be translated where it is shown.
 constexpr const char* UserText(const char* original) {
+    return original;
+}
+
+// The same for an English original, which the Chinese catalog translates.
+inline const char* TranslateEnglish(const char* original) {
+    return Translate(original);
+}
+constexpr const char* EnglishText(const char* original) {
     return original;
 }
 

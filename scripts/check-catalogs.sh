@@ -7,12 +7,24 @@ source_dir=$1
 work_dir=$2
 mkdir -p "$work_dir"
 cd "$source_dir"
-# The user texts: Translate("...") where shown, UserText("...") where defined.
 git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | grep -v -e '^tests/' -e '^fuzz/' -e '^bench/' >"$work_dir/sources"
-xgettext --from-code=UTF-8 --language=C++ --keyword --keyword=Translate --keyword=UserText \
-  --files-from="$work_dir/sources" --output="$work_dir/quorvel.pot"
+# The texts each catalog translates: en.po the Chinese originals, Translate("...")
+# where shown and UserText("...") where defined; zh_CN.po the English ones of the
+# command line, TranslateEnglish and EnglishText.
+keywords() {
+  case $1 in
+    en) echo "--keyword=Translate --keyword=UserText" ;;
+    zh_CN) echo "--keyword=TranslateEnglish --keyword=EnglishText" ;;
+    *) echo "$1: no sources mark texts for this catalog" >&2; return 1 ;;
+  esac
+}
 failed=0
 for catalog in po/*.po; do
+  language=$(basename "$catalog" .po)
+  marks=$(keywords "$language") || { failed=1; continue; }
+  # shellcheck disable=SC2086 # one word per keyword option
+  xgettext --from-code=UTF-8 --language=C++ --keyword $marks \
+    --files-from="$work_dir/sources" --output="$work_dir/$language.pot"
   msgfmt --check --check-format -o /dev/null "$catalog" || failed=1
   for kind in untranslated only-fuzzy; do
     left=$(msgattrib --$kind --no-obsolete "$catalog" | grep -c '^msgid ' || true)
@@ -23,7 +35,7 @@ for catalog in po/*.po; do
     fi
   done
   # Every text the sources use, and none they no longer use.
-  msgcmp --use-untranslated "$catalog" "$work_dir/quorvel.pot" || failed=1
-  msgcmp --use-untranslated "$work_dir/quorvel.pot" "$catalog" || failed=1
+  msgcmp --use-untranslated "$catalog" "$work_dir/$language.pot" || failed=1
+  msgcmp --use-untranslated "$work_dir/$language.pot" "$catalog" || failed=1
 done
 exit $failed

@@ -19,6 +19,9 @@ struct LanguageCase {
     std::string elapsedMark;
     std::string unit;
     std::string checked;
+    // A usage error on standard error, and the start of --help.
+    std::string usageError;
+    std::string help;
 };
 
 class CliLanguageTest : public CliTest, public ::testing::WithParamInterface<LanguageCase> {};
@@ -43,37 +46,85 @@ TEST_P(CliLanguageTest, ResultsAndChecksSpeakTheUsersLanguage) {
               std::string::npos);
 }
 
+TEST_P(CliLanguageTest, UsageErrorsAndHelpSpeakTheUsersLanguage) {
+    const LanguageCase& c = GetParam();
+    languageEnvironment_ = c.environment;
+    const RunResult usage = Cli({"encrypt", "-g", "99", "a.txt"});
+    EXPECT_EQ(usage.exitCode, 2);
+    EXPECT_EQ(usage.err, c.usageError);
+    const RunResult help = Cli({"--help"});
+    EXPECT_EQ(help.exitCode, 0) << help.err;
+    EXPECT_TRUE(help.out.starts_with(c.help)) << help.out;
+    // Every language says how the language is chosen, the C locale included.
+    EXPECT_NE(help.out.find("LANG=C"), std::string::npos);
+}
+
 const std::string kChineseChecks =
     "a.txt: 不是受保护文件\na_加密.txt: 受保护文件 · 等级 9 · 无密码\nmissing: 文件不存在\n";
 const std::string kEnglishChecks =
     "a.txt: not a protected file\na_加密.txt: protected file · grade 9 · no password\n"
     "missing: no such file\n";
+// The C locale's usage texts are today's English, byte for byte.
+const std::string kEnglishUsage =
+    "quorvel-cli: invalid grade '99' (expected a whole number from 1 to 20)\n"
+    "Try 'quorvel-cli --help'.\n";
+const std::string kChineseUsage =
+    "quorvel-cli: 无效的等级 '99'（应为 1 到 20 的整数）\n请尝试执行 'quorvel-cli --help'。\n";
+const std::string kEnglishHelp = "Usage: quorvel-cli encrypt [options] FILE...\n";
+const std::string kChineseHelp = "用法: quorvel-cli encrypt [选项] 文件...\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, CliLanguageTest,
     ::testing::Values(
-        LanguageCase{"english", {"LANG=en_US.UTF-8"}, "Done", "took", "s", kEnglishChecks},
+        LanguageCase{"english",
+                     {"LANG=en_US.UTF-8"},
+                     "Done",
+                     "took",
+                     "s",
+                     kEnglishChecks,
+                     kEnglishUsage,
+                     kEnglishHelp},
         LanguageCase{"language_over_a_chinese_locale",
                      {"LANGUAGE=en", "LANG=zh_CN.UTF-8"},
                      "Done",
                      "took",
                      "s",
-                     kEnglishChecks},
-        LanguageCase{"chinese", {"LANG=zh_CN.UTF-8"}, "完成", "耗时", "秒", kChineseChecks},
-        LanguageCase{"c_locale", {"LANG=C.UTF-8"}, "完成", "耗时", "秒", kChineseChecks},
+                     kEnglishChecks,
+                     kEnglishUsage,
+                     kEnglishHelp},
+        LanguageCase{"chinese",
+                     {"LANG=zh_CN.UTF-8"},
+                     "完成",
+                     "耗时",
+                     "秒",
+                     kChineseChecks,
+                     kChineseUsage,
+                     kChineseHelp},
+        LanguageCase{"c_locale",
+                     {"LANG=C.UTF-8"},
+                     "完成",
+                     "耗时",
+                     "秒",
+                     kChineseChecks,
+                     kEnglishUsage,
+                     kEnglishHelp},
         // A locale whose decimal separator is a comma, for real: the test's own.
         LanguageCase{"french_numbers",
                      {"LC_ALL=fr_FR.UTF-8", "LOCPATH=" QUORVEL_TEST_LOCALES},
                      "Done",
                      "took",
                      "s",
-                     kEnglishChecks},
+                     kEnglishChecks,
+                     kEnglishUsage,
+                     kEnglishHelp},
         LanguageCase{"chinese_with_french_numbers",
                      {"LC_ALL=fr_FR.UTF-8", "LANGUAGE=zh_CN", "LOCPATH=" QUORVEL_TEST_LOCALES},
                      "完成",
                      "耗时",
                      "秒",
-                     kChineseChecks}),
+                     kChineseChecks,
+                     kChineseUsage,
+                     kChineseHelp}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The help says how the language is chosen.

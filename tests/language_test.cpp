@@ -28,21 +28,52 @@ bool HasChinese(const std::string& text) {
     return std::regex_search(text, han);
 }
 
-TEST(LanguageCatalog, EveryEnglishEntryIsTranslatedWithTheSamePlaceholders) {
-    const auto bytes = platform::CatalogBytes(platform::Language::English);
+// The result names' suffixes are the same in every language.
+std::string WithoutSuffixes(std::string text) {
+    static const std::regex suffix("_加密|_解密");
+    return std::regex_replace(text, suffix, "");
+}
+
+// Each catalog translates the originals of the other language: English the
+// program's Chinese texts, Chinese the command line's English usage and help.
+struct CatalogCase {
+    const char* name;
+    platform::Language language;
+    std::size_t atLeast;
+    bool chineseTranslations;
+};
+
+class LanguageCatalog : public ::testing::TestWithParam<CatalogCase> {};
+
+TEST_P(LanguageCatalog, EveryEntryIsTranslatedWithTheSamePlaceholders) {
+    const CatalogCase& c = GetParam();
+    const auto bytes = platform::CatalogBytes(c.language);
     ASSERT_TRUE(bytes.has_value());
     const auto catalog = platform::MessageCatalog::Parse(*bytes);
     ASSERT_TRUE(catalog.has_value());
-    ASSERT_GT(catalog->Entries().size(), 100u);
-    for (const auto& [original, english] : catalog->Entries()) {
-        EXPECT_FALSE(english.empty()) << original;
-        EXPECT_EQ(Placeholders(original), Placeholders(english)) << original;
-        // Only a language's own name stays as it is.
-        EXPECT_FALSE(HasChinese(english)) << original << " -> " << english;
+    ASSERT_GT(catalog->Entries().size(), c.atLeast);
+    for (const auto& [original, translation] : catalog->Entries()) {
+        EXPECT_FALSE(translation.empty()) << original;
+        EXPECT_EQ(Placeholders(original), Placeholders(translation)) << original;
+        // In English only a language's own name and the suffixes stay as they are;
+        // every Chinese translation has Chinese in it.
+        EXPECT_EQ(HasChinese(WithoutSuffixes(translation)), c.chineseTranslations)
+            << original << " -> " << translation;
     }
 }
 
-TEST(LanguageCatalog, DamagedCatalogsAreRefused) {
+INSTANTIATE_TEST_SUITE_P(Catalogs, LanguageCatalog,
+                         ::testing::Values(CatalogCase{"english", platform::Language::English,
+                                                       100, false},
+                                           CatalogCase{"chinese", platform::Language::Chinese, 50,
+                                                       true}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(CatalogSource, TheOriginalTextsHaveNoCatalog) {
+    EXPECT_FALSE(platform::CatalogBytes(platform::Language::Original).has_value());
+}
+
+TEST(CatalogSource, DamagedCatalogsAreRefused) {
     const auto bytes = platform::CatalogBytes(platform::Language::English);
     ASSERT_TRUE(bytes.has_value());
     for (const std::size_t length :
@@ -94,11 +125,11 @@ using platform::Language;
 INSTANTIATE_TEST_SUITE_P(
     Environments, SystemLanguageTest,
     ::testing::Values(
-        EnvironmentCase{"nothing_set", {}, Language::Chinese},
-        EnvironmentCase{"c_locale", {{"LANG", "C.UTF-8"}}, Language::Chinese},
-        EnvironmentCase{"posix", {{"LC_ALL", "POSIX"}}, Language::Chinese},
+        EnvironmentCase{"nothing_set", {}, Language::Original},
+        EnvironmentCase{"c_locale", {{"LANG", "C.UTF-8"}}, Language::Original},
+        EnvironmentCase{"posix", {{"LC_ALL", "POSIX"}}, Language::Original},
         EnvironmentCase{
-            "c_locale_ignores_language", {{"LANG", "C"}, {"LANGUAGE", "en"}}, Language::Chinese},
+            "c_locale_ignores_language", {{"LANG", "C"}, {"LANGUAGE", "en"}}, Language::Original},
         EnvironmentCase{"chinese", {{"LANG", "zh_CN.UTF-8"}}, Language::Chinese},
         EnvironmentCase{"taiwan", {{"LANG", "zh_TW.UTF-8"}}, Language::Chinese},
         EnvironmentCase{"english", {{"LANG", "en_US.UTF-8"}}, Language::English},
@@ -125,9 +156,17 @@ TEST(LanguageTexts, TranslateFollowsTheLanguageInUse) {
     EXPECT_EQ(platform::CurrentLanguage(), Language::English);
     // A text the catalog does not hold stays as it is.
     EXPECT_STREQ(platform::Translate("no such text"), "no such text");
+    EXPECT_STREQ(platform::TranslateEnglish("no files given"), "no files given");
     platform::UseLanguage(Language::Chinese);
     EXPECT_STREQ(platform::Translate(SUMMARY_DONE), "完成");
+    EXPECT_STREQ(platform::TranslateEnglish("no files given"), "没有给出文件");
     EXPECT_EQ(platform::CurrentLanguage(), Language::Chinese);
+    // The C locale's texts: each as it was written.
+    platform::UseLanguage(Language::Original);
+    EXPECT_STREQ(platform::Translate(SUMMARY_DONE), "完成");
+    EXPECT_STREQ(platform::TranslateEnglish("no files given"), "no files given");
+    EXPECT_EQ(platform::CurrentLanguage(), Language::Original);
+    platform::UseLanguage(Language::Chinese);
 }
 
 TEST(LanguageTexts, FormatTextFillsPlaceholdersInOrder) {

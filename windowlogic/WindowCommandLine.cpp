@@ -1,5 +1,7 @@
 #include "windowlogic/WindowCommandLine.h"
 
+#include "platform/Translate.h"
+
 std::vector<std::string> WindowCommandLine(int argc, const char* const* argv) {
     return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
 }
@@ -15,7 +17,7 @@ WindowAction ActionOf(const std::vector<std::string>& commandLine) {
                                               : WindowAction::Open;
 }
 
-const char kWindowHelp[] =
+const char* const kWindowHelp = platform::EnglishText(
     R"(Usage: quorvel [ENCRYPT|DECRYPT FILE...]
   or:  quorvel --check FILE...
   or:  quorvel --help | --version
@@ -47,7 +49,7 @@ Examples:
   quorvel ENCRYPT report.doc photos/
   quorvel DECRYPT report_加密.doc
   quorvel --check report_加密.doc
-)";
+)");
 
 BatchOperation CommandLineOperation(const std::string& firstWord) {
     return firstWord == "ENCRYPT" ? BatchOperation::Encrypt : BatchOperation::Decrypt;

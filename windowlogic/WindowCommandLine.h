@@ -15,8 +15,8 @@ std::vector<std::string> WindowCommandLine(int argc, const char* const* argv);
 // operation word every argument is a file, one named --help too.
 enum class WindowAction { Open, Help, Version, Check };
 WindowAction ActionOf(const std::vector<std::string>& commandLine);
-// What `quorvel --help` prints.
-extern const char kWindowHelp[];
+// What `quorvel --help` prints, an English original.
+extern const char* const kWindowHelp;
 
 // The operation of the files listed after the first word: encrypt for exactly
 // "ENCRYPT", decrypt for any other word.

@@ -9,6 +9,7 @@
 #include "cli/PasswordLine.h"
 #include "cli/linux/TerminalRestore.h"
 #include "platform/File.h"
+#include "platform/Translate.h"
 
 namespace cli {
 
@@ -67,8 +68,10 @@ class NoEcho {
 Result<platform::Secret> AskPassword(bool confirm) {
     Terminal terminal;
     if (terminal.Fd() < 0) {
-        return Failure("--ask-password needs a terminal to ask on (" +
-                       platform::ErrorText(terminal.Error()) + "); use --password-file instead");
+        return Failure(platform::FormatText(
+            platform::TranslateEnglish(
+                "--ask-password needs a terminal to ask on (%s); use --password-file instead"),
+            {platform::ErrorText(terminal.Error())}));
     }
     return AskWith(confirm, [&terminal](const char* prompt, std::string& entry, int& error) {
         const NoEcho noEcho(terminal.Fd());

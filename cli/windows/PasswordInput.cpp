@@ -8,6 +8,7 @@
 #include "cli/Signals.h"
 #include "platform/File.h"
 #include "platform/Secret.h"
+#include "platform/Translate.h"
 #include "platform/windows/ErrorCode.h"
 #include "platform/windows/Utf16.h"
 
@@ -143,8 +144,10 @@ LineEnd ReadConsoleLine(HANDLE in, std::string& entry, int& error) {
 Result<platform::Secret> AskPassword(bool confirm) {
     const Console console;
     if (!console.IsOpen()) {
-        return Failure("--ask-password needs a console to ask on (" +
-                       platform::ErrorText(console.error()) + "); use --password-file instead");
+        return Failure(platform::FormatText(
+            platform::TranslateEnglish(
+                "--ask-password needs a console to ask on (%s); use --password-file instead"),
+            {platform::ErrorText(console.error())}));
     }
     return AskWith(confirm, [&console](const char* prompt, std::string& entry, int& error) {
         const NoEcho noEcho(console.in());

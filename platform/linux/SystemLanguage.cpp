@@ -15,7 +15,7 @@ std::string_view Variable(const char* name) {
 }  // namespace
 
 // gettext's order: LANGUAGE's list wins, except in the C locale, which keeps the
-// program's own texts.
+// texts as written.
 Language SystemLanguage() {
     std::string_view locale = Variable("LC_ALL");
     if (locale.empty()) {
@@ -25,7 +25,7 @@ Language SystemLanguage() {
         locale = Variable("LANG");
     }
     if (locale.empty() || locale == "C" || locale == "POSIX" || locale.starts_with("C.")) {
-        return Language::Chinese;
+        return Language::Original;
     }
     std::string_view list = Variable("LANGUAGE");
     while (!list.empty()) {

@@ -5,13 +5,14 @@
 
 namespace platform {
 
-// The English catalog travels inside every program as a resource.
+// The catalogs travel inside every program as resources.
 std::optional<std::string> CatalogBytes(Language language) {
-    if (language != Language::English) {
+    if (language == Language::Original) {
         return std::nullopt;
     }
-    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(QUORVEL_ENGLISH_CATALOG_ID),
-                                MAKEINTRESOURCEW(10));  // RT_RCDATA
+    const int id = language == Language::Chinese ? QUORVEL_CHINESE_CATALOG_ID
+                                                 : QUORVEL_ENGLISH_CATALOG_ID;
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(10));  // RT_RCDATA
     HGLOBAL loaded = found == nullptr ? nullptr : LoadResource(nullptr, found);
     const void* bytes = loaded == nullptr ? nullptr : LockResource(loaded);
     if (bytes == nullptr) {

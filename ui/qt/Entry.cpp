@@ -16,6 +16,7 @@
 #include "platform/File.h"
 #include "platform/Limits.h"
 #include "platform/StateFolder.h"
+#include "platform/Translate.h"
 #include "platform/VersionInfo.h"
 #include "resources/AboutPicture.h"
 #include "ui/qt/About.h"
@@ -98,7 +99,9 @@ int main(int argc, char** argv) {
     const WindowAction action = ActionOf(commandLine);
     switch (action) {
         case WindowAction::Help:
-            std::fputs(kWindowHelp, stdout);
+            // A terminal's text, in the system's language as quorvel-cli's help.
+            platform::UseLanguage(platform::SystemLanguage());
+            std::fputs(platform::Translate(kWindowHelp), stdout);
             return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
         case WindowAction::Version: {
             // Read from the executable's own version record, as the about window does.

@@ -45,7 +45,7 @@ void RemoveQtChinese() {
 bool UseWindowLanguage(platform::Language language) {
     platform::UseLanguage(language);
     bool qtTexts = true;
-    if (language == platform::Language::Chinese) {
+    if (language != platform::Language::English) {
         qtTexts = InstallQtChinese();
     } else {
         RemoveQtChinese();

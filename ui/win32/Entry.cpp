@@ -69,7 +69,7 @@ int RunWindow(HINSTANCE instance, int show) {
     // A window program has no console to print to: the text comes in a message box.
     switch (ActionOf(commandLine)) {
         case WindowAction::Help:
-            ShowText(kWindowsHelp);
+            ShowText(platform::Translate(kWindowsHelp));
             return 0;
         case WindowAction::Version:
             ShowText("quorvel " + platform::VersionInfo{platform::OwnExecutablePath()}.StringValue(

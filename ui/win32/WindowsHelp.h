@@ -2,7 +2,9 @@
 // Explorer and cmd, laid out for a message box (its lines wrap there).
 #pragma once
 
-inline constexpr char kWindowsHelp[] =
+#include "platform/Translate.h"
+
+inline constexpr const char* kWindowsHelp = platform::UserText(
     R"(用法：
 quorvel.exe [ENCRYPT|DECRYPT 文件...]
 quorvel.exe --check 文件...
@@ -22,4 +24,4 @@ quorvel.exe --help | --version
 
 例如：
 quorvel.exe ENCRYPT "%USERPROFILE%\Documents\报告.doc"
-quorvel.exe --check D:\报告_加密.doc)";
+quorvel.exe --check D:\报告_加密.doc)");
