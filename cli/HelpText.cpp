@@ -164,13 +164,15 @@ Options:
   -r, --replace          put the result in place of the source (not for check)
 )");
     text += platform::Translate(own.Recursive);
-    text += TranslateEnglish(R"(      --files-from F     more FILEs, one a line, from file F ("-": standard
+    text += TranslateEnglish(
+        R"(      --files-from F     more FILEs, one a line, from file F ("-": standard
                          input), for lists too long for a command line; F
                          itself is never one of them, even under -R
 )");
     text += platform::Translate(own.NullSeparated);
     text += platform::Translate(own.AskPassword);
-    text += TranslateEnglish(R"(      --password-file F  the password is the first line of file F ("-": standard
+    text += TranslateEnglish(
+        R"(      --password-file F  the password is the first line of file F ("-": standard
                          input); its line end is removed
       --log FILE         trace log (default "trace.log" in the current
                          directory); it must not be one of the FILEs; check

@@ -170,8 +170,8 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                return UsageError{
-                    FormatText(TranslateEnglish("option %s needs a value"), {Quoted(Display(*option))})};
+                return UsageError{FormatText(TranslateEnglish("option %s needs a value"),
+                                             {Quoted(Display(*option))})};
             }
             if (auto applied = applyOption(*option, value); !applied) {
                 return applied.Error();

@@ -119,7 +119,8 @@ Result<platform::Secret> AskWith(bool confirm, const PromptReader& ask) {
     InstallStopHandlers(true);
     std::optional<UsageError> failure;
     std::string entries[2];
-    const char* prompts[2] = {TranslateEnglish("Password: "), TranslateEnglish("Repeat password: ")};
+    const char* prompts[2] = {TranslateEnglish("Password: "),
+                              TranslateEnglish("Repeat password: ")};
     const int asks = confirm ? 2 : 1;
     for (int i = 0; i < asks && !failure; ++i) {
         int error = 0;
@@ -129,8 +130,9 @@ Result<platform::Secret> AskWith(bool confirm, const PromptReader& ask) {
         } else if (end == LineEnd::Empty) {
             failure = Failure(TranslateEnglish("no password entered"));
         } else if (end == LineEnd::Error) {
-            failure = Failure(FormatText(TranslateEnglish("can't read the password from the terminal: %s"),
-                                         {platform::ErrorText(error)}));
+            failure = Failure(
+                FormatText(TranslateEnglish("can't read the password from the terminal: %s"),
+                           {platform::ErrorText(error)}));
         } else if (end == LineEnd::TooLong) {
             failure = Failure(TooLongText(TranslateEnglish("the password typed"), kMaxLine + 1));
         }
@@ -222,9 +224,9 @@ Result<platform::Secret> ReadPasswordFile(const std::string& path) {
         if (line) {
             platform::Wipe(*line);
         }
-        return Failure(FormatText(
-            TranslateEnglish("the encoding of the password file %s is not understood%s"),
-            {name, platform::Translate(kEncodingsRead)}));
+        return Failure(
+            FormatText(TranslateEnglish("the encoding of the password file %s is not understood%s"),
+                       {name, platform::Translate(kEncodingsRead)}));
     }
     CutLineEnd(*line);
     return platform::Secret(std::move(*line));

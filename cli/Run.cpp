@@ -158,19 +158,19 @@ int RunCheck(const std::vector<std::string>& files, const BatchSettings& setting
     const cli::CheckOutcome outcome =
         cli::CheckFiles(files, password ? &*password : nullptr, json, stdout, cli::StopFlag());
     if (cli::ReceivedSignal() != 0 && outcome.Checked < files.size()) {
-        cli::PrintText(stderr,
-                       TranslateEnglish(
-                           "quorvel-cli: stopped by a signal; %zu of %zu files not checked\n"),
-                       files.size() - outcome.Checked, files.size());
+        cli::PrintText(
+            stderr,
+            TranslateEnglish("quorvel-cli: stopped by a signal; %zu of %zu files not checked\n"),
+            files.size() - outcome.Checked, files.size());
         return FinishOutput(StoppedBySignal(), outcome.OutputError);
     }
     if (outcome.Opening != files.size()) {
-        cli::PrintText(stderr,
-                       password ? TranslateEnglish("quorvel-cli: %zu of %zu files are not "
-                                                   "protected files that the password opens\n")
-                                : TranslateEnglish(
-                                      "quorvel-cli: %zu of %zu files are not protected files\n"),
-                       files.size() - outcome.Opening, files.size());
+        cli::PrintText(
+            stderr,
+            password ? TranslateEnglish("quorvel-cli: %zu of %zu files are not "
+                                        "protected files that the password opens\n")
+                     : TranslateEnglish("quorvel-cli: %zu of %zu files are not protected files\n"),
+            files.size() - outcome.Opening, files.size());
         return FinishOutput(kExitFailed, outcome.OutputError);
     }
     if (unreadableFolders > 0) {
@@ -291,17 +291,17 @@ int cli::Run(const std::vector<std::string>& args) {
         cli::PrintText(
             stderr,
             TranslateEnglish("quorvel-cli: the batch stopped: %s; %zu of %zu files not done\n"),
-                       platform::ErrorText(ENOMEM).c_str(), total - batch.DoneCount(), total);
+            platform::ErrorText(ENOMEM).c_str(), total - batch.DoneCount(), total);
         return FinishOutput(kExitFailed, batch.OutputError());
     }
 
     const std::size_t notStarted = total - batch.FinishedCount();
     // A signal that came after the last file's commit point left nothing undone.
     if (cli::ReceivedSignal() != 0 && (notStarted > 0 || batch.StoppedCount() > 0)) {
-        cli::PrintText(stderr,
-                       TranslateEnglish(
-                           "quorvel-cli: stopped by a signal; %zu of %zu files not started\n"),
-                       notStarted, total);
+        cli::PrintText(
+            stderr,
+            TranslateEnglish("quorvel-cli: stopped by a signal; %zu of %zu files not started\n"),
+            notStarted, total);
         return FinishOutput(StoppedBySignal(), batch.OutputError());
     }
     if (batch.DoneCount() != total) {

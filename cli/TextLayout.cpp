@@ -74,9 +74,8 @@ std::string Stats(std::int64_t done, std::int64_t total, double bytesPerSecond) 
     }
     char text[160];
     std::snprintf(text, sizeof text, platform::TranslateEnglish(" [%s] %3d%% %17s %12s %7s left"),
-                  bar.c_str(),
-                  static_cast<int>(fraction * 100), BytePair(done, total).c_str(), rate.c_str(),
-                  left.c_str());
+                  bar.c_str(), static_cast<int>(fraction * 100), BytePair(done, total).c_str(),
+                  rate.c_str(), left.c_str());
     return text;
 }
 

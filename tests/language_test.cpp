@@ -62,12 +62,11 @@ TEST_P(LanguageCatalog, EveryEntryIsTranslatedWithTheSamePlaceholders) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogs, LanguageCatalog,
-                         ::testing::Values(CatalogCase{"english", platform::Language::English,
-                                                       100, false},
-                                           CatalogCase{"chinese", platform::Language::Chinese, 50,
-                                                       true}),
-                         [](const auto& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Catalogs, LanguageCatalog,
+    ::testing::Values(CatalogCase{"english", platform::Language::English, 100, false},
+                      CatalogCase{"chinese", platform::Language::Chinese, 50, true}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST(CatalogSource, TheOriginalTextsHaveNoCatalog) {
     EXPECT_FALSE(platform::CatalogBytes(platform::Language::Original).has_value());

@@ -161,6 +161,38 @@ class MainWindowStartTest : public QObject, private testing_support::MainWindowF
         QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries), before);
     }
 
+    // quorvel --help is a terminal's text: in the system's language, as quorvel-cli's.
+    void helpSpeaksTheSystemsLanguage_data() {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("C locale") << QStringList{"LANG=C.UTF-8"}
+                                  << QStringLiteral("Usage: quorvel");
+        QTest::newRow("English") << QStringList{"LANG=en_US.UTF-8"}
+                                 << QStringLiteral("Usage: quorvel");
+        QTest::newRow("Chinese") << QStringList{"LANG=zh_CN.UTF-8"}
+                                 << QStringLiteral("用法: quorvel");
+        QTest::newRow("LANGUAGE over a Chinese locale")
+            << QStringList{"LANG=zh_CN.UTF-8", "LANGUAGE=en"} << QStringLiteral("Usage: quorvel");
+    }
+    void helpSpeaksTheSystemsLanguage() {
+        QFETCH(QStringList, environment);
+        QFETCH(QString, start);
+        QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+            variables.remove(QString::fromLatin1(name));
+        }
+        for (const QString& entry : environment) {
+            variables.insert(entry.section('=', 0, 0), entry.section('=', 1));
+        }
+        QProcess program;
+        program.setProcessEnvironment(variables);
+        program.start(QStringLiteral(QUORVEL_WINDOW), {"--help"});
+        QVERIFY(program.waitForFinished(testing_support::kBatchTimeoutMs));
+        QCOMPARE(program.exitCode(), 0);
+        const QString help = QString::fromUtf8(program.readAllStandardOutput());
+        QVERIFY2(help.startsWith(start), qPrintable(help));
+    }
+
     // Qt's own end would be an abort with advice to reinstall.
     void withoutADisplayTheProgramSaysSoInOneLine_data() {
         QTest::addColumn<QStringList>("environment");

@@ -882,14 +882,29 @@ TEST_F(Win32WindowTest, TheTrayMenuAndTheNoticeOfABatchRunHidden) {
 // quorvel.exe --help, shown in a message box, speaks of Explorer and cmd in the
 // window's language, not of terminals and displays.
 TEST(Win32Help, SpeaksOfExplorerAndCmdInTheWindowsLanguage) {
-    const std::string help = kWindowsHelp;
-    for (const char* words : {"资源管理器", "用 Quorvel 加密", "通知区域", "命令提示符",
-                              "quorvel-cli.exe", "%USERPROFILE%"}) {
-        EXPECT_NE(help.find(words), std::string::npos) << words;
+    struct Case {
+        platform::Language language;
+        std::vector<const char*> words;
+    };
+    const Case cases[] = {
+        {platform::Language::Chinese,
+         {"资源管理器", "用 Quorvel 加密", "通知区域", "命令提示符", "quorvel-cli.exe",
+          "%USERPROFILE%"}},
+        {platform::Language::English,
+         {"Explorer", "Encrypt with Quorvel", "notification area", "Command Prompt",
+          "quorvel-cli.exe", "%USERPROFILE%", "report_加密.doc"}},
+    };
+    for (const Case& c : cases) {
+        platform::UseLanguage(c.language);
+        const std::string help = platform::Translate(kWindowsHelp);
+        for (const char* words : c.words) {
+            EXPECT_NE(help.find(words), std::string::npos) << words;
+        }
+        for (const char* words : {"terminal", "display", "xdg-open", ".bashrc"}) {
+            EXPECT_EQ(help.find(words), std::string::npos) << words;
+        }
     }
-    for (const char* words : {"Usage", "terminal", "display", "xdg-open", ".bashrc"}) {
-        EXPECT_EQ(help.find(words), std::string::npos) << words;
-    }
+    platform::UseLanguage(platform::Language::Chinese);
 }
 
 TEST_F(Win32WindowTest, AboutShowsTheVersionAndThePictureInOneWindow) {

@@ -100,8 +100,12 @@ TEST_F(ConsoleTest, ResultLinesArriveWhateverTheCodePage) {
 TEST_F(ConsoleTest, HelpArrivesWholeWhateverTheCodePage) {
     EXPECT_EQ(Run(L"--help"), 0u);
     const std::string screen = Screen();
-    for (const char* part : {"\"_加密\" (encrypt) or \"_解密\" (decrypt)", "---耗时 N.NNN 秒",
-                             "dir /b /s *_加密* > list.txt", "D:\\notes_加密.txt"}) {
+    // In the system's display language, as the result lines.
+    const bool chinese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE;
+    const char* suffixes =
+        chinese ? "“_加密”（加密）或“_解密”（解密）" : "\"_加密\" (encrypt) or \"_解密\" (decrypt)";
+    for (const char* part :
+         {suffixes, "---耗时 N.NNN 秒", "dir /b /s *_加密* > list.txt", "D:\\notes_加密.txt"}) {
         EXPECT_NE(screen.find(part), std::string::npos)
             << part << " on code page " << GetConsoleOutputCP();
     }
