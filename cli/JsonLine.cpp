@@ -1,10 +1,9 @@
 #include "cli/JsonLine.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <string_view>
 
+#include "platform/DecimalText.h"
 #include "platform/Printable.h"
 #include "platform/Utf8.h"
 
@@ -64,10 +63,7 @@ JsonObject& JsonObject::Text(const char* name, const std::optional<std::string>&
 
 JsonObject& JsonObject::Seconds(const char* name, double value) {
     Name(name);
-    char digits[64];
-    const auto written = std::to_chars(digits, digits + sizeof digits, std::fabs(value),
-                                       std::chars_format::fixed, 3);
-    fields_.append(digits, written.ptr);
+    fields_ += platform::DecimalText(value, 3);
     return *this;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/DecimalText.h"
 #include "platform/Translate.h"
 
 namespace cli {
@@ -34,11 +35,10 @@ std::string BytePair(std::int64_t done, std::int64_t total) {
         scale *= 1024.0;
         ++unit;
     }
-    char text[64];
-    std::snprintf(text, sizeof text, unit == 0 ? "%.0f/%.0f %s" : "%.1f/%.1f %s",
-                  static_cast<double>(done) / scale, static_cast<double>(total) / scale,
-                  units[unit]);
-    return text;
+    // A decimal point in every locale, as the result lines' time has.
+    const int decimals = unit == 0 ? 0 : 1;
+    return platform::DecimalText(static_cast<double>(done) / scale, decimals) + "/" +
+           platform::DecimalText(static_cast<double>(total) / scale, decimals) + " " + units[unit];
 }
 
 std::string Duration(double seconds) {
@@ -66,9 +66,7 @@ std::string Stats(std::int64_t done, std::int64_t total, double bytesPerSecond) 
     std::string rate = "-- MiB/s";
     std::string left = "--:--";
     if (bytesPerSecond > 0) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%.1f MiB/s", bytesPerSecond / (1024.0 * 1024.0));
-        rate = text;
+        rate = platform::DecimalText(bytesPerSecond / (1024.0 * 1024.0), 1) + " MiB/s";
         left =
             Duration(static_cast<double>(std::max<std::int64_t>(total - done, 0)) / bytesPerSecond);
     }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -60,6 +63,21 @@ TEST(TextLayout, FormatsAndFitsAsDesigned) {
     for (const Row& row : rows) {
         EXPECT_EQ(row.actual, row.expected) << row.what;
     }
+}
+
+// The rate and the sizes have a decimal point where the locale's numbers have a
+// comma, as the result lines' time has.
+TEST(TextLayout, NumbersKeepTheirDecimalPointInEveryLocale) {
+    ASSERT_EQ(::setenv("LOCPATH", QUORVEL_TEST_LOCALES, 1), 0);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "fr_FR.UTF-8"), nullptr);
+    char comma[8];
+    std::snprintf(comma, sizeof comma, "%.1f", 1.5);
+    EXPECT_STREQ(comma, "1,5") << "the test's locale has a decimal comma";
+    EXPECT_EQ(BytePair(kMiB + kMiB / 2, 3 * kMiB), "1.5/3.0 MiB");
+    EXPECT_NE(Stats(kMiB, 2 * kMiB, 1.5 * kMiB).find(" 1.5 MiB/s "), std::string::npos)
+        << Stats(kMiB, 2 * kMiB, 1.5 * kMiB);
+    std::setlocale(LC_NUMERIC, "C");
+    ::unsetenv("LOCPATH");
 }
 
 }  // namespace

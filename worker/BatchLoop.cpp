@@ -1,21 +1,16 @@
 #include "worker/BatchLoop.h"
 
-#include <charconv>
-#include <cmath>
 #include <new>
-#include <string_view>
 
 #include "platform/Clock.h"
+#include "platform/DecimalText.h"
 #include "platform/File.h"
 #include "platform/Translate.h"
 
 // Always a decimal point, whatever the locale: scripts read these lines.
 std::string ResultText(const std::string& summary, double seconds) {
-    char number[64];
-    const auto written = std::to_chars(number, number + sizeof number, std::fabs(seconds),
-                                       std::chars_format::fixed, 3);
-    const std::string_view elapsed(number, static_cast<std::size_t>(written.ptr - number));
-    return summary + platform::FormatText(platform::Translate(" ---耗时 %s 秒"), {elapsed});
+    return summary + platform::FormatText(platform::Translate(" ---耗时 %s 秒"),
+                                          {platform::DecimalText(seconds, 3)});
 }
 
 ItemResult ResultOf(const GUARD_FILE& job, double seconds) {
