@@ -34,6 +34,7 @@ set(wanted
   ${PREFIX}/${MANDIR}/zh_CN/man1/quorvel.1.gz
   ${PREFIX}/${MANDIR}/zh_CN/man1/quorvel-cli.1.gz
   ${PREFIX}/${LOCALEDIR}/en/LC_MESSAGES/quorvel.mo
+  ${PREFIX}/${LOCALEDIR}/zh_CN/LC_MESSAGES/quorvel.mo
 )
 string(REPLACE "," ";" sizes "${ICON_SIZES}")
 foreach(size IN LISTS sizes)
@@ -61,4 +62,12 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LANGUAGE --unset=LC_ALL 
                 OUTPUT_VARIABLE checked)
 if(NOT checked MATCHES "no-such-file: no such file")
   message(FATAL_ERROR "installed quorvel-cli in English gave '${checked}'")
+endif()
+
+# And its Chinese catalog, for the usage errors.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LANGUAGE --unset=LC_ALL --unset=LC_MESSAGES
+                        LANG=zh_CN.UTF-8 ${PREFIX}/${BINDIR}/quorvel-cli
+                ERROR_VARIABLE refused)
+if(NOT refused MATCHES "没有给出命令")
+  message(FATAL_ERROR "installed quorvel-cli in Chinese gave '${refused}'")
 endif()
