@@ -19,11 +19,18 @@
 #include "platform/Path.h"
 #include "platform/Translate.h"
 #include "platform/Trash.h"
+#include "platform/UserMessage.h"
 
 namespace {
 
 std::string WithReason(const std::string& text, int error) {
     return text + ": " + platform::ErrorText(error);
+}
+
+// The same for the user, the system's reason as it gave it.
+constexpr const char* kWithReason = "%s: %s";
+platform::UserMessage WithReason(const platform::UserMessage& text, int error) {
+    return platform::UserMessage(kWithReason, {text, platform::ErrorText(error)});
 }
 
 Refusal FailureOf(int error) {
@@ -40,24 +47,30 @@ void GUARD_FILE::PostProgress(unsigned message, std::int64_t bytes) const {
     platform::post_message(window, message, bytes, 0);
 }
 
-bool GUARD_FILE::Refuse(Refusal reason, const std::string& logEntry, const std::string& summary) {
+bool GUARD_FILE::Refuse(Refusal reason, const std::string& logEntry,
+                        const platform::UserMessage& summary) {
     Reason = reason;
     TraceLog.WriteLog(0, logEntry);
-    Summary = summary;
+    SetSummary(summary);
     return false;
+}
+
+void GUARD_FILE::SetSummary(platform::UserMessage summary) {
+    Summary = summary.Text();
+    SummaryMessage = std::move(summary);
 }
 
 // Asked for and empty, a password would mark a file protected that opens without one.
 bool GUARD_FILE::RefuseEmptyPassword() {
     return Refuse(Refusal::BadSettings, FileName + " password is empty!",
-                  platform::Translate("启用了密码,但密码为空"));
+                  platform::UserMessage("启用了密码,但密码为空"));
 }
 
 bool GUARD_FILE::CheckEncryptSettings(platform::Secret& passwordBytes) {
     if (Grade < MIN_GRADE || Grade > MAX_GRADE) {
         return Refuse(Refusal::BadSettings,
                       "The grade " + std::to_string(Grade) + " is outside 1 to 20!",
-                      platform::Translate("加密等级必须在1到20之间"));
+                      platform::UserMessage("加密等级必须在1到20之间"));
     }
     passwordBytes = platform::Secret();
     if (UsePassword != 1) {
@@ -66,12 +79,12 @@ bool GUARD_FILE::CheckEncryptSettings(platform::Secret& passwordBytes) {
     switch (HeaderPassword(platform::TextOf(Password), passwordBytes)) {
         case PasswordFault::NotCp936:
             return Refuse(Refusal::BadSettings, FileName + " password can't be written in CP936!",
-                          platform::Translate("密码含有GBK编码无法表示的字符"));
+                          platform::UserMessage("密码含有GBK编码无法表示的字符"));
         case PasswordFault::Empty:
             return RefuseEmptyPassword();
         case PasswordFault::TooLong:
             return Refuse(Refusal::BadSettings, FileName + " password is longer than 20 bytes!",
-                          platform::Translate("密码超过20字节"));
+                          platform::UserMessage("密码超过20字节"));
         case PasswordFault::None:
             break;
     }
@@ -99,7 +112,7 @@ bool GUARD_FILE::RefuseLinkInPlace(int openError) {
         return true;
     }
     return Refuse(Refusal::SymbolicLink, FileName + " is a symbolic link and can't be replaced!",
-                  platform::Translate("源文件是符号链接,不能替换"));
+                  platform::UserMessage("源文件是符号链接,不能替换"));
 }
 
 // What every source must pass once it is open, before anything is written.
@@ -107,15 +120,15 @@ bool GUARD_FILE::CheckSource(platform::File& source, platform::FileStatus& statu
     if (const int error = source.IsOpen() ? source.Status(status) : SystemError; error != 0) {
         SystemError = error;
         return Refuse(Refusal::CannotOpen, WithReason(FileName + " can't be opened", error),
-                      platform::Translate("无法打开文件"));
+                      platform::UserMessage("无法打开文件"));
     }
     if (TraceLog.IsLogFile(status.Id)) {
         return Refuse(Refusal::OwnFile, FileName + " is the trace log!",
-                      platform::Translate("这是正在写入的日志文件,不能处理"));
+                      platform::UserMessage("这是正在写入的日志文件,不能处理"));
     }
     if (OutputFile && *OutputFile == status.Id) {
         return Refuse(Refusal::OwnFile, FileName + " is where the results are written!",
-                      platform::Translate("这是正在写入结果的文件,不能处理"));
+                      platform::UserMessage("这是正在写入结果的文件,不能处理"));
     }
     // The other names would keep the old contents after the rename.
     if (Replace && status.Links > 1) {
@@ -123,17 +136,17 @@ bool GUARD_FILE::CheckSource(platform::File& source, platform::FileStatus& statu
             Refusal::HardLinks,
             FileName + " has " + std::to_string(status.Links) +
                 " hard links and can't be replaced!",
-            platform::Translate("源文件有多个硬链接,替换后其他名称仍是原内容,未做任何改动"));
+            platform::UserMessage("源文件有多个硬链接,替换后其他名称仍是原内容,未做任何改动"));
     }
     // Its owner marked it "do not change".
     if (Replace && platform::IsMarkedReadOnly(FileName)) {
         return Refuse(Refusal::ReadOnly, FileName + " is read-only and can't be replaced!",
-                      platform::Translate("源文件是只读文件,不能替换"));
+                      platform::UserMessage("源文件是只读文件,不能替换"));
     }
     // A program that locked the file may still be writing it.
     if (source.LockShared() == EWOULDBLOCK) {
         return Refuse(Refusal::InUse, FileName + " is locked by another program!",
-                      platform::Translate("源文件正被其他程序锁定使用,未做任何改动"));
+                      platform::UserMessage("源文件正被其他程序锁定使用,未做任何改动"));
     }
     sourceAtOpen_ = status;
     if (!CheckResultSize(status)) {
@@ -162,7 +175,7 @@ bool GUARD_FILE::CheckResultSize(const platform::FileStatus& status) {
     }
     return Refuse(Refusal::TooLarge,
                   FileName + " would give a result larger than its file system can hold!",
-                  platform::Translate("结果文件将超过此文件系统允许的最大文件大小,未做任何改动"));
+                  platform::UserMessage("结果文件将超过此文件系统允许的最大文件大小,未做任何改动"));
 }
 
 // An existing file under the result's name is replaced only when it can be an
@@ -178,43 +191,37 @@ bool GUARD_FILE::CheckFinalName() {
     platform::NameKind kind = platform::NameKind::Missing;
     platform::FileStatus status;
     if (const int error = folder_.Inspect(finalInFolder_, kind, status); error != 0) {
-        return Refuse(Refusal::BadName, WithReason(finalPath + " can't be used", error),
-                      WithReason(platform::FormatText(platform::Translate("无法使用目标文件名 %s"),
-                                                      {finalPath}),
-                                 error));
+        return Refuse(
+            Refusal::BadName, WithReason(finalPath + " can't be used", error),
+            WithReason(platform::UserMessage("无法使用目标文件名 %s", {finalPath}), error));
     }
-    const auto inTheWay = [&](const std::string& logEntry, const std::string& what) {
+    const auto inTheWay = [&](const std::string& logEntry, const platform::UserMessage& what) {
         return Refuse(Refusal::Exists, finalPath + logEntry,
-                      platform::FormatText(platform::Translate("%s,未做任何改动"), {what}));
+                      platform::UserMessage("%s,未做任何改动", {what}));
     };
     switch (kind) {
         case platform::NameKind::Missing:
             return true;
         case platform::NameKind::Directory:
-            return inTheWay(
-                " is a directory in the way!",
-                platform::FormatText(platform::Translate("目标位置 %s 是文件夹"), {finalPath}));
+            return inTheWay(" is a directory in the way!",
+                            platform::UserMessage("目标位置 %s 是文件夹", {finalPath}));
         case platform::NameKind::Other:
-            return inTheWay(
-                " is in the way and is not a regular file!",
-                platform::FormatText(platform::Translate("目标位置 %s 不是普通文件"), {finalPath}));
+            return inTheWay(" is in the way and is not a regular file!",
+                            platform::UserMessage("目标位置 %s 不是普通文件", {finalPath}));
         case platform::NameKind::Regular:
             break;
     }
     if (platform::IsMarkedReadOnly(finalPath)) {
-        return inTheWay(
-            " is read-only!",
-            platform::FormatText(platform::Translate("目标文件 %s 是只读文件"), {finalPath}));
+        return inTheWay(" is read-only!",
+                        platform::UserMessage("目标文件 %s 是只读文件", {finalPath}));
     }
     if (TraceLog.IsLogFile(status.Id)) {
         return inTheWay(" is the trace log!",
-                        platform::FormatText(
-                            platform::Translate("目标文件 %s 是正在写入的日志文件"), {finalPath}));
+                        platform::UserMessage("目标文件 %s 是正在写入的日志文件", {finalPath}));
     }
     if (OutputFile && *OutputFile == status.Id) {
         return inTheWay(" is where the results are written!",
-                        platform::FormatText(
-                            platform::Translate("目标文件 %s 是正在写入结果的文件"), {finalPath}));
+                        platform::UserMessage("目标文件 %s 是正在写入结果的文件", {finalPath}));
     }
     if (Operation == OP_ENCRYPT) {
         platform::File older;
@@ -223,22 +230,17 @@ bool GUARD_FILE::CheckFinalName() {
         if (status.Size == 0) {
             // What a run stopped at its commit leaves on a file system without
             // hard links: the name it had reserved.
-            return inTheWay(
-                " already exists and is empty!",
-                platform::FormatText(
-                    platform::Translate("目标文件 %s 已存在且为空(可能是中断的运行留下的)"),
-                    {finalPath}));
+            return inTheWay(" already exists and is empty!",
+                            platform::UserMessage(
+                                "目标文件 %s 已存在且为空(可能是中断的运行留下的)", {finalPath}));
         }
         if (ReadHead(older, head) != HeadKind::Protected) {
-            return inTheWay(
-                " already exists and is not a protected file!",
-                platform::FormatText(platform::Translate("目标文件 %s 已存在且不是加密文件"),
-                                     {finalPath}));
+            return inTheWay(" already exists and is not a protected file!",
+                            platform::UserMessage("目标文件 %s 已存在且不是加密文件", {finalPath}));
         }
     } else if (BatchFiles != nullptr && BatchFiles->contains(status.Id)) {
         return inTheWay(" is a file of this batch!",
-                        platform::FormatText(platform::Translate("目标文件 %s 是本批要处理的文件"),
-                                             {finalPath}));
+                        platform::UserMessage("目标文件 %s 是本批要处理的文件", {finalPath}));
     }
     finalInTheWay_ = status;
     return true;
@@ -253,7 +255,7 @@ bool GUARD_FILE::OutOfMemory() {
     SystemError = ENOMEM;
     prepared_.Close();
     const std::string logEntry = WithReason(FileName + " ran out of memory", ENOMEM);
-    const std::string summary = WithReason(platform::Translate("内存不足"), ENOMEM);
+    const platform::UserMessage summary = WithReason(platform::UserMessage("内存不足"), ENOMEM);
     return tempIsOurs_ ? RemoveTemp(Refusal::IoError, logEntry, summary)
                        : Refuse(Refusal::IoError, logEntry, summary);
 }
@@ -294,7 +296,7 @@ bool GUARD_FILE::Encrypt() {
     if (Operation != OP_ENCRYPT) {
         return Refuse(Refusal::WrongOperation,
                       "The action was stopped, because the status was not encrypt!",
-                      platform::Translate("操作类型不正确"));
+                      platform::UserMessage("操作类型不正确"));
     }
     platform::Secret passwordBytes;
     if (!CheckEncryptSettings(passwordBytes)) {
@@ -307,7 +309,7 @@ bool GUARD_FILE::Encrypt() {
     }
     if (ProbeHead(source)) {
         return Refuse(Refusal::AlreadyProtected, "文件已经加密!",
-                      platform::Translate("文件已经加密,不需要重新进行加密!"));
+                      platform::UserMessage("文件已经加密,不需要重新进行加密!"));
     }
     platform::FileStatus status;
     if (!CheckSource(source, status)) {
@@ -315,7 +317,7 @@ bool GUARD_FILE::Encrypt() {
     }
     if (const int error = source.Rewind(); error != 0) {
         return Refuse(Refusal::CannotOpen, WithReason(FileName + " can't be opened", error),
-                      platform::Translate("无法打开文件"));
+                      platform::UserMessage("无法打开文件"));
     }
 
     std::array<unsigned char, HEAD_SIZE> head = PlainHeader(Grade, UsePassword == 1, passwordBytes);
@@ -333,7 +335,7 @@ bool GUARD_FILE::Decrypt() {
     if (Operation != OP_DECRYPT) {
         return Refuse(Refusal::WrongOperation,
                       "The action was stopped, because the status was not decrypt!",
-                      platform::Translate("操作类型不正确!"));
+                      platform::UserMessage("操作类型不正确!"));
     }
     // Converted only when a password was given: the conversion costs, once per file.
     platform::Secret typed;
@@ -351,12 +353,12 @@ bool GUARD_FILE::Decrypt() {
     if (!ProbeHead(source)) {
         return Refuse(Refusal::NotProtected,
                       "The action was stopped, because the file was not encrypt!",
-                      platform::Translate("文件不是加密文件,无法进行解密操作!"));
+                      platform::UserMessage("文件不是加密文件,无法进行解密操作!"));
     }
     if (Head.UsePassword == 1) {
         if (!PasswordMatches(fault, typed, Head.Password)) {
             Refuse(Refusal::WrongPassword, FileName + " 密码不正确,无法解密文件!",
-                   platform::Translate(SUMMARY_WRONG_PASSWORD));
+                   platform::UserMessage(SUMMARY_WRONG_PASSWORD));
             End = JobEnd::WrongPassword;
             return false;
         }
@@ -379,7 +381,8 @@ bool GUARD_FILE::ProbeHead(platform::File& file) {
     Position = 0;
     if (ReadHead(file, Head) != HeadKind::Protected) {
         TraceLog.WriteLog(0, "The file message is error!");
-        Summary = "The file message is error ";
+        // The original program's words, in every language.
+        SetSummary(std::string("The file message is error "));
         return false;
     }
     return true;
@@ -396,25 +399,25 @@ void GUARD_FILE::DecodeBuffer(unsigned char* buffer, std::ptrdiff_t length, int 
 // The source is intact until the final rename, so the temporary file is never
 // the only copy of anything: whatever went wrong, it goes.
 bool GUARD_FILE::RemoveTemp(Refusal reason, const std::string& logEntry,
-                            const std::string& summary) {
+                            const platform::UserMessage& summary) {
     tempIsOurs_ = false;
     Refuse(reason, logEntry, summary);
     if (const int error = folder_.Remove(tempInFolder_); error != 0 && error != ENOENT) {
         Refuse(reason, WithReason(TempName + " can't be removed", error),
-               platform::FormatText(platform::Translate("%s,临时文件 %s 未能删除"),
-                                    {summary, TempName}));
+               platform::UserMessage("%s,临时文件 %s 未能删除", {summary, TempName}));
     }
     return false;
 }
 
 bool GUARD_FILE::DiscardTemp(platform::File& temp, Refusal reason, const std::string& logEntry,
-                             const std::string& summary) {
+                             const platform::UserMessage& summary) {
     temp.Close();
     return RemoveTemp(reason, logEntry, summary);
 }
 
 bool GUARD_FILE::Stopped() {
-    RemoveTemp(Refusal::None, FileName + " was interrupted!", platform::Translate(SUMMARY_STOPPED));
+    RemoveTemp(Refusal::None, FileName + " was interrupted!",
+               platform::UserMessage(SUMMARY_STOPPED));
     End = JobEnd::Stopped;
     return false;
 }
@@ -428,13 +431,13 @@ bool GUARD_FILE::KeepOwnerAndAttributes(platform::File& source, platform::File& 
         return DiscardTemp(
             temp, Refusal::Metadata,
             WithReason(TempName + " can't take the ACL of the source", error),
-            WithReason(platform::Translate("无法保留原文件的访问控制列表(ACL)"), error));
+            WithReason(platform::UserMessage("无法保留原文件的访问控制列表(ACL)"), error));
     }
     if (const int error = temp.CopyExtendedAttributes(source); error != 0 && Replace) {
         return DiscardTemp(
             temp, Refusal::Metadata,
             WithReason(TempName + " can't take the extended attributes of the source", error),
-            WithReason(platform::Translate("无法保留原文件的扩展属性"), error));
+            WithReason(platform::UserMessage("无法保留原文件的扩展属性"), error));
     }
     // Where the file system shows one owner for every file (exFAT, FAT, shares
     // mounted for one user), the result has the source's already: nothing to set.
@@ -447,7 +450,7 @@ bool GUARD_FILE::KeepOwnerAndAttributes(platform::File& source, platform::File& 
             return DiscardTemp(
                 temp, Refusal::Metadata,
                 WithReason(TempName + " can't take the owner of the source", error),
-                WithReason(platform::Translate("无法保留原文件的所有者和组"), error));
+                WithReason(platform::UserMessage("无法保留原文件的所有者和组"), error));
         }
         // Read access granted to the source's group stays with that group.
         temp.SetGroup(status.Group);
@@ -468,12 +471,11 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
     if (createError == EEXIST) {
         // Somebody's own file of that name: neither overwritten nor removed.
         return Refuse(Refusal::Exists, TempName + " already exists!",
-                      platform::FormatText(platform::Translate("临时文件 %s 已存在,未做任何改动"),
-                                           {TempName}));
+                      platform::UserMessage("临时文件 %s 已存在,未做任何改动", {TempName}));
     } else if (createError != 0) {
         SystemError = createError;
-        const std::string summary =
-            WithReason(platform::Translate("无法创建临时文件"), createError);
+        const platform::UserMessage summary =
+            WithReason(platform::UserMessage("无法创建临时文件"), createError);
         const std::string entry = WithReason(TempName + " can't be created", createError);
         return temp.IsOpen() ? DiscardTemp(temp, FailureOf(createError), entry, summary)
                              : Refuse(FailureOf(createError), entry, summary);
@@ -484,7 +486,7 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
     const auto writeFailed = [&](int error) {
         SystemError = error;
         return DiscardTemp(temp, FailureOf(error), WithReason(TempName + " write error", error),
-                           WithReason(platform::Translate("写入临时文件出错"), error));
+                           WithReason(platform::UserMessage("写入临时文件出错"), error));
     };
     if (const int error = temp.WriteAll(head, headSize); error != 0) {
         return writeFailed(error);
@@ -509,7 +511,7 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
         if (const int error = source.ReadFull(chunk.data(), chunk.size(), count); error != 0) {
             SystemError = error;
             return DiscardTemp(temp, Refusal::IoError, WithReason(FileName + " read error", error),
-                               WithReason(platform::Translate("读取文件出错"), error));
+                               WithReason(platform::UserMessage("读取文件出错"), error));
         }
         if (count == 0) {
             break;
@@ -590,7 +592,7 @@ bool GUARD_FILE::Commit(int syncError) {
     SystemError = syncError;
     if (syncError != 0) {
         return RemoveTemp(FailureOf(syncError), WithReason(TempName + " write error", syncError),
-                          WithReason(platform::Translate("写入临时文件出错"), syncError));
+                          WithReason(platform::UserMessage("写入临时文件出错"), syncError));
     }
     // A share may refuse them; the result is no less the source's then.
     if (const int error = platform::KeepAttributes(FileName, TempName); error != 0) {
@@ -601,10 +603,9 @@ bool GUARD_FILE::Commit(int syncError) {
         return false;
     }
     tempIsOurs_ = false;
-    Summary = trashedTo_.empty()
-                  ? std::string(platform::Translate(SUMMARY_DONE))
-                  : platform::FormatText(platform::Translate("完成,原有的目标文件 %s 已移到回收站"),
-                                         {FinalName()});
+    SetSummary(trashedTo_.empty()
+                   ? platform::UserMessage(SUMMARY_DONE)
+                   : platform::UserMessage("完成,原有的目标文件 %s 已移到回收站", {FinalName()}));
     End = JobEnd::Done;
     return true;
 }
@@ -655,10 +656,9 @@ bool GUARD_FILE::MoveInTheWayToTrash(const std::string& finalPath) {
         return RemoveTemp(
             Refusal::Exists,
             WithReason(finalPath + " is in the way and can't be moved to the trash", error),
-            platform::FormatText(
-                platform::Translate("%s,未做任何改动"),
-                {WithReason(platform::FormatText(platform::Translate("目标文件 %s 无法移到回收站"),
-                                                 {finalPath}),
+            platform::UserMessage(
+                "%s,未做任何改动",
+                {WithReason(platform::UserMessage("目标文件 %s 无法移到回收站", {finalPath}),
                             error)}));
     }
     trashedTo_ = where;
@@ -679,7 +679,7 @@ bool GUARD_FILE::FinishFile() {
     if (folder_.StatusOf(sourceInFolder_, !Replace, source) != 0 ||
         !platform::SameFileUnchanged(source, sourceAtOpen_)) {
         return RemoveTemp(Refusal::Changed, FileName + " was changed while it was being processed!",
-                          platform::Translate("源文件在处理期间被改动,未做任何改动"));
+                          platform::UserMessage("源文件在处理期间被改动,未做任何改动"));
     }
     const std::string finalPath = FinalName();
     if (finalInTheWay_) {
@@ -690,8 +690,7 @@ bool GUARD_FILE::FinishFile() {
             !platform::SameFileUnchanged(now, *finalInTheWay_)) {
             return RemoveTemp(
                 Refusal::Changed, finalPath + " was changed while the file was being processed!",
-                platform::FormatText(
-                    platform::Translate("目标文件 %s 在处理期间被改动,未做任何改动"), {finalPath}));
+                platform::UserMessage("目标文件 %s 在处理期间被改动,未做任何改动", {finalPath}));
         }
     }
     if (finalInTheWay_ && InTheWayIsTheResult()) {
@@ -711,19 +710,19 @@ bool GUARD_FILE::FinishFile() {
             FailureOf(error),
             WithReason("rename file error! filename:" + finalPath, error) +
                 "; the file that was in its way is in the trash: " + trashedTo_,
-            platform::FormatText(
-                platform::Translate("%s,原有的目标文件 %s 已移到回收站"),
-                {WithReason(platform::Translate("无法改名为目标文件"), error), finalPath}));
+            platform::UserMessage(
+                "%s,原有的目标文件 %s 已移到回收站",
+                {WithReason(platform::UserMessage("无法改名为目标文件"), error), finalPath}));
     } else if (error == EEXIST && !Replace) {
         return RemoveTemp(
             Refusal::Exists, finalPath + " appeared while the file was being processed!",
-            platform::FormatText(platform::Translate("目标文件 %s 在处理期间出现,未做任何改动"),
-                                 {finalPath}));
+            platform::UserMessage("目标文件 %s 在处理期间出现,未做任何改动", {finalPath}));
     } else if (error != 0) {
-        return RemoveTemp(
-            FailureOf(error), WithReason("rename file error! filename:" + finalPath, error),
-            platform::FormatText(platform::Translate("%s,原文件未改变"),
-                                 {WithReason(platform::Translate("无法改名为目标文件"), error)}));
+        return RemoveTemp(FailureOf(error),
+                          WithReason("rename file error! filename:" + finalPath, error),
+                          platform::UserMessage(
+                              "%s,原文件未改变",
+                              {WithReason(platform::UserMessage("无法改名为目标文件"), error)}));
     }
     return true;
 }

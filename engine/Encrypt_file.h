@@ -14,6 +14,7 @@
 #include "platform/Message.h"
 #include "platform/Secret.h"
 #include "platform/Translate.h"
+#include "platform/UserMessage.h"
 
 inline constexpr std::int32_t OP_ENCRYPT = 1;
 inline constexpr std::int32_t OP_DECRYPT = 2;
@@ -75,6 +76,8 @@ class GUARD_FILE {
     std::int32_t Grade = 0;
     std::int32_t UsePassword = 0;
     std::string Summary;
+    // The same, kept to be shown again in another language.
+    platform::UserMessage SummaryMessage;
     // As typed (UTF-8), shared with whoever holds it, never copied; stored in
     // the header as CP936.
     platform::SharedSecret Password;
@@ -145,10 +148,12 @@ class GUARD_FILE {
     bool RefuseLinkInPlace(int openError);
     bool KeepOwnerAndAttributes(platform::File& source, platform::File& temp,
                                 const platform::FileStatus& status);
-    bool RemoveTemp(Refusal reason, const std::string& logEntry, const std::string& summary);
+    bool RemoveTemp(Refusal reason, const std::string& logEntry,
+                    const platform::UserMessage& summary);
     bool PutInPlace();
     bool Commit(int syncError);
-    bool Refuse(Refusal reason, const std::string& logEntry, const std::string& summary);
+    bool Refuse(Refusal reason, const std::string& logEntry, const platform::UserMessage& summary);
+    void SetSummary(platform::UserMessage summary);
     bool RefuseEmptyPassword();
     bool CheckEncryptSettings(platform::Secret& passwordBytes);
     bool CheckSource(platform::File& source, platform::FileStatus& status);
@@ -162,7 +167,7 @@ class GUARD_FILE {
     bool WriteResult(platform::File& source, const platform::FileStatus& status,
                      const unsigned char* head, std::size_t headSize, int grade, bool encode);
     bool DiscardTemp(platform::File& temp, Refusal reason, const std::string& logEntry,
-                     const std::string& summary);
+                     const platform::UserMessage& summary);
     bool Stopped();
 
     // The source's folder, held from the opening of the source to the end of the

@@ -49,9 +49,9 @@ const char* Translate(const char* original) {
     return translation == nullptr || translation->empty() ? original : translation->c_str();
 }
 
-std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> values) {
+std::string FormatText(std::string_view pattern, std::span<const std::string_view> values) {
     std::string text;
-    const std::string_view* next = values.begin();
+    auto next = values.begin();
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == '%' && i + 1 < pattern.size()) {
             if (pattern[i + 1] == 's' && next != values.end()) {

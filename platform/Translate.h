@@ -4,6 +4,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,10 @@ constexpr const char* EnglishText(const char* original) {
 
 // `pattern` with each "%s" replaced by the next of `values`, "%%" by "%": the form
 // the catalog's tools check for the same placeholders in every language.
-std::string FormatText(std::string_view pattern, std::initializer_list<std::string_view> values);
+std::string FormatText(std::string_view pattern, std::span<const std::string_view> values);
+inline std::string FormatText(std::string_view pattern,
+                              std::initializer_list<std::string_view> values) {
+    return FormatText(pattern, std::span<const std::string_view>(values.begin(), values.size()));
+}
 
 }  // namespace platform

@@ -9,11 +9,12 @@ mkdir -p "$work_dir"
 cd "$source_dir"
 git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | grep -v -e '^tests/' -e '^fuzz/' -e '^bench/' >"$work_dir/sources"
 # The texts each catalog translates: en.po the Chinese originals, Translate("...")
-# where shown and UserText("...") where defined; zh_CN.po the English ones of the
-# command line, TranslateEnglish and EnglishText.
+# where shown, UserText("...") where defined and UserMessage("...") where kept to
+# be shown again; zh_CN.po the English ones of the command line, TranslateEnglish
+# and EnglishText.
 keywords() {
   case $1 in
-    en) echo "--keyword=Translate --keyword=UserText" ;;
+    en) echo "--keyword=Translate --keyword=UserText --keyword=UserMessage:1" ;;
     zh_CN) echo "--keyword=TranslateEnglish --keyword=EnglishText" ;;
     *) echo "$1: no sources mark texts for this catalog" >&2; return 1 ;;
   esac

@@ -13,6 +13,7 @@
 #include <limits>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -104,7 +105,7 @@ class RecordingView : public MainWindowView {
         statuses.assign(logic->Items().size(), {});
     }
     void ItemChanged(std::size_t index) override {
-        statuses.at(index).push_back(logic->Items()[index].Status);
+        statuses.at(index).push_back(StatusText(logic->Items()[index]));
         if (onItemChanged) {
             onItemChanged(index);
         }
@@ -132,7 +133,7 @@ class WindowLogicTest : public testing_support::ScratchDirTest {
     std::vector<std::vector<std::string>> Rows() const {
         std::vector<std::vector<std::string>> rows;
         for (const ListItem& item : logic.Items()) {
-            rows.push_back({item.Path, OperationText(item.Operation), item.Status});
+            rows.push_back({item.Path, OperationText(item.Operation), StatusText(item)});
         }
         return rows;
     }
@@ -348,9 +349,28 @@ TEST_F(WindowLogicTest, RefusedFilesGetTheirTimeAndAreMarkedFailed) {
                                                 "文件不是加密文件,无法进行解密操作!", "完成"};
     for (std::size_t i = 0; i < summaries.size(); ++i) {
         const ListItem& item = logic.Items()[i];
-        EXPECT_EQ(ResultSummary(item.Status), summaries[i]) << item.Status;
-        EXPECT_EQ(item.Failed(), i < 2) << item.Status;
+        EXPECT_EQ(ResultSummary(StatusText(item)), summaries[i]) << StatusText(item);
+        EXPECT_EQ(item.Failed(), i < 2) << StatusText(item);
     }
+    // A change of language shows the finished rows again in the new one, each with
+    // its own time, and back.
+    const std::string done = StatusText(logic.Items()[2]);
+    platform::UseLanguage(platform::Language::English);
+    const std::regex english("^(.*) ---took (\\d+\\.\\d{3}) s$");
+    const std::vector<std::string> englishSummaries = {
+        "The file is not a protected file and can't be decrypted!",
+        "The file is not a protected file and can't be decrypted!", "Done"};
+    for (std::size_t i = 0; i < englishSummaries.size(); ++i) {
+        const std::string status = StatusText(logic.Items()[i]);
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(status, parts, english)) << status;
+        EXPECT_EQ(parts[1].str(), englishSummaries[i]);
+        if (i == 2) {
+            EXPECT_NE(done.find(" " + parts[2].str() + " 秒"), std::string::npos) << done;
+        }
+    }
+    platform::UseLanguage(platform::Language::Chinese);
+    EXPECT_EQ(StatusText(logic.Items()[2]), done);
 }
 
 // The worker waits on its own thread, before it reads the settings for the second

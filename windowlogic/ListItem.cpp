@@ -14,5 +14,5 @@ std::string StatusText(const ListItem& item) {
         case ItemState::Finished:
             break;
     }
-    return item.Status;
+    return ResultText(item.Summary.Text(), item.Seconds);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Translate.h"
+#include "platform/UserMessage.h"
 #include "worker/BatchLoop.h"
 
 // The list's own texts.
@@ -19,10 +20,12 @@ struct ListItem {
     std::string Path;  // exact bytes of the file name
     BatchOperation Operation = BatchOperation::Encrypt;
     ItemState State = ItemState::Waiting;
-    // The 摘要 column: 等待, 开始..., then the result text.
-    std::string Status = STATUS_WAITING;
-    // How the item's last batch ended; read once it is Finished.
+    // How the item's last batch ended, its summary and how long it took; read once
+    // it is Finished. The summary is kept as its original, so a change of language
+    // shows the row again in the new one.
     JobEnd End = JobEnd::NotDone;
+    platform::UserMessage Summary;
+    double Seconds = 0;
 
     // Finished without being done: refused, failed or stopped.
     bool Failed() const { return State == ItemState::Finished && End != JobEnd::Done; }
@@ -31,6 +34,5 @@ struct ListItem {
 // The 操作 column, in the current language.
 const char* OperationText(BatchOperation operation);
 
-// The 摘要 column as shown: 等待 and 开始... in the current language, a result as
-// it was written.
+// The 摘要 column as shown, in the current language: 等待, 开始..., then the result.
 std::string StatusText(const ListItem& item);

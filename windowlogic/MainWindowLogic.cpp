@@ -165,7 +165,6 @@ void MainWindowLogic::ItemStarted(std::size_t index) {
     }
     ListItem& item = items_[index];
     item.State = ItemState::Started;
-    item.Status = STATUS_STARTED;
     view_.ItemChanged(index);
 }
 
@@ -177,7 +176,8 @@ void MainWindowLogic::ItemFinished(std::size_t index) {
     ListItem& item = items_[index];
     item.State = ItemState::Finished;
     item.End = result.End;
-    item.Status = ResultText(result.Summary, result.Seconds);
+    item.Summary = result.SummaryMessage;
+    item.Seconds = result.Seconds;
     view_.ItemChanged(index);
 }
 

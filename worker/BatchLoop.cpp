@@ -14,7 +14,8 @@ std::string ResultText(const std::string& summary, double seconds) {
 }
 
 ItemResult ResultOf(const GUARD_FILE& job, double seconds) {
-    return ItemResult{job.End, job.Summary, seconds, job.Reason, job.FinalName()};
+    return ItemResult{job.End,    job.Summary,     seconds,
+                      job.Reason, job.FinalName(), job.SummaryMessage};
 }
 
 void BatchFileSet::Learn(BatchHost& host) {

@@ -32,6 +32,8 @@ struct ItemResult {
     Refusal Reason = Refusal::None;
     // The result's name: the one it took, or would have taken.
     std::string Output;
+    // The summary, kept to be shown again in another language.
+    platform::UserMessage SummaryMessage;
 
     bool Done() const { return End == JobEnd::Done; }
 };

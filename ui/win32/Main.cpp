@@ -715,7 +715,7 @@ void TfrmMain::GiveInfoTip(NMLVGETINFOTIPW& tip) {
         return;
     }
     const ListItem& item = logic_->Items()[index];
-    const std::wstring text = Wide(item.Path + "\n" + item.Status);
+    const std::wstring text = Wide(item.Path + "\n" + StatusText(item));
     lstrcpynW(tip.pszText, text.c_str(), tip.cchTextMax);
 }
 
