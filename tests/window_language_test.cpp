@@ -3,12 +3,14 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QStyle>
 #include <QTreeWidget>
@@ -208,6 +210,37 @@ class WindowLanguageTest : public QObject, private testing_support::MainWindowFi
         Control<QAction>("N13")->trigger();
         ExpectLanguage(true);
         QCOMPARE(platform::ReadUserSetting("language"), std::optional<std::string>("en"));
+    }
+
+    // A finished row, done or failed, is shown again in the language chosen, with
+    // its own time; the trace log keeps its one entry.
+    void finishedRowsChangeLanguageAndBack() {
+        QCOMPARE(platform::WriteUserSetting("language", "zh_CN"), 0);
+        UseWindowLanguage(platform::Language::Chinese);
+        QFile plain(QString::fromStdString(Path("plain.txt")));
+        QVERIFY(plain.open(QIODevice::WriteOnly) && plain.write("plain text") == 10);
+        plain.close();
+        Open({"ENCRYPT", Path("plain.txt"), Path("missing.txt")});
+        StartBatchAndWait();
+        const std::vector<testing_support::ListRow> chinese = Rows();
+        QCOMPARE(SummaryOf(chinese.at(0).status), QStringLiteral("完成"));
+        QCOMPARE(SummaryOf(chinese.at(1).status), QStringLiteral("无法打开文件"));
+
+        Control<QAction>("N13")->trigger();
+        const QRegularExpression english(QStringLiteral("^(.*) ---took (\\d+\\.\\d{3}) s$"));
+        const QString englishSummaries[] = {QStringLiteral("Done"),
+                                            QStringLiteral("Can't open the file")};
+        for (std::size_t i = 0; i < 2; ++i) {
+            const QRegularExpressionMatch match = english.match(Rows().at(i).status);
+            QVERIFY2(match.hasMatch(), qPrintable(Rows().at(i).status));
+            QCOMPARE(match.captured(1), englishSummaries[i]);
+            QVERIFY2(chinese.at(i).status.contains(" " + match.captured(2) + " 秒"),
+                     qPrintable(chinese.at(i).status));
+        }
+
+        Control<QAction>("N12")->trigger();
+        QCOMPARE(Rows().at(0).status, chinese.at(0).status);
+        QCOMPARE(Rows().at(1).status, chinese.at(1).status);
     }
 
     void systemFollowsTheEnvironment() {
