@@ -1212,6 +1212,42 @@ TEST_F(Win32WindowTest, AnExplorerSelectionReachesTheRunningWindowInItsOrder) {
     (void)frmMain;
 }
 
+// A finished row, done or failed, is shown again in the language chosen, with its
+// own time.
+TEST_F(Win32WindowTest, FinishedRowsChangeLanguageAndBack) {
+    WriteFileBytes(Path("a.txt"), "a");
+    TfrmMain& frmMain = Open({"ENCRYPT", Windows("a.txt"), Windows("missing.txt")});
+    const HWND window = frmMain.Handle();
+    RunBatch();
+    const std::vector<Row> chinese = RowsOf(Control(L"L_filelist"));
+    ASSERT_EQ(chinese.size(), 2u);
+    EXPECT_EQ(testing_support::ResultSummary(chinese[0].status),
+              std::optional<std::string>("完成"));
+    EXPECT_EQ(testing_support::ResultSummary(chinese[1].status),
+              std::optional<std::string>("无法打开文件"));
+    Menu(window, kN13);
+    Pump();
+    const std::regex english("^(.*) ---took (\\d+\\.\\d{3}) s$");
+    const char* englishSummaries[] = {"Done", "Can't open the file"};
+    const std::vector<Row> rows = RowsOf(Control(L"L_filelist"));
+    for (std::size_t i = 0; i < 2; ++i) {
+        std::smatch parts;
+        ASSERT_TRUE(std::regex_match(rows[i].status, parts, english)) << rows[i].status;
+        EXPECT_EQ(parts[1].str(), englishSummaries[i]);
+        EXPECT_NE(chinese[i].status.find(" " + parts[2].str() + " 秒"), std::string::npos)
+            << chinese[i].status;
+    }
+    Menu(window, kN12);
+    Pump();
+    const std::vector<Row> back = RowsOf(Control(L"L_filelist"));
+    EXPECT_EQ(back[0].status, chinese[0].status);
+    EXPECT_EQ(back[1].status, chinese[1].status);
+    // The prefix's other tests start from the system's choice.
+    Menu(window, kN11);
+    Pump();
+    platform::UseLanguage(platform::Language::Chinese);
+}
+
 // 辅助功能 > 语言 > English and back: both windows change at once, and the choice
 // is kept for the next start.
 TEST_F(Win32WindowTest, LanguageSwitchesThroughTheMenuAtOnce) {
