@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -11,8 +12,8 @@ class UserMessage {
   public:
     UserMessage() = default;
     // Shown as it is in every language: a name, the system's reason for a failure.
-    UserMessage(std::string fixed)
-        : fixed_(std::move(fixed)) {}  // NOLINT(google-explicit-constructor)
+    // Implicit, so such a text fills a placeholder as it is.
+    UserMessage(std::string fixed) : fixed_(std::move(fixed)) {}
     // `original`, a catalog's text that lives as long as the program, its "%s"
     // filled in order by `values`.
     UserMessage(const char* original, std::vector<UserMessage> values = {})

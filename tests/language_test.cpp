@@ -12,6 +12,7 @@
 #include "platform/Language.h"
 #include "platform/MessageCatalog.h"
 #include "platform/Translate.h"
+#include "platform/UserMessage.h"
 
 namespace {
 
@@ -166,6 +167,22 @@ TEST(LanguageTexts, TranslateFollowsTheLanguageInUse) {
     EXPECT_STREQ(platform::TranslateEnglish("no files given"), "no files given");
     EXPECT_EQ(platform::CurrentLanguage(), Language::Original);
     platform::UseLanguage(Language::Chinese);
+}
+
+// A kept message is shown in the language in use when it is shown, its nested
+// messages too, its fixed texts (names) as they are.
+TEST(LanguageTexts, KeptMessagesFollowTheLanguageWhenShown) {
+    const platform::UserMessage message(
+        "%s,未做任何改动",
+        {platform::UserMessage("目标文件 %s 无法移到回收站", {std::string("a_加密.txt")})});
+    platform::UseLanguage(Language::English);
+    EXPECT_EQ(message.Text(),
+              "The result file a_加密.txt can't be moved to the trash; nothing "
+              "was changed");
+    platform::UseLanguage(Language::Chinese);
+    EXPECT_EQ(message.Text(), "目标文件 a_加密.txt 无法移到回收站,未做任何改动");
+    EXPECT_EQ(platform::UserMessage(std::string("%s 100%")).Text(), "%s 100%");
+    EXPECT_EQ(platform::UserMessage().Text(), "");
 }
 
 TEST(LanguageTexts, FormatTextFillsPlaceholdersInOrder) {
