@@ -103,7 +103,7 @@ TEST_F(ConsoleTest, HelpArrivesWholeWhateverTheCodePage) {
     // In the system's display language, as the result lines.
     const bool chinese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE;
     const char* suffixes =
-        chinese ? "“_加密”（加密）或“_解密”（解密）" : "\"_加密\" (encrypt) or \"_解密\" (decrypt)";
+        chinese ? "在扩展名前加上“_加密”（加密）" : "\"_加密\" (encrypt) or \"_解密\" (decrypt)";
     for (const char* part :
          {suffixes, "---耗时 N.NNN 秒", "dir /b /s *_加密* > list.txt", "D:\\notes_加密.txt"}) {
         EXPECT_NE(screen.find(part), std::string::npos)
