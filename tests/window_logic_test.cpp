@@ -366,7 +366,11 @@ TEST_F(WindowLogicTest, RefusedFilesGetTheirTimeAndAreMarkedFailed) {
         ASSERT_TRUE(std::regex_match(status, parts, english)) << status;
         EXPECT_EQ(parts[1].str(), englishSummaries[i]);
         if (i == 2) {
-            EXPECT_NE(done.find(" " + parts[2].str() + " 秒"), std::string::npos) << done;
+            // Joined step by step: GCC 12 warns falsely on " " + a temporary string.
+            std::string seconds(" ");
+            seconds += parts[2].str();
+            seconds += " 秒";
+            EXPECT_NE(done.find(seconds), std::string::npos) << done;
         }
     }
     platform::UseLanguage(platform::Language::Chinese);
