@@ -84,6 +84,9 @@ LangString HelpShortcut ${LANG_ENGLISH} "Quorvel Help"
 LangString HelpShortcut ${LANG_SIMPCHINESE} "Quorvel 帮助"
 LangString HelpFile ${LANG_ENGLISH} "VORNAL_HELP_EN.CHM"
 LangString HelpFile ${LANG_SIMPCHINESE} "VORNAL_HELP.CHM"
+; The program's own language setting, as its 语言 / Language menu stores it.
+LangString ProgramLanguage ${LANG_ENGLISH} "en"
+LangString ProgramLanguage ${LANG_SIMPCHINESE} "zh_CN"
 LangString VerbsSection ${LANG_ENGLISH} "Explorer menu: encrypt, decrypt, check with Quorvel"
 LangString VerbsSection ${LANG_SIMPCHINESE} "资源管理器菜单：用 Quorvel 加密、解密、检查"
 LangString EncryptVerb ${LANG_ENGLISH} "Encrypt with Quorvel"
@@ -215,6 +218,16 @@ Section "Quorvel" SectionProgram
   CreateShortCut "$SMPROGRAMS\${PRODUCT}\Quorvel.lnk" "$INSTDIR\quorvel.exe" "" "$INSTDIR\quorvel.exe" 0
   StrCpy $OUTDIR "$INSTDIR"
   CreateShortCut "$SMPROGRAMS\${PRODUCT}\$(HelpShortcut).lnk" "$INSTDIR\$(HelpFile)"
+
+  ; The language the user picked becomes the program's, unless they chose one in
+  ; its menu before; a silent install picked nothing, so the program follows Windows.
+  ${IfNot} ${Silent}
+    ClearErrors
+    ReadRegStr $0 HKCU "Software\${PRODUCT}" "language"
+    ${If} ${Errors}
+      WriteRegStr HKCU "Software\${PRODUCT}" "language" "$(ProgramLanguage)"
+    ${EndIf}
+  ${EndIf}
 
   ; The entry of Apps & features, with the size in KiB.
   ${GetSize} "$INSTDIR" "/S=0K" $1 $2 $3

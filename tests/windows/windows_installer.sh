@@ -93,6 +93,9 @@ for key in "${verb_classes[@]}"; do
     fail "$key is not served by the installed quorvel.exe"
 done
 
+# A silent install picks no language for the program: it follows Windows.
+grep -q '^"language"=' <<<"$(key_text 'HKCU\Software\Quorvel')" && fail "the silent install stored a language choice"
+
 # The installed command-line tool encrypts and decrypts a file.
 printf '季度报告 %s\n' "$(date)" >"$work/报告.txt"
 cp "$work/报告.txt" "$work/original.txt"
