@@ -4,6 +4,7 @@
 // user had chosen one before. Each case uninstalls what it installed.
 #include <windows.h>
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
@@ -28,6 +29,7 @@ struct PageTexts {
     const wchar_t* welcome;
     const wchar_t* license;
     const wchar_t* components;
+    const wchar_t* verbsSection;
     const wchar_t* directory;
     const wchar_t* finish;
     const wchar_t* startQuorvel;
@@ -35,12 +37,27 @@ struct PageTexts {
 };
 
 constexpr PageTexts kEnglishPages{
-    L"English",           L"Welcome to Quorvel",      L"License Agreement",
-    L"Choose Components", L"Choose Install Location", L"Completing Quorvel",
-    L"Start Quorvel",     L"Quorvel Help.lnk"};
-constexpr PageTexts kChinesePages{L"中文",         L"欢迎使用 Quorvel", L"许可证协议",
-                                  L"选择组件",     L"选择安装位置",     L"安装程序结束",
-                                  L"启动 Quorvel", L"Quorvel 帮助.lnk"};
+    .languageName = L"English",
+    .welcome = L"Welcome to Quorvel",
+    .license = L"License Agreement",
+    .components = L"Choose Components",
+    .verbsSection = L"Explorer menu: encrypt, decrypt, check with Quorvel",
+    .directory = L"Choose Install Location",
+    .finish = L"Completing Quorvel",
+    .startQuorvel = L"Start Quorvel",
+    .helpShortcut = L"Quorvel Help.lnk",
+};
+constexpr PageTexts kChinesePages{
+    .languageName = L"中文",
+    .welcome = L"欢迎使用 Quorvel",
+    .license = L"许可证协议",
+    .components = L"选择组件",
+    .verbsSection = L"资源管理器菜单：用 Quorvel 加密、解密、检查",
+    .directory = L"选择安装位置",
+    .finish = L"安装程序结束",
+    .startQuorvel = L"启动 Quorvel",
+    .helpShortcut = L"Quorvel 帮助.lnk",
+};
 
 std::wstring TextOf(HWND window) {
     wchar_t text[1024] = {};
@@ -137,6 +154,44 @@ HWND FindChild(HWND parent, const std::wstring& className, const wchar_t* text) 
         },
         reinterpret_cast<LPARAM>(&wanted));
     return wanted.found;
+}
+
+// The components' names, a line each. The tree lives in the installer's process, so
+// its items are read through a buffer there.
+std::wstring TreeTexts(HWND tree, DWORD process) {
+    const HANDLE target =
+        OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+    if (target == nullptr) {
+        return L"";
+    }
+    struct Item {
+        TVITEMW item;
+        wchar_t text[256];
+    };
+    auto* remote = static_cast<Item*>(
+        VirtualAllocEx(target, nullptr, sizeof(Item), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+    std::wstring texts;
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    for (; remote != nullptr && item != nullptr;
+         item = reinterpret_cast<HTREEITEM>(
+             SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+        Item local{};
+        local.item.mask = TVIF_TEXT;
+        local.item.hItem = item;
+        local.item.pszText = remote->text;
+        local.item.cchTextMax = static_cast<int>(std::size(local.text));
+        if (WriteProcessMemory(target, remote, &local, sizeof local, nullptr) &&
+            SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&remote->item)) &&
+            ReadProcessMemory(target, remote, &local, sizeof local, nullptr)) {
+            local.text[std::size(local.text) - 1] = L'\0';
+            texts += std::wstring(local.text) + L"\n";
+        }
+    }
+    if (remote != nullptr) {
+        VirtualFreeEx(target, remote, 0, MEM_RELEASE);
+    }
+    CloseHandle(target);
+    return texts;
 }
 
 // Presses the dialog's default button (Next, I Agree, Install, Finish, OK) once it
@@ -260,6 +315,13 @@ TEST_P(InstallerPagesTest, InstallsInThePickedLanguage) {
     for (const auto& page : pages) {
         const HWND wizard = WaitForPage(process, page.page, page.title);
         ASSERT_NE(wizard, nullptr);
+        if (page.title == texts.components) {
+            const std::wstring sections =
+                TreeTexts(FindChild(wizard, WC_TREEVIEWW, nullptr), process);
+            EXPECT_NE(sections.find(texts.verbsSection), std::wstring::npos)
+                << "the components are not in the picked language:\n"
+                << platform::Narrow(sections);
+        }
         ASSERT_TRUE(PressDefaultButton(wizard, page.page));
     }
     const HWND finish = WaitForPage(process, "finish", texts.finish);
