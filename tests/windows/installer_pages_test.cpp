@@ -98,7 +98,7 @@ struct Search {
 // The installer's visible dialog that matches, polled until the timeout; on a
 // timeout the test fails naming the page and what was on the screen.
 HWND WaitForDialog(DWORD process, const char* page, std::function<bool(HWND)> matches) {
-    Search search{process, std::move(matches)};
+    Search search{process, std::move(matches), nullptr, {}};
     const auto deadline = std::chrono::steady_clock::now() + kPageTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
         search.seen.clear();
@@ -221,12 +221,20 @@ std::filesystem::path KnownFolder(REFKNOWNFOLDERID id) {
     return folder;
 }
 
-// Runs COMMAND and waits for it; its exit status, or nullopt when it did not start or end.
-std::optional<DWORD> RunAndWait(std::wstring command) {
-    STARTUPINFOW startup{sizeof startup};
+// Starts COMMAND; a null process when it did not start.
+PROCESS_INFORMATION Start(std::wstring command) {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process)) {
+    CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                   &process);
+    return process;
+}
+
+// Runs COMMAND and waits for it; its exit status, or nullopt when it did not start or end.
+std::optional<DWORD> RunAndWait(const std::wstring& command) {
+    const PROCESS_INFORMATION process = Start(command);
+    if (process.hProcess == nullptr) {
         return std::nullopt;
     }
     const bool ended = WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0;
@@ -259,6 +267,10 @@ struct InstallCase {
     const char* storedAfter;
 };
 
+void PrintTo(const InstallCase& installCase, std::ostream* out) {
+    *out << installCase.name;
+}
+
 class InstallerPagesTest : public testing::TestWithParam<InstallCase> {
   protected:
     void SetUp() override {
@@ -286,11 +298,8 @@ class InstallerPagesTest : public testing::TestWithParam<InstallCase> {
 
 TEST_P(InstallerPagesTest, InstallsInThePickedLanguage) {
     const PageTexts& texts = *GetParam().picked;
-    STARTUPINFOW startup{sizeof startup};
-    std::wstring command = L"\"" + std::filesystem::path(QUORVEL_SETUP).wstring() + L"\"";
-    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                               nullptr, &startup, &setup_))
-        << "the setup did not start: " << QUORVEL_SETUP;
+    setup_ = Start(L"\"" + std::filesystem::path(QUORVEL_SETUP).wstring() + L"\"");
+    ASSERT_NE(setup_.hProcess, nullptr) << "the setup did not start: " << QUORVEL_SETUP;
     const DWORD process = setup_.dwProcessId;
 
     const HWND languages = WaitForDialog(process, "language", [](HWND window) {
