@@ -90,15 +90,17 @@ std::wstring VisibleTexts(HWND window) {
 
 struct Search {
     DWORD process;
+    const wchar_t* className;
     std::function<bool(HWND)> matches;
     HWND found = nullptr;
     std::wstring seen;
 };
 
-// The installer's visible dialog that matches, polled until the timeout; on a
-// timeout the test fails naming the page and what was on the screen.
-HWND WaitForDialog(DWORD process, const char* page, std::function<bool(HWND)> matches) {
-    Search search{process, std::move(matches), nullptr, {}};
+// The process's visible window of CLASS_NAME that matches, polled until the timeout;
+// on a timeout the test fails naming the page and what was on the screen.
+HWND WaitForWindow(DWORD process, const wchar_t* className, const char* page,
+                   std::function<bool(HWND)> matches) {
+    Search search{process, className, std::move(matches), nullptr, {}};
     const auto deadline = std::chrono::steady_clock::now() + kPageTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
         search.seen.clear();
@@ -108,7 +110,7 @@ HWND WaitForDialog(DWORD process, const char* page, std::function<bool(HWND)> ma
                 DWORD owner = 0;
                 GetWindowThreadProcessId(window, &owner);
                 if (owner != s.process || !IsWindowVisible(window) ||
-                    ClassOf(window) != L"#32770") {
+                    ClassOf(window) != s.className) {
                     return TRUE;
                 }
                 s.seen += VisibleTexts(window);
@@ -131,7 +133,7 @@ HWND WaitForDialog(DWORD process, const char* page, std::function<bool(HWND)> ma
 }
 
 HWND WaitForPage(DWORD process, const char* page, const wchar_t* title) {
-    return WaitForDialog(process, page, [title](HWND window) {
+    return WaitForWindow(process, L"#32770", page, [title](HWND window) {
         return VisibleTexts(window).find(title) != std::wstring::npos;
     });
 }
@@ -221,13 +223,13 @@ std::filesystem::path KnownFolder(REFKNOWNFOLDERID id) {
     return folder;
 }
 
-// Starts COMMAND; a null process when it did not start.
-PROCESS_INFORMATION Start(std::wstring command) {
+// Starts COMMAND in FOLDER (this one when empty); a null process when it did not start.
+PROCESS_INFORMATION Start(std::wstring command, const std::filesystem::path& folder = {}) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                   &process);
+    CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                   folder.empty() ? nullptr : folder.c_str(), &startup, &process);
     return process;
 }
 
@@ -265,6 +267,7 @@ struct InstallCase {
     const PageTexts* picked;
     const char* storedBefore;  // the user's own choice before the install; nullptr: none
     const char* storedAfter;
+    const wchar_t* startCaption;  // the installed window's, in the stored language
 };
 
 void PrintTo(const InstallCase& installCase, std::ostream* out) {
@@ -302,7 +305,7 @@ TEST_P(InstallerPagesTest, InstallsInThePickedLanguage) {
     ASSERT_NE(setup_.hProcess, nullptr) << "the setup did not start: " << QUORVEL_SETUP;
     const DWORD process = setup_.dwProcessId;
 
-    const HWND languages = WaitForDialog(process, "language", [](HWND window) {
+    const HWND languages = WaitForWindow(process, L"#32770", "language", [](HWND window) {
         return FindChild(window, L"ComboBox", nullptr) != nullptr;
     });
     ASSERT_NE(languages, nullptr);
@@ -359,14 +362,34 @@ TEST_P(InstallerPagesTest, InstallsInThePickedLanguage) {
         << "no help shortcut named in the picked language";
     EXPECT_EQ(platform::ReadUserSetting("language"),
               std::optional<std::string>(GetParam().storedAfter));
+
+    // Started as the Start menu starts it, in a folder for its trace log.
+    const PROCESS_INFORMATION window =
+        Start(L"\"" + (kInstallDir / L"quorvel.exe").wstring() + L"\"",
+              std::filesystem::temp_directory_path());
+    ASSERT_NE(window.hProcess, nullptr) << "the installed quorvel.exe did not start";
+    const wchar_t* start = GetParam().startCaption;
+    const HWND main =
+        WaitForWindow(window.dwProcessId, L"TfrmMain", "main window",
+                      [start](HWND w) { return FindChild(w, L"Button", start) != nullptr; });
+    EXPECT_NE(main, nullptr) << "the installed window is not in the stored language";
+    if (main != nullptr) {
+        PostMessageW(main, WM_CLOSE, 0, 0);
+    }
+    if (WaitForSingleObject(window.hProcess, 60000) != WAIT_OBJECT_0) {
+        ADD_FAILURE() << "the installed window did not close";
+        TerminateProcess(window.hProcess, 1);
+    }
+    CloseHandle(window.hThread);
+    CloseHandle(window.hProcess);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Installer, InstallerPagesTest,
-    testing::Values(InstallCase{"English", &kEnglishPages, nullptr, "en"},
-                    InstallCase{"Chinese", &kChinesePages, nullptr, "zh_CN"},
+    testing::Values(InstallCase{"English", &kEnglishPages, nullptr, "en", L"Start"},
+                    InstallCase{"Chinese", &kChinesePages, nullptr, "zh_CN", L"开始"},
                     // The user's own choice in the program's menu outlives a reinstall.
-                    InstallCase{"EnglishOverAChoice", &kEnglishPages, "zh_CN", "zh_CN"}),
+                    InstallCase{"EnglishOverAChoice", &kEnglishPages, "zh_CN", "zh_CN", L"开始"}),
     [](const testing::TestParamInfo<InstallCase>& info) { return info.param.name; });
 
 }  // namespace
