@@ -97,8 +97,8 @@ struct Search {
 };
 
 // The process's visible window of CLASS_NAME that matches, polled until the timeout;
-// on a timeout the test fails naming the page and what was on the screen.
-HWND WaitForWindow(DWORD process, const wchar_t* className, const char* page,
+// on a timeout the test fails naming WHAT it waited for and what the process showed.
+HWND WaitForWindow(DWORD process, const wchar_t* className, const std::string& what,
                    std::function<bool(HWND)> matches) {
     Search search{process, className, std::move(matches), nullptr, {}};
     const auto deadline = std::chrono::steady_clock::now() + kPageTimeout;
@@ -126,14 +126,14 @@ HWND WaitForWindow(DWORD process, const wchar_t* className, const char* page,
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    ADD_FAILURE() << "no " << page << " page within " << kPageTimeout.count()
-                  << " s; the installer showed:\n"
+    ADD_FAILURE() << "no " << what << " within " << kPageTimeout.count()
+                  << " s; the process showed:\n"
                   << platform::Narrow(search.seen);
     return nullptr;
 }
 
 HWND WaitForPage(DWORD process, const char* page, const wchar_t* title) {
-    return WaitForWindow(process, L"#32770", page, [title](HWND window) {
+    return WaitForWindow(process, L"#32770", std::string(page) + " page", [title](HWND window) {
         return VisibleTexts(window).find(title) != std::wstring::npos;
     });
 }
@@ -305,7 +305,7 @@ TEST_P(InstallerPagesTest, InstallsInThePickedLanguage) {
     ASSERT_NE(setup_.hProcess, nullptr) << "the setup did not start: " << QUORVEL_SETUP;
     const DWORD process = setup_.dwProcessId;
 
-    const HWND languages = WaitForWindow(process, L"#32770", "language", [](HWND window) {
+    const HWND languages = WaitForWindow(process, L"#32770", "language dialog", [](HWND window) {
         return FindChild(window, L"ComboBox", nullptr) != nullptr;
     });
     ASSERT_NE(languages, nullptr);
@@ -370,7 +370,7 @@ TEST_P(InstallerPagesTest, InstallsInThePickedLanguage) {
     ASSERT_NE(window.hProcess, nullptr) << "the installed quorvel.exe did not start";
     const wchar_t* start = GetParam().startCaption;
     const HWND main =
-        WaitForWindow(window.dwProcessId, L"TfrmMain", "main window",
+        WaitForWindow(window.dwProcessId, L"TfrmMain", "installed main window",
                       [start](HWND w) { return FindChild(w, L"Button", start) != nullptr; });
     EXPECT_NE(main, nullptr) << "the installed window is not in the stored language";
     if (main != nullptr) {
