@@ -226,6 +226,11 @@ bool FinalRename(pid_t, const ptrace_syscall_info& info) {
 }
 
 TEST_F(ReliabilityTest, StopAtTheCommitPointIsReportedAsWhatHappened) {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer runs a signal's handler only at the thread's next intercepted
+    // call, so a stop sent during a sync may arrive after the rename it must prevent.
+    GTEST_SKIP() << "ThreadSanitizer delivers signals late";
+#endif
     enum class Point { BeforeCommit, AfterCommit };
     struct Case {
         const char* name;
