@@ -41,7 +41,7 @@ def validate(document, schema_path, name):
 def main():
     build, version, schemas, nsi = sys.argv[1:]
     if not os.path.isdir(schemas):
-        print(f"FAIL: no published schemas in {schemas} (they sit beside the checkout)")
+        print(f"FAIL: no published schemas in {schemas}")
         return 1
     setup = os.path.join(build, f"quorvel-{version}-setup.exe")
     zip_path = os.path.join(build, f"quorvel-{version}-windows-x64.zip")

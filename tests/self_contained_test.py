@@ -1,0 +1,49 @@
+#!/usr/bin/env python3
+"""self_contained_test.py CHECK WORK: plants paths in small trees under WORK and
+runs CHECK (scripts/check-self-contained.py) on each: a path that climbs out of
+the tree must fail and be named, one that stays inside must pass."""
+import os
+import shutil
+import subprocess
+import sys
+
+# (row, file, line, whether it climbs out)
+CASES = [
+    ("team folder beside the clone", "Makefile", "SCHEMAS := ../shared/schemas", True),
+    ("root anchor in CMake", "packaging/windows/CMakeLists.txt",
+     "add_test(NAME t COMMAND check ${PROJECT_SOURCE_DIR}/../shared/schemas)", True),
+    ("file anchor climbing past the root", "tests/windows/CMakeLists.txt",
+     "set(schemas ${CMAKE_CURRENT_SOURCE_DIR}/../../../shared)", True),
+    ("script's own folder past the root", "scripts/run.sh", 'source "$(dirname "$0")/../../env.sh"', True),
+    ("Makefile's own folder", "Makefile", "X := $(CURDIR)/../shared", True),
+    ("bare relative past the root", "tests/run.sh", "cp ../../shared/a.json .", True),
+    ("file anchor inside", "tests/windows/CMakeLists.txt", "set(s ${CMAKE_CURRENT_SOURCE_DIR}/../../packaging)", False),
+    ("script's own folder inside", "scripts/run.sh", 'source "$(dirname "$0")/../cmake/env.sh"', False),
+    ("bare relative inside", "tests/windows/run.sh", "cp ../schemas/a.json .", False),
+    ("a document may say where things came from", "README.md", "copied from ../shared/schemas", False),
+    ("the build folder is not the checkout", "tests/CMakeLists.txt", "set(x ${CMAKE_BINARY_DIR}/../y)", False),
+]
+
+
+def main():
+    check, work = sys.argv[1:]
+    failures = 0
+    for row, name, line, outside in CASES:
+        tree = os.path.join(work, "tree")
+        shutil.rmtree(tree, ignore_errors=True)
+        os.makedirs(os.path.dirname(os.path.join(tree, name)), exist_ok=True)
+        with open(os.path.join(tree, name), "w", encoding="utf-8") as file:
+            file.write(f"# {row}\n{line}\n")
+        result = subprocess.run([sys.executable, check, tree], capture_output=True, text=True)
+        named = f"{name}:2:" in result.stdout
+        if outside and (result.returncode == 0 or not named):
+            failures += 1
+            print(f"FAIL: {row}: not seen climbing out:\n{result.stdout}")
+        elif not outside and result.returncode != 0:
+            failures += 1
+            print(f"FAIL: {row}: refused though it stays inside:\n{result.stdout}")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
