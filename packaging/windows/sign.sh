@@ -24,9 +24,11 @@ if [ -n "${QUORVEL_SIGN_TIMESTAMP_URL:-}" ]; then
   options+=(-ts "$QUORVEL_SIGN_TIMESTAMP_URL")
 fi
 
-# osslsigncode reads the password from stdin; printf is the shell's own.
+# The password comes through the pipe below, named /dev/stdin: osslsigncode 2.5
+# (Debian 12) reads "-readpass -" as a file called "-", newer ones read stdin
+# either way. printf is the shell's own, so the password is in no argument list.
 if [ -n "${QUORVEL_SIGN_PASSWORD:-}" ]; then
-  options+=(-readpass -)
+  options+=(-readpass /dev/stdin)
 fi
 
 for file in "$@"; do
