@@ -1,6 +1,7 @@
 # cmake --install puts the programs, the help file, the desktop entry, the file
-# type, the icons, the manual pages and the package's documents where a desktop
-# and Debian's tools find them, and the bin/ links start the programs.
+# managers' right-click entries, the file type, the icons, the manual pages and
+# the package's documents where a desktop and Debian's tools find them, and the
+# bin/ links start the programs.
 cmake_minimum_required(VERSION 3.25)
 
 include(${CMAKE_CURRENT_LIST_DIR}/ScratchInstall.cmake)
@@ -35,6 +36,19 @@ set(wanted
   ${PREFIX}/${MANDIR}/zh_CN/man1/quorvel-cli.1.gz
   ${PREFIX}/${LOCALEDIR}/en/LC_MESSAGES/quorvel.mo
   ${PREFIX}/${LOCALEDIR}/zh_CN/LC_MESSAGES/quorvel.mo
+  # The file managers' right-click entries.
+  ${PREFIX}/${DATADIR}/nautilus-python/extensions/quorvel_menu.py
+  ${PREFIX}/${DATADIR}/thunarx-python/extensions/quorvel_menu.py
+  ${PREFIX}/${DATADIR}/kio/servicemenus/quorvel.desktop
+  ${PREFIX}/${DATADIR}/kio/servicemenus/quorvel-check.desktop
+  ${PREFIX}/${DATADIR}/nemo/actions/quorvel-encrypt.nemo_action
+  ${PREFIX}/${DATADIR}/nemo/actions/quorvel-decrypt.nemo_action
+  ${PREFIX}/${DATADIR}/nemo/actions/quorvel-check.nemo_action
+  ${PREFIX}/${DATADIR}/file-manager/actions/quorvel-encrypt.desktop
+  ${PREFIX}/${DATADIR}/file-manager/actions/quorvel-decrypt.desktop
+  ${PREFIX}/${DATADIR}/file-manager/actions/quorvel-check.desktop
+  ${PREFIX}/${DATADIR}/deepin/dde-file-manager/oem-menuextensions/quorvel.desktop
+  ${PREFIX}/${DATADIR}/deepin/dde-file-manager/oem-menuextensions/quorvel-check.desktop
 )
 string(REPLACE "," ";" sizes "${ICON_SIZES}")
 foreach(size IN LISTS sizes)
