@@ -21,6 +21,12 @@ BUILD_DEPS   := cmake ninja-build g++ make pkgconf python3 libgtest-dev libbench
 # through FUSE on images, SSHFS against a throwaway sshd on the loopback interface.
 FS_TEST_DEPS := fuse3 exfat-fuse exfatprogs ntfs-3g fusefat dosfstools sshfs openssh-server openssh-client
 BENCH_DEPS   := openssl time coreutils bc
+# The file managers whose right-click entries the file_manager tests run: the python
+# bindings and introspection data of GNOME Files and Thunar, Nemo end to end on a
+# virtual X server (xdotool types its keys), the windows read through the
+# accessibility bus (python3-pyatspi).
+FILE_MANAGER_DEPS := python3-nautilus gir1.2-nautilus-4.0 thunarx-python gir1.2-thunarx-3.0 nemo \
+                python3-pyatspi at-spi2-core xvfb xauth xdotool
 SCREENSHOT_DEPS := xvfb xauth xdotool adwaita-qt6
 # CPack's DEB generator finds the libraries' packages with dpkg-shlibdeps and file;
 # dpkg-buildflags gives Debian's hardening flags; lintian checks the result.
@@ -59,20 +65,23 @@ build: deps
 	@cmake --build $(BUILD_DIR)
 
 # The developer's loop: the Debug build (warnings are errors) and every test but the
-# slow large-file one, as many at once as there are cores. No formatting check,
-# sanitizer, fuzz or Windows leg: make test is the full gate.
+# slow large-file one and the file managers' (file_manager), as many at once as there
+# are cores. No formatting check, sanitizer, fuzz or Windows leg: make test is the
+# full gate.
 check: deps
 	@$(CONFIGURE) -B $(CHECK_DIR) -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build $(CHECK_DIR)
-	ctest --test-dir $(CHECK_DIR) --output-on-failure --label-exclude slow --parallel $$(nproc)
+	ctest --test-dir $(CHECK_DIR) --output-on-failure --label-exclude 'slow|file_manager' --parallel $$(nproc)
 
 # The formatting check, make tidy, the whole suite, the build without the window,
 # then again under AddressSanitizer with UndefinedBehaviorSanitizer and under
 # ThreadSanitizer (the slow large-file test runs once, in the plain build; the
 # window tests skip ThreadSanitizer, which cannot see Qt's own uninstrumented
-# locks), then a short round of every fuzz target, then the Windows build under Wine.
+# locks; the file managers' tests run once, in the plain build), then a short round of
+# every fuzz target, then the Windows build under Wine.
 test: build check-format
 	@$(MAKE) --no-print-directory tidy
+	@scripts/install-deps.sh $(FILE_MANAGER_DEPS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure
 	@$(MAKE) --no-print-directory nogui
 	@$(MAKE) --no-print-directory sanitize
@@ -94,10 +103,10 @@ nogui: deps
 sanitize: deps
 	@$(CONFIGURE) -B $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=address,undefined >/dev/null
 	@cmake --build $(ASAN_DIR)
-	ctest --test-dir $(ASAN_DIR) --output-on-failure --label-exclude slow
+	ctest --test-dir $(ASAN_DIR) --output-on-failure --label-exclude 'slow|file_manager'
 	@$(CONFIGURE) -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=thread >/dev/null
 	@cmake --build $(TSAN_DIR)
-	ctest --test-dir $(TSAN_DIR) --output-on-failure --label-exclude 'slow|gui'
+	ctest --test-dir $(TSAN_DIR) --output-on-failure --label-exclude 'slow|gui|file_manager'
 
 # Each fuzz target for FUZZ_SECONDS from the seeds in fuzz/corpus. What it learns
 # stays in $(FUZZ_DIR)/corpus; an input that breaks it lands in $(FUZZ_DIR)/crashes.

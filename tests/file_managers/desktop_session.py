@@ -1,0 +1,189 @@
+"""What the file-manager tests see of the desktop: the accessibility tree (AT-SPI) of
+the programs on the virtual display, read as a screen reader reads it.
+
+The tests run under dbus-run-session on a virtual X display of their own; the
+session bus starts the accessibility bus when it is first asked for."""
+import os
+import signal
+import time
+
+import pyatspi
+
+# Generous: the machine may be busy building while the tests run.
+TIMEOUT_SECONDS = 60
+POLL_SECONDS = 0.2
+
+
+class NotSeen(AssertionError):
+    """What a test waited for did not appear; the message says what was there."""
+
+
+def environment(prefix, home, language="zh_CN"):
+    """The variables the programs run with: the installed tree first on the PATH and
+    among the data folders, a home of their own, their accessibility always on."""
+    variables = dict(os.environ)
+    variables.update({
+        "PATH": os.path.join(prefix, "bin") + os.pathsep + variables.get("PATH", ""),
+        "XDG_DATA_DIRS": os.path.join(prefix, "share") + os.pathsep + "/usr/share",
+        "HOME": home,
+        "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+        "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+        "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+        # The file managers keep their settings in memory, away from any dconf.
+        "GSETTINGS_BACKEND": "memory",
+        "LANGUAGE": language,
+        "QT_QPA_PLATFORM": "xcb",
+        "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+        "NO_AT_BRIDGE": "0",
+        "GTK_MODULES": "gail:atk-bridge",
+    })
+    variables.pop("QT_ACCESSIBILITY", None)
+    return variables
+
+
+def wait_for(what, find, describe):
+    """Polls `find` until it returns something; past the timeout, fails with `what`
+    and `describe()`'s account of what was on the screen."""
+    deadline = time.monotonic() + TIMEOUT_SECONDS
+    while True:
+        try:
+            found = find()
+        except Exception:  # An object that went away mid-walk: look again.
+            found = None
+        if found:
+            return found
+        if time.monotonic() > deadline:
+            raise NotSeen(f"after {TIMEOUT_SECONDS} s, no {what}. On the screen:\n{describe()}")
+        time.sleep(POLL_SECONDS)
+
+
+def applications():
+    desktop = pyatspi.Registry.getDesktop(0)
+    return [desktop[i] for i in range(desktop.childCount) if desktop[i] is not None]
+
+
+def descendants(accessible, depth=0, limit=25):
+    """Every object under `accessible`, depth first, with its depth."""
+    if accessible is None or depth > limit:
+        return
+    yield accessible, depth
+    for index in range(accessible.childCount):
+        yield from descendants(accessible.getChildAtIndex(index), depth + 1, limit)
+
+
+def tree_text(roots=None, limit=400):
+    """An account of the screen for a failure message: role and name of each object."""
+    lines = []
+    for root in roots if roots is not None else applications():
+        try:
+            for accessible, depth in descendants(root, limit=12):
+                lines.append("  " * depth + f"{accessible.getRoleName()} {accessible.name!r}")
+                if len(lines) >= limit:
+                    return "\n".join(lines + ["  ..."])
+        except Exception as error:  # The program ended while being read.
+            lines.append(f"(gone while read: {error})")
+    return "\n".join(lines) or "(no program on the accessibility bus)"
+
+
+# Processes ended by end_process: the bus may still list them a moment.
+ended_pids = set()
+
+
+def program_named(name):
+    """The accessible application of a running process whose executable is `name`."""
+    for application in applications():
+        try:
+            pid = application.get_process_id()
+        except Exception:
+            continue
+        if pid in ended_pids:
+            continue
+        try:
+            with open(f"/proc/{pid}/comm", encoding="utf-8") as comm:
+                if comm.read().strip() == name:
+                    return application
+        except OSError:
+            continue
+    return None
+
+
+def showing(accessible):
+    return accessible.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def find(root, role, name=None):
+    for accessible, _ in descendants(root):
+        if accessible.getRole() == role and (name is None or accessible.name == name):
+            return accessible
+    return None
+
+
+class QuorvelWindow:
+    """A Quorvel process on the display, found by its accessible application."""
+
+    def __init__(self):
+        self.application = wait_for(
+            "Quorvel program on the accessibility bus",
+            lambda: program_named("quorvel"), tree_text)
+        self.pid = self.application.get_process_id()
+
+    def rows(self):
+        """The file list's rows (文件名, 操作, 摘要), once the window shows it filled."""
+        def filled_list():
+            table = find(self.application, pyatspi.ROLE_TREE_TABLE) or find(
+                self.application, pyatspi.ROLE_TABLE)
+            if table is None or not showing(table):
+                return None
+            cells = table.queryTable()
+            if cells.nRows == 0:
+                return None
+            return [tuple(cells.getAccessibleAt(row, column).name for column in range(3))
+                    for row in range(cells.nRows)]
+        return wait_for("filled file list in the Quorvel window", filled_list,
+                        lambda: tree_text([self.application]))
+
+    def message(self):
+        """The text of the message quorvel --check shows."""
+        def report():
+            box = find(self.application, pyatspi.ROLE_ALERT) or find(
+                self.application, pyatspi.ROLE_DIALOG)
+            if box is None or not showing(box):
+                return None
+            texts = [accessible.name for accessible, _ in descendants(box)
+                     if accessible.getRole() == pyatspi.ROLE_LABEL and accessible.name]
+            return "\n".join(texts) or None
+        return wait_for("check message from Quorvel", report,
+                        lambda: tree_text([self.application]))
+
+    def close(self):
+        end_process(self.pid)
+
+
+def ended(pid):
+    """Gone, or a zombie no one has reaped yet (started through a file manager)."""
+    try:
+        # Reaped here when this process started it itself.
+        if os.waitpid(pid, os.WNOHANG)[0]:
+            return True
+    except ChildProcessError:
+        pass
+    try:
+        with open(f"/proc/{pid}/stat", encoding="utf-8") as stat:
+            return stat.read().rsplit(")", 1)[1].split()[0] == "Z"
+    except OSError:
+        return True
+
+
+def end_process(pid):
+    """Ends a process this test started, by its id, and waits until it has ended."""
+    ended_pids.add(pid)
+    try:
+        os.kill(pid, signal.SIGTERM)
+    except ProcessLookupError:
+        return
+    deadline = time.monotonic() + TIMEOUT_SECONDS
+    while not ended(pid):
+        if time.monotonic() > deadline:
+            os.kill(pid, signal.SIGKILL)
+            deadline = float("inf")
+        time.sleep(POLL_SECONDS)
