@@ -19,10 +19,22 @@ set(HELP_WINDOW_START [=[<li>Without a display to show the window on (a terminal
 <tr><td><code>QT_SCALE_FACTOR</code></td><td>Overall scaling: <code>1.5</code> makes the window and its texts 1.5 times larger.</td></tr>
 </table>
 <pre>QT_STYLE_OVERRIDE=Adwaita-Dark QT_SCALE_FACTOR=1.5 quorvel ENCRYPT report.doc</pre>]=])
-set(HELP_OPEN_WITH [=[<p>Files opened with Quorvel from the file manager are listed for decryption.</p>]=])
-set(HELP_CHECK_MENU [=[The file manager's Check on a protected file calls it so.]=])
+set(HELP_OPEN_WITH [=[<p>Files opened with Quorvel from the file manager are listed for decryption.</p>
+<p>Files and folders chosen in the file manager and given one of Quorvel's entries from the right-click menu reach one Quorvel window as one selection, listed in the file manager's order: Encrypt and Decrypt list the chosen files (a folder stands for the regular files under it) with that action, and nothing starts before Start; Check is offered for files only and shows their check in a message. The entries are named in the desktop's language (Chinese or English).</p>
+<table>
+<tr><th>File manager (desktop)</th><th>Install</th><th>In the right-click menu</th></tr>
+<tr><td>GNOME Files, Nautilus (GNOME)</td><td>python3-nautilus, then restart it with <code>nautilus -q</code></td><td>a Quorvel submenu: Encrypt, Decrypt, Check</td></tr>
+<tr><td>Thunar (Xfce)</td><td>thunarx-python, then restart it with <code>thunar -q</code></td><td>a Quorvel submenu: Encrypt, Decrypt, Check</td></tr>
+<tr><td>Dolphin (KDE Plasma)</td><td>nothing more</td><td>a Quorvel submenu: Encrypt, Decrypt, Check</td></tr>
+<tr><td>Nemo (Cinnamon)</td><td>nothing more</td><td>Encrypt with Quorvel, Decrypt with Quorvel, Check with Quorvel</td></tr>
+<tr><td>Caja (MATE)</td><td>caja-actions</td><td>as Nemo</td></tr>
+<tr><td>PCManFM, PCManFM-Qt (LXDE, LXQt)</td><td>nothing more</td><td>as Nemo</td></tr>
+<tr><td>deepin file manager (deepin, UOS)</td><td>its OEM menu support</td><td>a Quorvel submenu: Encrypt, Decrypt; and Check with Quorvel (also for several items with a folder among them, which it reports as not a protected file)</td></tr>
+</table>
+<p>A file manager reads these entries when it starts: close and reopen it after installing. Only local files get them; a place without a local path (a network location that is not mounted) gets none.</p>]=])
+set(HELP_CHECK_MENU [=[The file manager's Check on a protected file, and Check or Check with Quorvel on files, call it so.]=])
 set(HELP_CLI_SYSTEM "")
 set(HELP_LOG_START [=[From a terminal that is the terminal's current folder; from the desktop's menu usually your home folder.]=])
 set(HELP_LOG_FALLBACK [=[<code>$XDG_STATE_HOME/quorvel/trace.log</code> (<code>~/.local/state/quorvel/trace.log</code> when <code>XDG_STATE_HOME</code> is not set)]=])
 # What only this system's pages say; the other system's pages must not.
-set(HELP_ONLY_WORDS xdg-open .bashrc xCHM Orca "file manager" "desktop's trash" XDG_STATE_HOME /home/ Qt)
+set(HELP_ONLY_WORDS xdg-open .bashrc xCHM Orca "file manager" "desktop's trash" XDG_STATE_HOME /home/ Qt Nautilus Thunar Dolphin Nemo)
