@@ -21,8 +21,11 @@ class NotSeen(AssertionError):
 def environment(prefix, home, language="zh_CN"):
     """The variables the programs run with: the installed tree first on the PATH and
     among the data folders, a home of their own, their accessibility always on."""
+    runtime = os.path.join(home, "runtime")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
     variables = dict(os.environ)
     variables.update({
+        "XDG_RUNTIME_DIR": runtime,
         "PATH": os.path.join(prefix, "bin") + os.pathsep + variables.get("PATH", ""),
         "XDG_DATA_DIRS": os.path.join(prefix, "share") + os.pathsep + "/usr/share",
         "HOME": home,
@@ -34,10 +37,9 @@ def environment(prefix, home, language="zh_CN"):
         "LANGUAGE": language,
         "QT_QPA_PLATFORM": "xcb",
         "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
-        "NO_AT_BRIDGE": "0",
-        "GTK_MODULES": "gail:atk-bridge",
     })
-    variables.pop("QT_ACCESSIBILITY", None)
+    for switched_off in ("QT_ACCESSIBILITY", "NO_AT_BRIDGE"):
+        variables.pop(switched_off, None)
     return variables
 
 
@@ -107,13 +109,20 @@ def program_named(name):
     return None
 
 
+# How a toolkit may show the file list.
+LIST_ROLES = (pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TABLE)
+
+
 def showing(accessible):
     return accessible.getState().contains(pyatspi.STATE_SHOWING)
 
 
-def find(root, role, name=None):
+def find(root, role, name=None, shown=False):
+    """The first object under `root` of `role` (and `name`); with `shown`, the first
+    one on the screen (a toolkit may keep hidden copies of its menus)."""
     for accessible, _ in descendants(root):
-        if accessible.getRole() == role and (name is None or accessible.name == name):
+        if accessible.getRole() == role and (name is None or accessible.name == name) and (
+                not shown or showing(accessible)):
             return accessible
     return None
 
@@ -128,26 +137,30 @@ class QuorvelWindow:
         self.pid = self.application.get_process_id()
 
     def rows(self):
-        """The file list's rows (文件名, 操作, 摘要), once the window shows it filled."""
+        """The file list's rows (文件名, 操作, 摘要), once the window shows it filled.
+        The list is a tree of cells, row after row, after its column headers."""
         def filled_list():
-            table = find(self.application, pyatspi.ROLE_TREE_TABLE) or find(
-                self.application, pyatspi.ROLE_TABLE)
-            if table is None or not showing(table):
+            table = next((accessible for accessible, _ in descendants(self.application)
+                          if accessible.getRole() in LIST_ROLES and showing(accessible)), None)
+            if table is None:
                 return None
-            cells = table.queryTable()
-            if cells.nRows == 0:
-                return None
-            return [tuple(cells.getAccessibleAt(row, column).name for column in range(3))
-                    for row in range(cells.nRows)]
+            cells = [table.getChildAtIndex(index).name for index in range(table.childCount)
+                     if table.getChildAtIndex(index).getRole() == pyatspi.ROLE_TABLE_CELL]
+            rows = [tuple(cells[row:row + 3]) for row in range(0, len(cells), 3)]
+            # A folder's files may still be coming: the list counts once it holds still.
+            settled = rows if rows and rows == last_read else None
+            last_read[:] = rows
+            return settled
+        last_read = []
         return wait_for("filled file list in the Quorvel window", filled_list,
                         lambda: tree_text([self.application]))
 
     def message(self):
         """The text of the message quorvel --check shows."""
         def report():
-            box = find(self.application, pyatspi.ROLE_ALERT) or find(
-                self.application, pyatspi.ROLE_DIALOG)
-            if box is None or not showing(box):
+            box = find(self.application, pyatspi.ROLE_ALERT, shown=True) or find(
+                self.application, pyatspi.ROLE_DIALOG, shown=True)
+            if box is None:
                 return None
             texts = [accessible.name for accessible, _ in descendants(box)
                      if accessible.getRole() == pyatspi.ROLE_LABEL and accessible.name]

@@ -186,7 +186,7 @@ def deepin(share):
             if len(selection) == 1:
                 return ("SingleDir" if selection[0][1] else "SingleFile") in kinds
             return len(selection) > 1 and "MultiFileDirs" in kinds
-        if keys.has_key("Desktop Entry", "Actions"):
+        if "Actions" in keys.get_keys("Desktop Entry")[0]:
             for action in listed(keys, "Desktop Entry", "Actions", source):
                 group = f"Desktop Action {action}"
                 chinese, english = names(keys, group, "Name", source)

@@ -57,8 +57,7 @@ class NemoTest(unittest.TestCase):
         nemo = self.nemo_application()
 
         def view():
-            pane = desktop_session.find(nemo, pyatspi.ROLE_LAYERED_PANE, "Icon View")
-            return pane if pane is not None and desktop_session.showing(pane) else None
+            return desktop_session.find(nemo, pyatspi.ROLE_LAYERED_PANE, "Icon View", shown=True)
 
         def listed():
             pane = view()
@@ -71,7 +70,7 @@ class NemoTest(unittest.TestCase):
                                  str(self.nemo.pid)], capture_output=True, text=True,
                                 timeout=60, check=True).stdout.split()[-1]
         xdotool("windowfocus", "--sync", window)
-        xdotool("key", "--window", window, "ctrl+a")
+        xdotool("key", "ctrl+a")
 
         def selected():
             pane = view()
@@ -82,18 +81,23 @@ class NemoTest(unittest.TestCase):
         wait_for(f"selection of {NAMES} in Nemo", lambda: set(NAMES) <= selected(),
                  lambda: f"selected: {selected()}\n{tree_text([nemo])}")
 
-        xdotool("key", "--window", window, "shift+F10")
+        # The context menu from the keyboard, pressed again every few seconds while
+        # it does not show: a key that comes while the view is busy can be lost.
+        polls = []
 
         def entry():
             for application in desktop_session.applications():
                 if application.get_process_id() != self.nemo.pid:
                     continue
-                item = desktop_session.find(application, pyatspi.ROLE_MENU_ITEM, ENTRY)
-                if item is not None and desktop_session.showing(item):
+                item = desktop_session.find(application, pyatspi.ROLE_MENU_ITEM, ENTRY, shown=True)
+                if item is not None:
                     return item
+            if len(polls) % 25 == 0:
+                xdotool("key", "shift+F10")
+            polls.append(True)
             return None
         item = wait_for(f"menu item {ENTRY} in Nemo's context menu", entry,
-                        lambda: tree_text([nemo]))
+                        lambda: f"keys pressed {1 + len(polls) // 25} times\n{tree_text([nemo])}")
         item.queryAction().doAction(0)
 
         self.window = desktop_session.QuorvelWindow()
