@@ -95,25 +95,25 @@ class DesktopTest(unittest.TestCase):
     def tearDownClass(cls):
         shutil.rmtree(cls.root)
 
-    def assert_opens_window(self, start, selection, operation):
-        """`start()` runs the entry; the window then lists the selection."""
+    @staticmethod
+    def seen(start, read):
+        """What `read` sees of the Quorvel program `start()` starts; then it is ended."""
         start()
         window = desktop_session.QuorvelWindow()
         try:
-            rows = window.rows()
+            return read(window)
         finally:
             window.close()
+
+    def assert_opens_window(self, start, selection, operation):
+        """`start()` runs the entry; the window then lists the selection."""
+        rows = self.seen(start, desktop_session.QuorvelWindow.rows)
         self.assertEqual(rows, listed_rows(selection, operation))
 
     def assert_shows_check(self, start, selection):
         """`start()` runs 检查; its message holds quorvel-cli check's line of each file."""
         paths = [path for path, _ in selection]
-        start()
-        window = desktop_session.QuorvelWindow()
-        try:
-            text = window.message()
-        finally:
-            window.close()
+        text = self.seen(start, desktop_session.QuorvelWindow.message)
         checked = subprocess.run([CLI, "check", *paths], capture_output=True, text=True,
                                  check=False).stdout.splitlines()
         self.assertEqual(len(checked), len(paths))
@@ -181,10 +181,11 @@ if HOST == "files":
                         name = "files only" if operation == "CHECK" else "all of them"
                         selection = self.selections[name]
                         command = entry.command([path for path, _ in selection])
-                        process = []
 
-                        def start():
-                            process.append(subprocess.Popen(command))
+                        def start(command=command):
+                            # Started as the file manager starts it: no shell, the
+                            # program found on the PATH. The window's end reaps it.
+                            subprocess.Popen(command)  # pylint: disable=consider-using-with
                         if operation == "CHECK":
                             self.assert_shows_check(start, selection)
                         else:

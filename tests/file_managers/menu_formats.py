@@ -77,25 +77,34 @@ def shell_words_exec(exec_line, quote, source):
     return command
 
 
-def no_folders(selection):
-    return not any(is_folder for _, is_folder in selection)
+def offered_for(files_only):
+    """A non-empty selection, without folders when `files_only`."""
+    def offered(selection):
+        return bool(selection) and not (files_only and any(folder for _, folder in selection))
+    return offered
+
+
+def key_files(folder, group, kind=None):
+    """(path, keys) of each file in `folder` with a [group] group whose Type is `kind`."""
+    for name in sorted(os.listdir(folder)):
+        source = os.path.join(folder, name)
+        keys = load(source, group)
+        if kind is not None:
+            require(value(keys, group, "Type", source) == kind, source, f"not of Type {kind}")
+        yield source, keys
 
 
 def dolphin(share):
     """KIO service menus: MimeType all/all (files and folders) or all/allfiles
     (files only), actions in the X-KDE-Submenu."""
     entries = []
-    folder = os.path.join(share, "kio", "servicemenus")
-    for name in sorted(os.listdir(folder)):
-        source = os.path.join(folder, name)
-        keys = load(source, "Desktop Entry")
-        require(value(keys, "Desktop Entry", "Type", source) == "Service", source, "not a Service")
+    for source, keys in key_files(os.path.join(share, "kio", "servicemenus"), "Desktop Entry",
+                                  "Service"):
         require(value(keys, "Desktop Entry", "X-KDE-Submenu", source) == "Quorvel", source,
                 "not in the Quorvel submenu")
         types = listed(keys, "Desktop Entry", "MimeType", source)
         require(types in (["all/all"], ["all/allfiles"]), source, f"MimeType {types}")
-        offered = (lambda selection: bool(selection)) if types == ["all/all"] else (
-            lambda selection: bool(selection) and no_folders(selection))
+        offered = offered_for(types == ["all/allfiles"])
         for action in listed(keys, "Desktop Entry", "Actions", source):
             group = f"Desktop Action {action}"
             require(keys.has_group(group), source, f"no [{group}]")
@@ -113,12 +122,9 @@ def nemo_quote(path):
 def nemo(share):
     """Nemo actions: Selection, Extensions (any; nodirs for files only)."""
     entries = []
-    folder = os.path.join(share, "nemo", "actions")
-    for name in sorted(os.listdir(folder)):
-        source = os.path.join(folder, name)
-        require(name.endswith(".nemo_action"), source, "not named *.nemo_action")
-        keys = load(source, "Nemo Action")
-        group = "Nemo Action"
+    group = "Nemo Action"
+    for source, keys in key_files(os.path.join(share, "nemo", "actions"), group):
+        require(source.endswith(".nemo_action"), source, "not named *.nemo_action")
         require(value(keys, group, "Selection", source).lower() == "notnone", source,
                 "not for any non-empty selection")
         extensions = listed(keys, group, "Extensions", source)
@@ -127,9 +133,7 @@ def nemo(share):
                 "does not depend on quorvel")
         names(keys, group, "Comment", source)
         chinese, english = names(keys, group, "Name", source)
-        offered = (lambda selection: bool(selection)) if extensions == ["any"] else (
-            lambda selection: bool(selection) and no_folders(selection))
-        entries.append(Entry(source, chinese, english, offered,
+        entries.append(Entry(source, chinese, english, offered_for(extensions == ["nodirs"]),
                              shell_words_exec(value(keys, group, "Exec", source), nemo_quote,
                                               source)))
     return entries
@@ -139,11 +143,8 @@ def file_manager_actions(share):
     """DES-EMA actions (caja-actions, libfm): Type=Action, one profile with
     MimeTypes all/all or all/allfiles, local files, one item or more."""
     entries = []
-    folder = os.path.join(share, "file-manager", "actions")
-    for name in sorted(os.listdir(folder)):
-        source = os.path.join(folder, name)
-        keys = load(source, "Desktop Entry")
-        require(value(keys, "Desktop Entry", "Type", source) == "Action", source, "not an Action")
+    for source, keys in key_files(os.path.join(share, "file-manager", "actions"), "Desktop Entry",
+                                  "Action"):
         require(value(keys, "Desktop Entry", "TryExec", source) == "quorvel", source,
                 "does not try quorvel")
         names(keys, "Desktop Entry", "Tooltip", source)
@@ -156,9 +157,7 @@ def file_manager_actions(share):
         require(types in (["all/all"], ["all/allfiles"]), source, f"MimeTypes {types}")
         require(listed(keys, group, "Schemes", source) == ["file"], source, "not local files")
         require(value(keys, group, "SelectionCount", source) == ">0", source, "SelectionCount")
-        offered = (lambda selection: bool(selection)) if types == ["all/all"] else (
-            lambda selection: bool(selection) and no_folders(selection))
-        entries.append(Entry(source, chinese, english, offered,
+        entries.append(Entry(source, chinese, english, offered_for(types == ["all/allfiles"]),
                              shell_words_exec(value(keys, group, "Exec", source), GLib.shell_quote,
                                               source)))
     return entries
@@ -168,16 +167,13 @@ def deepin(share):
     """The deepin file manager's OEM menu files: desktop entries whose
     X-DFM-MenuTypes choose the selections, with actions as a submenu."""
     entries = []
-    folder = os.path.join(share, "deepin", "dde-file-manager", "oem-menuextensions")
-    for name in sorted(os.listdir(folder)):
-        source = os.path.join(folder, name)
+    for source, keys in key_files(os.path.join(share, "deepin", "dde-file-manager",
+                                               "oem-menuextensions"), "Desktop Entry",
+                                  "Application"):
         validated = subprocess.run(["desktop-file-validate", source], capture_output=True,
                                    text=True, check=False)
         require(validated.returncode == 0 and not validated.stdout.strip(), source,
                 f"desktop-file-validate: {validated.stdout}")
-        keys = load(source, "Desktop Entry")
-        require(value(keys, "Desktop Entry", "Type", source) == "Application", source,
-                "not an Application")
         kinds = set(listed(keys, "Desktop Entry", "X-DFM-MenuTypes", source))
         require(kinds and kinds <= {"SingleFile", "SingleDir", "MultiFileDirs"}, source,
                 f"X-DFM-MenuTypes {kinds}")
