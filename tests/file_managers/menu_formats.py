@@ -96,12 +96,14 @@ def key_files(folder, group, kind=None):
 
 def dolphin(share):
     """KIO service menus: MimeType all/all (files and folders) or all/allfiles
-    (files only), actions in the X-KDE-Submenu."""
+    (files only), local files (X-KDE-Protocols), actions in the X-KDE-Submenu."""
     entries = []
     for source, keys in key_files(os.path.join(share, "kio", "servicemenus"), "Desktop Entry",
                                   "Service"):
         require(value(keys, "Desktop Entry", "X-KDE-Submenu", source) == "Quorvel", source,
                 "not in the Quorvel submenu")
+        require(value(keys, "Desktop Entry", "X-KDE-Protocols", source) == "file", source,
+                "not for local files only")
         types = listed(keys, "Desktop Entry", "MimeType", source)
         require(types in (["all/all"], ["all/allfiles"]), source, f"MimeType {types}")
         offered = offered_for(types == ["all/allfiles"])
