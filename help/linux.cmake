@@ -30,7 +30,7 @@ set(HELP_OPEN_WITH [=[<p>在文件管理器中用 Quorvel 打开文件时，这�
 <tr><td>Nemo（Cinnamon）</td><td>不需要</td><td>用 Quorvel 加密、用 Quorvel 解密、用 Quorvel 检查</td></tr>
 <tr><td>Caja（MATE）</td><td>caja-actions</td><td>与 Nemo 相同</td></tr>
 <tr><td>PCManFM、PCManFM-Qt（LXDE、LXQt）</td><td>不需要</td><td>与 Nemo 相同</td></tr>
-<tr><td>深度文件管理器（deepin、统信 UOS）</td><td>它的 OEM 菜单扩展支持</td><td>子菜单 Quorvel：加密、解密；以及用 Quorvel 检查（选中多项时，其中有文件夹也会出现，文件夹显示为不是受保护文件）</td></tr>
+<tr><td>深度文件管理器（deepin、统信 UOS）</td><td>它的 OEM 菜单扩展支持</td><td>子菜单 Quorvel：加密、解密；以及用 Quorvel 检查（选中多项时，其中有文件夹也会出现，文件夹显示为“是文件夹,不是文件”）</td></tr>
 </table>
 <p>文件管理器在启动时读取这些菜单项：安装后请关闭并重新打开它。GNOME 文件、Thunar、Dolphin 和 Caja、PCManFM 只对本地文件提供这些菜单项，没有本地路径的位置（没有挂载的网络位置）没有。</p>]=])
 set(HELP_CHECK_MENU [=[文件管理器中受保护文件的右键菜单“检查”和文件的“检查”或“用 Quorvel 检查”就是这样调用的。]=])

@@ -29,7 +29,7 @@ set(HELP_OPEN_WITH [=[<p>Files opened with Quorvel from the file manager are lis
 <tr><td>Nemo (Cinnamon)</td><td>nothing more</td><td>Encrypt with Quorvel, Decrypt with Quorvel, Check with Quorvel</td></tr>
 <tr><td>Caja (MATE)</td><td>caja-actions</td><td>as Nemo</td></tr>
 <tr><td>PCManFM, PCManFM-Qt (LXDE, LXQt)</td><td>nothing more</td><td>as Nemo</td></tr>
-<tr><td>deepin file manager (deepin, UOS)</td><td>its OEM menu support</td><td>a Quorvel submenu: Encrypt, Decrypt; and Check with Quorvel (also for several items with a folder among them, which it reports as not a protected file)</td></tr>
+<tr><td>deepin file manager (deepin, UOS)</td><td>its OEM menu support</td><td>a Quorvel submenu: Encrypt, Decrypt; and Check with Quorvel (also for several items with a folder among them, which it reports as a folder, not a file)</td></tr>
 </table>
 <p>A file manager reads these entries when it starts: close and reopen it after installing. GNOME Files, Thunar, Dolphin, Caja and PCManFM offer them for local files only; a place without a local path (a network location that is not mounted) gets none.</p>]=])
 set(HELP_CHECK_MENU [=[The file manager's Check on a protected file, and Check or Check with Quorvel on files, call it so.]=])
