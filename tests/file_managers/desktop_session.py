@@ -8,6 +8,7 @@ import signal
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 # Generous: the machine may be busy building while the tests run.
 TIMEOUT_SECONDS = 60
@@ -18,9 +19,9 @@ class NotSeen(AssertionError):
     """What a test waited for did not appear; the message says what was there."""
 
 
-def environment(prefix, home, language="zh_CN"):
+def environment(prefix, home):
     """The variables the programs run with: the installed tree first on the PATH and
-    among the data folders, a home of their own, their accessibility always on."""
+    among the data folders, a home of their own, Chinese, their accessibility on."""
     runtime = os.path.join(home, "runtime")
     os.makedirs(runtime, mode=0o700, exist_ok=True)
     variables = dict(os.environ)
@@ -34,7 +35,7 @@ def environment(prefix, home, language="zh_CN"):
         "XDG_CACHE_HOME": os.path.join(home, ".cache"),
         # The file managers keep their settings in memory, away from any dconf.
         "GSETTINGS_BACKEND": "memory",
-        "LANGUAGE": language,
+        "LANGUAGE": "zh_CN",
         "QT_QPA_PLATFORM": "xcb",
         "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
     })
@@ -50,7 +51,7 @@ def wait_for(what, find, describe):
     while True:
         try:
             found = find()
-        except Exception:  # An object that went away mid-walk: look again.
+        except GLib.Error:  # An object that went away mid-walk: look again.
             found = None
         if found:
             return found
@@ -82,7 +83,7 @@ def tree_text(roots=None, limit=400):
                 lines.append("  " * depth + f"{accessible.getRoleName()} {accessible.name!r}")
                 if len(lines) >= limit:
                     return "\n".join(lines + ["  ..."])
-        except Exception as error:  # The program ended while being read.
+        except GLib.Error as error:  # The program ended while being read.
             lines.append(f"(gone while read: {error})")
     return "\n".join(lines) or "(no program on the accessibility bus)"
 
@@ -96,7 +97,7 @@ def program_named(name):
     for application in applications():
         try:
             pid = application.get_process_id()
-        except Exception:
+        except GLib.Error:
             continue
         if pid in ended_pids:
             continue
