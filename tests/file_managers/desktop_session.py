@@ -62,7 +62,15 @@ def wait_for(what, find, describe):
 
 def applications():
     desktop = pyatspi.Registry.getDesktop(0)
-    return [desktop[i] for i in range(desktop.childCount) if desktop[i] is not None]
+    found = []
+    for index in range(desktop.childCount):
+        try:
+            application = desktop.getChildAtIndex(index)
+        except (GLib.Error, IndexError):  # Left the bus while listed.
+            continue
+        if application is not None:
+            found.append(application)
+    return found
 
 
 def descendants(accessible, depth=0, limit=25):
@@ -88,26 +96,46 @@ def tree_text(roots=None, limit=400):
     return "\n".join(lines) or "(no program on the accessibility bus)"
 
 
-# Processes ended by end_process: the bus may still list them a moment.
-ended_pids = set()
-
-
-def program_named(name):
-    """The accessible application of a running process whose executable is `name`."""
-    for application in applications():
-        try:
-            pid = application.get_process_id()
-        except GLib.Error:
-            continue
-        if pid in ended_pids:
+def pids_of(name):
+    """The running processes whose executable is `name`."""
+    pids = set()
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
             continue
         try:
-            with open(f"/proc/{pid}/comm", encoding="utf-8") as comm:
-                if comm.read().strip() == name:
-                    return application
+            with open(f"/proc/{entry}/comm", encoding="utf-8") as comm:
+                if comm.read().strip() == name and not ended(int(entry)):
+                    pids.add(int(entry))
         except OSError:
             continue
+    return pids
+
+
+def program(pids):
+    """The accessible application of one of `pids`."""
+    for application in applications():
+        try:
+            if application.get_process_id() in pids:
+                return application
+        except GLib.Error:
+            continue
     return None
+
+
+class Started:
+    """The Quorvel programs started while this is open, ended when it closes: a
+    file manager starts them, so they are known by what was not there before."""
+
+    def __enter__(self):
+        self.before = pids_of("quorvel")
+        return self
+
+    def new(self):
+        return pids_of("quorvel") - self.before
+
+    def __exit__(self, *_):
+        for pid in self.new():
+            end_process(pid)
 
 
 # How a toolkit may show the file list.
@@ -129,13 +157,12 @@ def find(root, role, name=None, shown=False):
 
 
 class QuorvelWindow:
-    """A Quorvel process on the display, found by its accessible application."""
+    """A Quorvel program started within `started`, found by its accessible application."""
 
-    def __init__(self):
+    def __init__(self, started):
         self.application = wait_for(
-            "Quorvel program on the accessibility bus",
-            lambda: program_named("quorvel"), tree_text)
-        self.pid = self.application.get_process_id()
+            "newly started Quorvel program on the accessibility bus",
+            lambda: program(started.new()), tree_text)
 
     def rows(self):
         """The file list's rows (文件名, 操作, 摘要), once the window shows it filled.
@@ -169,9 +196,6 @@ class QuorvelWindow:
         return wait_for("check message from Quorvel", report,
                         lambda: tree_text([self.application]))
 
-    def close(self):
-        end_process(self.pid)
-
 
 def ended(pid):
     """Gone, or a zombie no one has reaped yet (started through a file manager)."""
@@ -190,7 +214,6 @@ def ended(pid):
 
 def end_process(pid):
     """Ends a process this test started, by its id, and waits until it has ended."""
-    ended_pids.add(pid)
     try:
         os.kill(pid, signal.SIGTERM)
     except ProcessLookupError:

@@ -98,12 +98,9 @@ class DesktopTest(unittest.TestCase):
     @staticmethod
     def seen(start, read):
         """What `read` sees of the Quorvel program `start()` starts; then it is ended."""
-        start()
-        window = desktop_session.QuorvelWindow()
-        try:
-            return read(window)
-        finally:
-            window.close()
+        with desktop_session.Started() as started:
+            start()
+            return read(desktop_session.QuorvelWindow(started))
 
     def assert_opens_window(self, start, selection, operation):
         """`start()` runs the entry; the window then lists the selection."""
@@ -184,12 +181,15 @@ if HOST == "files":
 
                         def start(command=command):
                             # Started as the file manager starts it: no shell, the
-                            # program found on the PATH. The window's end reaps it.
-                            subprocess.Popen(command)  # pylint: disable=consider-using-with
+                            # program found on the PATH; ended and reaped by seen().
+                            started.append(subprocess.Popen(command))
+                        started = []
                         if operation == "CHECK":
                             self.assert_shows_check(start, selection)
                         else:
                             self.assert_opens_window(start, selection, operation)
+                        for process in started:
+                            process.wait()
 
 else:
     class FileInfo(GObject.GObject, Host.FileInfo):

@@ -39,19 +39,18 @@ class NemoTest(unittest.TestCase):
                 file.write("季度报告\n")
         self.environment = desktop_session.environment(PREFIX, os.path.join(self.root, "home"))
         os.environ.update(self.environment)
+        # Nemo starts the window: it is ended with the programs started since.
+        self.started = self.enterContext(desktop_session.Started())
         self.nemo = subprocess.Popen(["nemo", self.folder], env=self.environment,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.window = None
 
     def tearDown(self):
-        if self.window is not None:
-            self.window.close()
         desktop_session.end_process(self.nemo.pid)
         shutil.rmtree(self.root)
 
     def nemo_application(self):
         return wait_for("Nemo on the accessibility bus",
-                        lambda: desktop_session.program_named("nemo"), tree_text)
+                        lambda: desktop_session.program({self.nemo.pid}), tree_text)
 
     def test_encrypt_entry_hands_both_files_to_one_window(self):
         nemo = self.nemo_application()
@@ -100,8 +99,7 @@ class NemoTest(unittest.TestCase):
                         lambda: f"keys pressed {1 + len(polls) // 25} times\n{tree_text([nemo])}")
         item.queryAction().doAction(0)
 
-        self.window = desktop_session.QuorvelWindow()
-        rows = self.window.rows()
+        rows = desktop_session.QuorvelWindow(self.started).rows()
         expected = {(os.path.join(self.folder, name), "加密", "等待") for name in NAMES}
         self.assertEqual(len(rows), len(NAMES), rows)
         self.assertEqual(set(rows), expected)
