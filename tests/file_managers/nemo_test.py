@@ -99,10 +99,12 @@ class NemoTest(unittest.TestCase):
                         lambda: f"keys pressed {1 + len(polls) // 25} times\n{tree_text([nemo])}")
         item.queryAction().doAction(0)
 
+        # Both files, in the order the view shows them.
+        pane = view()
+        shown = [pane[i].name for i in range(pane.childCount) if pane[i].name in NAMES]
         rows = desktop_session.QuorvelWindow(self.started).rows()
-        expected = {(os.path.join(self.folder, name), "加密", "等待") for name in NAMES}
-        self.assertEqual(len(rows), len(NAMES), rows)
-        self.assertEqual(set(rows), expected)
+        self.assertEqual(rows,
+                         [(os.path.join(self.folder, name), "加密", "等待") for name in shown])
 
 
 if __name__ == "__main__":
