@@ -619,15 +619,16 @@ std::string GUARD_FILE::FinalName() const {
 }
 
 // True when the file in the result's way holds exactly the bytes just written:
-// then nothing needs to change. The sizes tell most files apart unread.
-bool GUARD_FILE::InTheWayIsTheResult() {
+// then nothing needs to change. The sizes tell most files apart unread. Leaves
+// both open for a kept file to take the result's access.
+bool GUARD_FILE::InTheWayIsTheResult(platform::File& older, platform::File& result) {
     if (static_cast<std::uint64_t>(finalInTheWay_->Size) != preparedBytes_) {
         return false;
     }
-    platform::File older;
-    platform::File result;
+    platform::FileStatus opened;
     if (older.OpenForReading(folder_, finalInFolder_, false) != 0 ||
-        result.OpenForReading(folder_, tempInFolder_, false) != 0) {
+        result.OpenForReading(folder_, tempInFolder_, false) != 0 || older.Status(opened) != 0 ||
+        opened.Id != finalInTheWay_->Id) {
         return false;
     }
     constexpr std::size_t kPiece = std::size_t{64} * 1024;
@@ -646,6 +647,29 @@ bool GUARD_FILE::InTheWayIsTheResult() {
             return true;
         }
     }
+}
+
+// An older file that holds exactly the result stays, with exactly the access the
+// new result has, so it never allows more than the source. One that cannot take
+// it (another user's, a file system that refuses) is in the way like any other.
+bool GUARD_FILE::KeepInTheWay(const std::string& finalPath) {
+    platform::File older;
+    platform::File result;
+    if (!InTheWayIsTheResult(older, result)) {
+        return false;
+    }
+    if (const int error = older.MatchAccessOf(result); error != 0) {
+        TraceLog.WriteLog(
+            0,
+            WithReason(finalPath + " already holds the result but can't take its access", error));
+        return false;
+    }
+    result.Close();
+    if (const int error = folder_.Remove(tempInFolder_); error != 0) {
+        TraceLog.WriteLog(0, WithReason(TempName + " can't be removed", error));
+    }
+    TraceLog.WriteLog(0, finalPath + " already holds the result and was kept");
+    return true;
 }
 
 // The older file under the result's name goes where the user can take it back;
@@ -693,11 +717,7 @@ bool GUARD_FILE::FinishFile() {
                 platform::UserMessage("目标文件 %s 在处理期间被改动,未做任何改动", {finalPath}));
         }
     }
-    if (finalInTheWay_ && InTheWayIsTheResult()) {
-        if (const int error = folder_.Remove(tempInFolder_); error != 0) {
-            TraceLog.WriteLog(0, WithReason(TempName + " can't be removed", error));
-        }
-        TraceLog.WriteLog(0, finalPath + " already holds the result and was kept");
+    if (finalInTheWay_ && KeepInTheWay(finalPath)) {
         return true;
     }
     // Never the source in its own place: its plain text must not live on in a trash.

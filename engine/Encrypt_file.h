@@ -116,10 +116,11 @@ class GUARD_FILE {
     void DecodeBuffer(unsigned char* buffer, std::ptrdiff_t length, int grade);
     // The commit step of a running operation, once the temporary file is written and
     // synced: checks that the source is unchanged and the final name still as it was
-    // checked, moves an older file in the result's way to the trash (or keeps it, and
-    // drops TempName, when it holds the same bytes), then renames TempName to the
-    // final name. On any failure TempName is removed and every other file is left as
-    // it was, but for a file already in the trash, which the log and Summary name.
+    // checked, moves an older file in the result's way to the trash (or keeps it with
+    // the result's access, and drops TempName, when it holds the same bytes), then
+    // renames TempName to the final name. On any failure TempName is removed and
+    // every other file is left as it was, but for a file already in the trash, which
+    // the log and Summary name.
     bool FinishFile();
     // Makes the prepared temporary file durable and closes it; 0 or an errno value.
     int SyncPrepared();
@@ -161,7 +162,8 @@ class GUARD_FILE {
     void PostProgress(unsigned message, std::int64_t bytes) const;
     bool CheckResultSize(const platform::FileStatus& status);
     bool CheckFinalName();
-    bool InTheWayIsTheResult();
+    bool InTheWayIsTheResult(platform::File& older, platform::File& result);
+    bool KeepInTheWay(const std::string& finalPath);
     bool MoveInTheWayToTrash(const std::string& finalPath);
     bool StopRaised() const;
     bool WriteResult(platform::File& source, const platform::FileStatus& status,

@@ -125,6 +125,11 @@ class File {
     // Copies the other extended attributes of `source`; file capabilities are
     // never carried, as setuid is not.
     int CopyExtendedAttributes(const File& source);
+    // Gives this file exactly the access `model` has: its owner and group, mode
+    // bits, ACL and other extended attributes (those `model` lacks taken away), and
+    // its modification time. The owner comes first, so a file the process may not
+    // change is left as it was (EPERM). Returns 0 or an errno value.
+    int MatchAccessOf(const File& model);
     // Gives the file this modification time, as a finished result keeps its source's.
     int SetModifiedTime(const FileStatus& source);
 

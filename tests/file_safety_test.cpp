@@ -1103,4 +1103,165 @@ TEST_F(FileSafetyTest, SourceIsLockedWhileItIsRead) {
     ::close(fd);
 }
 
+// Who may do what with a file: owner, group, mode bits and every extended
+// attribute (its ACL among them), by name and value.
+struct Access {
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    bool operator==(const Access&) const = default;
+};
+
+void PrintTo(const Access& access, std::ostream* out) {
+    *out << access.owner << ":" << access.group << " " << std::oct << access.mode << std::dec;
+    for (const auto& [name, value] : access.attributes) {
+        *out << " " << name << "(" << value.size() << " bytes)";
+    }
+}
+
+Access AccessOf(const std::string& path) {
+    Access access;
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    access.owner = info.st_uid;
+    access.group = info.st_gid;
+    access.mode = info.st_mode & 07777;
+    std::string names(4096, '\0');
+    const ssize_t size = ::listxattr(path.c_str(), names.data(), names.size());
+    names.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
+    for (std::size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+        const std::string name = names.substr(at, names.find('\0', at) - at);
+        access.attributes.emplace_back(name, Attribute(path, name.c_str()));
+    }
+    std::sort(access.attributes.begin(), access.attributes.end());
+    return access;
+}
+
+// An older result that holds exactly the new one's bytes stays under its name, but
+// with exactly the access the new result would have had: never readable by more
+// than the source, whatever it allowed before. One the user may not change goes to
+// the trash like any file in the way.
+struct KeptResultCase {
+    const char* name;
+    std::int32_t operation;
+    mode_t olderMode;
+    // Handed to nobody before the rerun.
+    bool olderOfAnotherUser;
+    // Attributes put on the source, or on the older result, before the rerun.
+    const char* sourceAttribute;
+    const char* olderAttribute;
+    // The rerun is nobody's, who may not change the older result (root's).
+    bool rerunByAnotherUser;
+};
+
+void PrintTo(const KeptResultCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
+constexpr char kAcl[] = "system.posix_acl_access";
+constexpr char kOrigin[] = "user.origin";
+constexpr uid_t kOtherUser = 65534;
+
+class KeptResultTest : public FileSafetyTest,
+                       public ::testing::WithParamInterface<KeptResultCase> {};
+
+TEST_P(KeptResultTest, KeptResultHasExactlyTheSourcesAccess) {
+    const KeptResultCase& row = GetParam();
+    const bool root = ::geteuid() == 0;
+    if (!root && (row.olderOfAnotherUser || row.rerunByAnotherUser)) {
+        GTEST_SKIP() << "needs root to hand files to another user";
+    }
+    const bool encrypt = row.operation == OP_ENCRYPT;
+    // Another user reruns in a folder both may write in.
+    std::string dir = dir_;
+    if (row.rerunByAnotherUser) {
+        ASSERT_EQ(::chmod(dir_.c_str(), 0711), 0);
+        dir = Path("shared");
+        fs::create_directory(dir);
+        ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
+    }
+    const std::string plain = PatternBytes(BLOCK_SIZE + 11);
+    const std::string source = dir + (encrypt ? "/a.txt" : "/b_加密.txt");
+    const std::string result = dir + (encrypt ? "/a_加密.txt" : "/b_加密_解密.txt");
+    WriteFileBytes(source, encrypt ? plain : ProtectedBytes(HeadText("09", '0', ""), plain, 9));
+    ASSERT_EQ(::chmod(source.c_str(), 0644), 0);
+    auto first = MakeJob(source, row.operation);
+    ASSERT_TRUE(encrypt ? first.EncryptFile() : first.DecryptFile()) << first.Summary;
+    const std::string resultBytes = ReadFileBytes(result);
+
+    // The user narrows the source; the older result allows what it allowed, or more.
+    ASSERT_EQ(::chmod(source.c_str(), 0600), 0);
+    ASSERT_EQ(::chmod(result.c_str(), row.olderMode), 0);
+    if (row.olderOfAnotherUser) {
+        ASSERT_EQ(::chown(result.c_str(), kOtherUser, kOtherUser), 0);
+        ASSERT_EQ(::chmod(result.c_str(), row.olderMode), 0);
+    }
+    const std::string acl = AccessAcl();
+    for (const auto& [path, attribute] :
+         {std::pair{source, row.sourceAttribute}, std::pair{result, row.olderAttribute}}) {
+        if (attribute == nullptr) {
+            continue;
+        }
+        const std::string value = attribute == std::string(kAcl) ? acl : std::string("camera");
+        if (::setxattr(path.c_str(), attribute, value.data(), value.size(), 0) != 0) {
+            GTEST_SKIP() << "the scratch file system keeps no " << attribute;
+        }
+    }
+    if (row.rerunByAnotherUser) {
+        ASSERT_EQ(::chown(source.c_str(), kOtherUser, kOtherUser), 0);
+    }
+    NewLog();
+
+    const auto outcome = RunInChild(MakeJob(source, row.operation), [&row] {
+        if (row.rerunByAnotherUser && (::setgid(kOtherUser) != 0 || ::setgroups(0, nullptr) != 0 ||
+                                       ::setuid(kOtherUser) != 0)) {
+            ::_exit(2);
+        }
+    });
+
+    ASSERT_TRUE(outcome.ok) << outcome.summary;
+    EXPECT_EQ(ReadFileBytes(result), resultBytes);
+    EXPECT_EQ(AccessOf(result), AccessOf(source)) << "the result allows more than its source";
+    std::vector<std::string> expectedLog;
+    if (encrypt) {
+        expectedLog.push_back(kProbeMiss);
+    }
+    if (row.rerunByAnotherUser) {
+        const std::string trashed = TrashFolder() + "/files/" + result.substr(dir.size() + 1);
+        EXPECT_EQ(outcome.summary, "完成,原有的目标文件 " + result + " 已移到回收站");
+        expectedLog.push_back(result + " already holds the result but can't take its access: " +
+                              platform::ErrorText(EPERM));
+        expectedLog.push_back(result + " was in the way and was moved to the trash: " + trashed);
+        EXPECT_EQ(ReadFileBytes(trashed), resultBytes);
+    } else {
+        EXPECT_EQ(outcome.summary, "完成");
+        expectedLog.push_back(result + " already holds the result and was kept");
+        EXPECT_EQ(TrashedNames(), std::vector<std::string>{});
+    }
+    EXPECT_EQ(NewLog(), expectedLog);
+    EXPECT_EQ(row.rerunByAnotherUser ? NamesIn(dir) : Listing(),
+              encrypt ? (std::vector<std::string>{"a.txt", "a_加密.txt"})
+                      : (std::vector<std::string>{"b_加密.txt", "b_加密_解密.txt"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KeptResultTest,
+    ::testing::Values(
+        KeptResultCase{"encrypt_result_0644", OP_ENCRYPT, 0644, false, nullptr, nullptr, false},
+        KeptResultCase{"encrypt_result_0666_of_another_user", OP_ENCRYPT, 0666, true, nullptr,
+                       nullptr, false},
+        KeptResultCase{"decrypt_result_0644", OP_DECRYPT, 0644, false, nullptr, nullptr, false},
+        KeptResultCase{"decrypt_result_0666_of_another_user", OP_DECRYPT, 0666, true, nullptr,
+                       nullptr, false},
+        KeptResultCase{"encrypt_source_acl", OP_ENCRYPT, 0600, false, kAcl, nullptr, false},
+        KeptResultCase{"decrypt_result_acl", OP_DECRYPT, 0600, false, nullptr, kAcl, false},
+        KeptResultCase{"encrypt_source_xattr", OP_ENCRYPT, 0600, false, kOrigin, nullptr, false},
+        KeptResultCase{"decrypt_result_xattr", OP_DECRYPT, 0600, false, nullptr, kOrigin, false},
+        KeptResultCase{"decrypt_result_root_rerun_by_another_user", OP_DECRYPT, 0644, false,
+                       nullptr, nullptr, true}),
+    [](const ::testing::TestParamInfo<KeptResultCase>& row) {
+        return std::string(row.param.name);
+    });
+
 }  // namespace

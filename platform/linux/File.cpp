@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -254,24 +255,68 @@ int AttributeNames(int fd, std::vector<std::string>& names) {
     }
 }
 
-// Copies attribute `name` from `from` to `to`; one the source no longer has is skipped.
-int CopyAttribute(int from, int to, const std::string& name) {
+// The value of attribute `name` of `fd`; none when it has none, or its file system
+// keeps none.
+int AttributeValue(int fd, const std::string& name, std::optional<std::string>& value) {
+    value.reset();
     for (;;) {
-        const ssize_t size = ::fgetxattr(from, name.c_str(), nullptr, 0);
+        const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
         if (size < 0) {
             return errno == ENODATA || errno == ENOTSUP ? 0 : errno;
         }
-        std::string value(static_cast<std::size_t>(size), '\0');
-        const ssize_t got = ::fgetxattr(from, name.c_str(), value.data(), value.size());
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::fgetxattr(fd, name.c_str(), bytes.data(), bytes.size());
         if (got < 0 && errno == ERANGE) {
-            continue;
+            continue;  // it grew meanwhile
         }
         if (got < 0) {
             return errno == ENODATA ? 0 : errno;
         }
-        value.resize(static_cast<std::size_t>(got));
-        return ::fsetxattr(to, name.c_str(), value.data(), value.size(), 0) == 0 ? 0 : errno;
+        bytes.resize(static_cast<std::size_t>(got));
+        value = std::move(bytes);
+        return 0;
     }
+}
+
+// Copies attribute `name` from `from` to `to`; one the source no longer has is skipped.
+int CopyAttribute(int from, int to, const std::string& name) {
+    std::optional<std::string> value;
+    if (const int error = AttributeValue(from, name, value); error != 0 || !value) {
+        return error;
+    }
+    return ::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) == 0 ? 0 : errno;
+}
+
+// Gives `to` the value `from` has for attribute `name`, or takes it away where
+// `from` has none. Nothing is written when the two agree already.
+int MatchAttribute(int from, int to, const std::string& name) {
+    std::optional<std::string> wanted;
+    std::optional<std::string> present;
+    if (const int error = AttributeValue(from, name, wanted); error != 0) {
+        return error;
+    }
+    if (const int error = AttributeValue(to, name, present); error != 0) {
+        return error;
+    }
+    if (wanted == present) {
+        return 0;
+    }
+    if (!wanted) {
+        return ::fremovexattr(to, name.c_str()) == 0 || errno == ENODATA ? 0 : errno;
+    }
+    return ::fsetxattr(to, name.c_str(), wanted->data(), wanted->size(), 0) == 0 ? 0 : errno;
+}
+
+// Gives `fd` the mode bits of `wanted` unless it has them already.
+int MatchMode(int fd, const struct stat& wanted) {
+    struct stat present {};
+    if (::fstat(fd, &present) != 0) {
+        return errno;
+    }
+    if ((present.st_mode & 07777) == (wanted.st_mode & 07777)) {
+        return 0;
+    }
+    return ::fchmod(fd, wanted.st_mode & 07777) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -303,6 +348,55 @@ int File::CopyExtendedAttributes(const File& source) {
         }
     }
     return firstError;
+}
+
+// Each step is taken only where the two differ, so a file system that keeps none of
+// this (exFAT, FAT), and shows the same for every file, is asked for nothing.
+int File::MatchAccessOf(const File& model) {
+    struct stat wanted {};
+    struct stat present {};
+    if (::fstat(model.fd_, &wanted) != 0 || ::fstat(fd_, &present) != 0) {
+        return errno;
+    }
+    // First, so that a file the process may not change is left as it was.
+    if ((wanted.st_uid != present.st_uid || wanted.st_gid != present.st_gid) &&
+        ::fchown(fd_, wanted.st_uid, wanted.st_gid) != 0) {
+        return errno;
+    }
+    // The mode before the ACL narrows what the file allows at once; the ACL then
+    // sets the group bits to its mask, and the mode is checked again.
+    if (const int error = MatchMode(fd_, wanted); error != 0) {
+        return error;
+    }
+    if (const int error = MatchAttribute(model.fd_, fd_, kAccessAcl); error != 0) {
+        return error;
+    }
+    if (const int error = MatchMode(fd_, wanted); error != 0) {
+        return error;
+    }
+    std::vector<std::string> names;
+    std::vector<std::string> wantedNames;
+    if (const int error = AttributeNames(fd_, names); error != 0) {
+        return error;
+    }
+    if (const int error = AttributeNames(model.fd_, wantedNames); error != 0) {
+        return error;
+    }
+    names.insert(names.end(), wantedNames.begin(), wantedNames.end());
+    for (const auto& name : names) {
+        if (name == kAccessAcl) {
+            continue;
+        }
+        if (const int error = MatchAttribute(model.fd_, fd_, name); error != 0) {
+            return error;
+        }
+    }
+    // As for a new result, a share that refuses the time keeps the file no less the source's.
+    if (Nanoseconds(wanted.st_mtim) != Nanoseconds(present.st_mtim)) {
+        const timespec times[2] = {{0, UTIME_OMIT}, wanted.st_mtim};
+        ::futimens(fd_, times);
+    }
+    return 0;
 }
 
 int File::SetModifiedTime(const FileStatus& source) {

@@ -299,6 +299,12 @@ int File::CopyExtendedAttributes(const File&) {
     return 0;
 }
 
+int File::MatchAccessOf(const File&) {
+    // A result takes no access of its source here (the folder gives it), so a kept
+    // file has nothing of the source's to take.
+    return 0;
+}
+
 int File::SetModifiedTime(const FileStatus& source) {
     const auto ticks = static_cast<std::uint64_t>(source.Modified / 100 + kEpochOffset);
     const FILETIME written{static_cast<DWORD>(ticks & 0xFFFFFFFFu),
