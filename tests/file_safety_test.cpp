@@ -28,6 +28,7 @@
 #include "platform/File.h"
 #include "platform/Message.h"
 #include "tests/support/FileFault.h"
+#include "tests/support/FileSystemMount.h"
 #include "tests/support/ProtectedFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -922,6 +923,63 @@ TEST_F(FileSafetyTest, TrashRecordsWhereTheFileCameFrom) {
     struct stat folder {};
     EXPECT_EQ(::stat((TrashFolder() + "/files").c_str(), &folder), 0);
     EXPECT_EQ(folder.st_mode & 0777, 0700U) << "others could read what is in the trash";
+}
+
+// `text` with each "%XX" turned back into its byte, as a trash browser reads a record's path.
+std::string PercentDecoded(const std::string& text) {
+    std::string decoded;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '%' && at + 2 < text.size()) {
+            decoded.push_back(static_cast<char>(std::stoi(text.substr(at + 1, 2), nullptr, 16)));
+            at += 2;
+        } else {
+            decoded.push_back(text[at]);
+        }
+    }
+    return decoded;
+}
+
+// A bind mount is a mount of its own: it shows the device of the file system it
+// binds, yet no rename leaves it. A file in the way there goes to the trash at the
+// mount's top, with a record that puts it back where it was.
+TEST_F(FileSafetyTest, FileInTheWayOnABindMountGoesToTheMountsTrash) {
+    const std::string source = Path("src");
+    const std::string bound = Path("dst");
+    fs::create_directory(source);
+    fs::create_directory(bound);
+    const std::string plain = PatternBytes(1000);
+    WriteFileBytes(source + "/f.txt", ProtectedBytes(HeadText("09", '0', ""), plain, 9));
+    WriteFileBytes(source + "/f_解密.txt", "edited");
+    if (const int error = testing_support::BindFile(source, bound); error != 0) {
+        GTEST_SKIP() << "a folder cannot be bound here: " << platform::ErrorText(error);
+    }
+    const struct Unbind {
+        std::string at;
+        ~Unbind() { testing_support::UnbindFile(at); }
+    } unbind{bound};
+
+    auto job = MakeJob(bound + "/f.txt", OP_DECRYPT);
+    ASSERT_TRUE(job.DecryptFile()) << job.Summary;
+
+    EXPECT_EQ(job.Summary, "完成,原有的目标文件 " + bound + "/f_解密.txt 已移到回收站");
+    EXPECT_TRUE(ReadFileBytes(bound + "/f_解密.txt") == plain);
+    const std::string trash = bound + "/.Trash-" + std::to_string(::getuid());
+    EXPECT_EQ(ReadFileBytes(trash + "/files/f_解密.txt"), "edited");
+    EXPECT_EQ(TrashedNames(), std::vector<std::string>{}) << "the home trash is on another mount";
+    const std::string record = ReadFileBytes(trash + "/info/f_解密.txt.trashinfo");
+    std::smatch fields;
+    ASSERT_TRUE(std::regex_match(
+        record, fields,
+        std::regex("\\[Trash Info\\]\nPath=([^\n]*)\nDeletionDate=\\d{4}-\\d\\d-\\d\\dT"
+                   "\\d\\d:\\d\\d:\\d\\d\n")))
+        << record;
+    // Restored as a trash browser does: the path is relative to the mount's top.
+    const std::string restored = bound + "/" + PercentDecoded(fields[1].str());
+    EXPECT_EQ(restored, bound + "/f_解密.txt");
+    fs::remove(restored);
+    EXPECT_EQ(::rename((trash + "/files/f_解密.txt").c_str(), restored.c_str()), 0)
+        << platform::ErrorText(errno);
+    EXPECT_EQ(ReadFileBytes(restored), "edited");
 }
 
 // Where no trash can take the file in the way, it stays as it was and the item

@@ -3,20 +3,18 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
 #include "platform/FileFault.h"
+#include "platform/linux/MountTable.h"
 
 namespace platform {
 
@@ -603,35 +601,15 @@ namespace {
 
 constexpr std::uint64_t kFatLargestFile = 0xFFFFFFFFu;
 
-// The type of the file system mounted as device `device`, from the mount table.
-std::string FileSystemType(dev_t device) {
-    std::ifstream table("/proc/self/mountinfo");
-    const std::string wanted = std::to_string(major(device)) + ":" + std::to_string(minor(device));
-    for (std::string line; std::getline(table, line);) {
-        std::istringstream fields(line);
-        std::string id, parent, numbers;
-        fields >> id >> parent >> numbers;
-        const auto separator = line.find(" - ");
-        if (numbers != wanted || separator == std::string::npos) {
-            continue;
-        }
-        std::istringstream rest(line.substr(separator + 3));
-        std::string type;
-        rest >> type;
-        return type;
-    }
-    return {};
-}
-
 }  // namespace
 
 std::optional<std::uint64_t> FolderHandle::LargestFile() const {
-    struct stat info {};
-    if (::fstat(fd_, &info) != 0) {
+    const std::optional<MountEntry> mount = MountOf(fd_, "");
+    if (!mount) {
         return std::nullopt;
     }
     // The kernel's driver and the FUSE one alike.
-    const std::string type = FileSystemType(info.st_dev);
+    const std::string& type = mount->Type;
     if (type == "vfat" || type == "msdos" || type == "fuse.fusefat") {
         return kFatLargestFile;
     }

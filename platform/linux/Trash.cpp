@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 #include "platform/Folder.h"
 #include "platform/Path.h"
 #include "platform/linux/HomeFolder.h"
+#include "platform/linux/MountTable.h"
 
 namespace platform {
 
@@ -51,49 +53,35 @@ std::string HomeTrash() {
     return home.empty() ? std::string() : home + "/.local/share/Trash";
 }
 
-std::uint64_t DeviceOf(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_dev) : 0;
-}
-
-// The device `path` is or would be made on: that of its nearest existing folder.
-std::uint64_t DeviceBelow(std::string path) {
-    struct stat info {};
-    while (::stat(path.c_str(), &info) != 0 && path != "/" && path != ".") {
+// The mount `path` is or would be made on: that of its nearest existing folder.
+std::optional<MountEntry> MountBelow(std::string path) {
+    for (;;) {
+        if (auto mount = MountOf(AT_FDCWD, path)) {
+            return mount;
+        }
+        if (path == "/" || path == ".") {
+            return std::nullopt;
+        }
         path = DirectoryOf(path);
     }
-    return static_cast<std::uint64_t>(info.st_dev);
 }
 
-// The mount point of the file system `folder` (an absolute path) is on: the
-// highest folder above it on the same device.
-std::string TopFolder(const std::string& folder, std::uint64_t device) {
-    std::string top = folder;
-    while (top != "/") {
-        const std::string parent = DirectoryOf(top);
-        if (DeviceOf(parent) != device) {
-            break;
-        }
-        top = parent;
-    }
-    return top;
-}
-
-// Where a file of `device` goes: the home trash for the home trash's file system,
-// else the top folder's .Trash/$uid (a shared, sticky folder an administrator
-// made) or .Trash-$uid. `pathBase` is what the record's path is relative to: ""
-// for an absolute one.
-int ChooseTrash(const std::string& folder, std::uint64_t device, std::string& trash,
-                std::string& pathBase) {
-    // A home trash that cannot be made leaves no other for its own file system.
+// Where a file on `mount` goes: the home trash for the home trash's own mount, else
+// the mount's top folder's .Trash/$uid (a shared, sticky folder an administrator
+// made) or .Trash-$uid. Mounts, not devices: a bind mount shows its file system's
+// device, but no rename crosses from it. `pathBase` is what the record's path is
+// relative to: "" for an absolute one.
+int ChooseTrash(const MountEntry& mount, std::string& trash, std::string& pathBase) {
+    // A home trash that cannot be made leaves no other for its own mount.
     const std::string home = HomeTrash();
-    if (!home.empty() && DeviceBelow(home) == device) {
+    const std::optional<MountEntry> homeMount = home.empty() ? std::nullopt : MountBelow(home);
+    if (homeMount && homeMount->Id == mount.Id) {
         trash = home;
         pathBase.clear();
         const int error = MakeFolders(home);
         return error != 0 ? error : UsableFolder(home);
     }
-    const std::string top = TopFolder(folder, device);
+    const std::string& top = mount.Point;
     const std::string uid = std::to_string(::getuid());
     const std::string shared = ChildPath(top, ".Trash");
     struct stat info {};
@@ -205,6 +193,17 @@ int MoveUnderFreeName(int folder, const std::string& name, int files, int info,
     return EEXIST;
 }
 
+// The record's path of `path`: relative to `pathBase` when it lies below it.
+std::string RecordedPath(const std::string& path, const std::string& pathBase) {
+    if (pathBase == "/") {
+        return path.substr(1);
+    }
+    if (pathBase.empty() || !path.starts_with(pathBase + "/")) {
+        return path;
+    }
+    return path.substr(pathBase.size() + 1);
+}
+
 // The folder's path as it is now: the name it was opened by may have moved.
 int AbsolutePathOf(int folder, std::string& path) {
     char target[PATH_MAX] = {};
@@ -224,15 +223,17 @@ int MoveToTrash(const FolderHandle& folder, const std::string& name, std::string
     if (::fstatat(folder.fd_, name.c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0) {
         return errno;
     }
+    const std::optional<MountEntry> mount = MountOf(folder.fd_, name);
+    if (!mount) {
+        return ENOENT;
+    }
     std::string folderPath;
     if (const int error = AbsolutePathOf(folder.fd_, folderPath); error != 0) {
         return error;
     }
     std::string trash;
     std::string pathBase;
-    if (const int error =
-            ChooseTrash(folderPath, static_cast<std::uint64_t>(file.st_dev), trash, pathBase);
-        error != 0) {
+    if (const int error = ChooseTrash(*mount, trash, pathBase); error != 0) {
         return error;
     }
     for (const char* part : {"files", "info"}) {
@@ -249,8 +250,7 @@ int MoveToTrash(const FolderHandle& folder, const std::string& name, std::string
         return error;
     }
     const std::string path = ChildPath(folderPath, name);
-    const std::string recorded =
-        pathBase.empty() ? path : path.substr(pathBase == "/" ? 1 : pathBase.size() + 1);
+    const std::string recorded = RecordedPath(path, pathBase);
     std::string chosen;
     if (const int error =
             MoveUnderFreeName(folder.fd_, name, files.fd_, info.fd_, InfoText(recorded), chosen);
