@@ -36,6 +36,8 @@ const char* ResultCode(const ItemResult& result) {
             return "read_only";
         case Refusal::OwnFile:
             return "own_file";
+        case Refusal::InTrash:
+            return "in_trash";
         case Refusal::BadName:
             return "bad_name";
         case Refusal::Exists:

@@ -115,6 +115,16 @@ bool GUARD_FILE::RefuseLinkInPlace(int openError) {
                   platform::UserMessage("源文件是符号链接,不能替换"));
 }
 
+// What the user threw away is not to be changed there: its record in the trash
+// would no longer lead back to it, and an older result there is no source.
+bool GUARD_FILE::RefuseTrashed() {
+    if (!platform::IsInTrash(folder_)) {
+        return true;
+    }
+    return Refuse(Refusal::InTrash, FileName + " is in the trash!",
+                  platform::UserMessage("这是回收站中的文件,不能处理"));
+}
+
 // What every source must pass once it is open, before anything is written.
 bool GUARD_FILE::CheckSource(platform::File& source, platform::FileStatus& status) {
     if (const int error = source.IsOpen() ? source.Status(status) : SystemError; error != 0) {
@@ -304,7 +314,7 @@ bool GUARD_FILE::Encrypt() {
     }
     // Opened once: the file probed is the file encrypted.
     platform::File source;
-    if (!RefuseLinkInPlace(OpenInFolder(source))) {
+    if (!RefuseLinkInPlace(OpenInFolder(source)) || !RefuseTrashed()) {
         return false;
     }
     if (ProbeHead(source)) {
@@ -347,7 +357,7 @@ bool GUARD_FILE::Decrypt() {
     }
     // Opened once: the header read here is the one the body follows.
     platform::File source;
-    if (!RefuseLinkInPlace(OpenInFolder(source))) {
+    if (!RefuseLinkInPlace(OpenInFolder(source)) || !RefuseTrashed()) {
         return false;
     }
     if (!ProbeHead(source)) {

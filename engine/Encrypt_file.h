@@ -58,6 +58,7 @@ enum class Refusal {
     HardLinks,
     ReadOnly,
     OwnFile,
+    InTrash,
     BadName,
     Exists,
     Changed,
@@ -147,6 +148,7 @@ class GUARD_FILE {
     bool Guarded(Body body);
     int OpenInFolder(platform::File& source);
     bool RefuseLinkInPlace(int openError);
+    bool RefuseTrashed();
     bool KeepOwnerAndAttributes(platform::File& source, platform::File& temp,
                                 const platform::FileStatus& status);
     bool RemoveTemp(Refusal reason, const std::string& logEntry,

@@ -77,6 +77,7 @@ class FolderHandle {
   private:
     friend class File;
     friend int MoveToTrash(const FolderHandle& folder, const std::string& name, std::string& where);
+    friend bool IsInTrash(const FolderHandle& folder);
     // The path of `name` in the folder, for systems that name files by paths only.
     std::string PathOf(const std::string& name) const;
 

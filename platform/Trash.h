@@ -15,4 +15,13 @@ namespace platform {
 // when no trash can take the file; the file is then where it was.
 int MoveToTrash(const FolderHandle& folder, const std::string& name, std::string& where);
 
+// True when the folder `path` is a trash the desktop keeps: on Linux the home
+// trash or a mount's top folder's .Trash or .Trash-$uid (any user's), on Windows
+// a $Recycle.Bin. Folder walks pass over them.
+bool IsTrashFolder(const std::string& path);
+
+// True when the open folder is a trash or lies inside one: what the user threw
+// away is never a batch's input.
+bool IsInTrash(const FolderHandle& folder);
+
 }  // namespace platform

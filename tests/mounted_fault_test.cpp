@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -380,6 +381,68 @@ TEST_F(MountedFaultTest, FileInTheWayGoesToTheTrashOfItsFileSystem) {
         EXPECT_EQ(WorkListing(Work("m")), topListing);
         EXPECT_TRUE(ReadFileBytes(Work("m/f.bin")) == source) << "the source was changed";
     }
+}
+
+// Every regular file under `dir` with its bytes, by its path below `dir`.
+std::map<std::string, std::string> FilesUnder(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        if (entry.is_regular_file()) {
+            const std::string path = entry.path().string();
+            files[path.substr(dir.size())] = ReadFileBytes(path);
+        }
+    }
+    return files;
+}
+
+// -R passes over the trashes, where older results went: a stick's own at its top
+// (.Trash-$uid, and an administrator's shared .Trash/$uid) and the home trash.
+// Nothing in them changes and the exit status is that of the other files. A file
+// in a trash named on its own is refused with a text of its own.
+TEST_F(MountedFaultTest, FolderWalksPassOverTrashes) {
+    const std::string uid = std::to_string(::getuid());
+    FreshWork();
+    TmpfsMount stick(Work("stick"), "size=1m");
+    ASSERT_EQ(stick.error(), 0) << platform::ErrorText(stick.error());
+    ASSERT_EQ(::mkdir(Work("stick/.Trash").c_str(), 01777), 0);
+    ASSERT_EQ(::chmod(Work("stick/.Trash").c_str(), 01777), 0);
+    const std::string dataHome = Work("home/.local/share");
+    const std::string trashes[] = {Work("stick/.Trash-" + uid), Work("stick/.Trash/" + uid),
+                                   dataHome + "/Trash"};
+    const std::string older = Protected().substr(0, 500);
+    for (const std::string& trash : trashes) {
+        std::filesystem::create_directories(trash + "/files");
+        std::filesystem::create_directories(trash + "/info");
+        WriteFileBytes(trash + "/files/a_加密.txt", older);
+        WriteFileBytes(trash + "/info/a_加密.txt.trashinfo",
+                       "[Trash Info]\nPath=a_%E5%8A%A0%E5%AF%86.txt\n"
+                       "DeletionDate=2026-12-13T10:00:00\n");
+    }
+    WriteFileBytes(Work("stick/a.txt"), "private words");
+    WriteFileBytes(Work("home/notes.txt"), "private words");
+    const auto stickBefore = FilesUnder(Work("stick/.Trash"));
+    const auto ownBefore = FilesUnder(trashes[0]);
+    const auto homeBefore = FilesUnder(dataHome);
+    prepareChild_ = [&dataHome] { return ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1) == 0; };
+
+    RunResult run = Cli({"encrypt", "-q", "-R", "stick", "home"});
+
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+    EXPECT_EQ(ResultLines(run.out), (Lines{"stick/a.txt: 完成", "home/notes.txt: 完成"}));
+    EXPECT_EQ(FilesUnder(Work("stick/.Trash")), stickBefore);
+    EXPECT_EQ(FilesUnder(trashes[0]), ownBefore);
+    EXPECT_EQ(FilesUnder(dataHome), homeBefore);
+
+    const std::vector<std::string> named = {"stick/.Trash-" + uid + "/info/a_加密.txt.trashinfo",
+                                            "home/.local/share/Trash/files/a_加密.txt"};
+    run = Cli({"encrypt", "-q", named[0], named[1]});
+
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(ResultLines(run.out), (Lines{named[0] + ": 这是回收站中的文件,不能处理",
+                                           named[1] + ": 这是回收站中的文件,不能处理"}));
+    EXPECT_NE(Log().find(named[0] + " is in the trash!"), std::string::npos) << Log();
+    EXPECT_EQ(FilesUnder(trashes[0]), ownBefore);
+    EXPECT_EQ(FilesUnder(dataHome), homeBefore);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/Folder.h"
 #include "platform/Path.h"
+#include "platform/Trash.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ void AddFilesUnder(const std::string& top, bool followLink, ExpandedFiles& resul
         std::string path = platform::ChildPath(folder.Path, entry.Name);
         if (entry.Kind == platform::EntryKind::Regular) {
             result.Files.push_back(std::move(path));
-        } else if (entry.Kind == platform::EntryKind::Folder) {
+        } else if (entry.Kind == platform::EntryKind::Folder && !platform::IsTrashFolder(path)) {
+            // What the user threw away, results moved there among it, is nobody's input.
             Open(std::move(path), false, open, result);
         }
     }

@@ -19,6 +19,7 @@ struct ExpandedFiles {
 // the regular files under it, recursively: a folder's entries in the byte order of
 // their names, each subfolder's files in its place. Links met inside are never
 // followed, to folders or to files, and other special files are left out; hidden
-// files are included. Folders that cannot be read are listed with the reason, and
-// the walk goes on. Any other path stays as it is, for the file job to judge.
+// files are included, trash folders (the home trash, a mount's top .Trash and
+// .Trash-$uid, a $Recycle.Bin) passed over without a word. Folders that cannot be read are listed
+// with the reason, and the walk goes on. Any other path stays as it is, for the file job to judge.
 ExpandedFiles ExpandFolders(std::vector<std::string> paths);

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <string_view>
 
 #include "platform/Folder.h"
 #include "platform/Path.h"
@@ -216,7 +218,55 @@ int AbsolutePathOf(int folder, std::string& path) {
     return 0;
 }
 
+// A name a trash folder has: the home trash's, or a top folder's .Trash or .Trash-$uid.
+bool MayBeTrashName(std::string_view name) {
+    constexpr std::string_view kUserTrash = ".Trash-";
+    return name == "Trash" || name == ".Trash" ||
+           (name.starts_with(kUserTrash) && name.size() > kUserTrash.size() &&
+            name.find_first_not_of("0123456789", kUserTrash.size()) == std::string_view::npos);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
 }  // namespace
+
+bool IsTrashFolder(const std::string& path) {
+    const std::string name = BaseNameOf(path);
+    struct stat folder {};
+    if (!MayBeTrashName(name) || ::stat(path.c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) {
+        return false;
+    }
+    struct stat other {};
+    if (name == "Trash") {
+        const std::string home = HomeTrash();
+        return !home.empty() && ::stat(home.c_str(), &other) == 0 && SameFile(other, folder);
+    }
+    // Only at the top of a mount: elsewhere a folder of that name is the user's own.
+    const std::string parent = DirectoryOf(path);
+    const std::optional<MountEntry> mount = MountOf(AT_FDCWD, parent);
+    struct stat above {};
+    return mount && ::stat(parent.c_str(), &above) == 0 &&
+           ::stat(mount->Point.c_str(), &other) == 0 && SameFile(above, other);
+}
+
+bool IsInTrash(const FolderHandle& folder) {
+    std::string path;
+    if (folder.fd_ < 0 || AbsolutePathOf(folder.fd_, path) != 0) {
+        return false;
+    }
+    // Only a folder whose name a trash may have is looked at further.
+    for (std::size_t start = 1; start < path.size();) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        if (MayBeTrashName(std::string_view(path).substr(start, end - start)) &&
+            IsTrashFolder(path.substr(0, end))) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
+}
 
 int MoveToTrash(const FolderHandle& folder, const std::string& name, std::string& where) {
     struct stat file {};

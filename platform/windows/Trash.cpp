@@ -1,7 +1,10 @@
 #include "platform/Trash.h"
 
 #include <cerrno>
+#include <cstddef>
+#include <string>
 
+#include "platform/Path.h"
 #include "platform/windows/RecycleBin.h"
 
 namespace platform {
@@ -22,6 +25,45 @@ int MoveToTrash(const FolderHandle& folder, const std::string& name, std::string
     }
     where = "the Recycle Bin";
     return 0;
+}
+
+namespace {
+
+// Windows names it in any case; letters are compared without theirs.
+bool IsRecycleBinName(const std::string& name) {
+    constexpr char kRecycleBin[] = "$recycle.bin";
+    if (name.size() != sizeof kRecycleBin - 1) {
+        return false;
+    }
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c =
+            name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+        if (c != kRecycleBin[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsTrashFolder(const std::string& path) {
+    return IsRecycleBinName(BaseNameOf(path));
+}
+
+bool IsInTrash(const FolderHandle& folder) {
+    const std::string& path = folder.path_;
+    for (std::size_t start = RootLength(path); start < path.size();) {
+        std::size_t end = start;
+        while (end < path.size() && !IsPathSeparator(path[end])) {
+            ++end;
+        }
+        if (IsRecycleBinName(path.substr(start, end - start))) {
+            return true;
+        }
+        start = end + 1;
+    }
+    return false;
 }
 
 }  // namespace platform
