@@ -221,6 +221,17 @@ bool GUARD_FILE::CheckFinalName() {
         case platform::NameKind::Regular:
             break;
     }
+    // A run killed at its commit where the name is reserved first leaves both its
+    // temporary file and that empty name: named together, so one look tells all.
+    platform::NameKind tempKind = platform::NameKind::Missing;
+    platform::FileStatus temp;
+    if (status.Size == 0 && folder_.Inspect(sourceInFolder_ + ".tmp", tempKind, temp) == 0 &&
+        tempKind != platform::NameKind::Missing) {
+        return inTheWay(
+            " already exists and is empty, and so does " + FileName + ".tmp!",
+            platform::UserMessage("临时文件 %s 和空的目标文件 %s 都已存在(可能是中断的运行留下的)",
+                                  {FileName + ".tmp", finalPath}));
+    }
     if (platform::IsMarkedReadOnly(finalPath)) {
         return inTheWay(" is read-only!",
                         platform::UserMessage("目标文件 %s 是只读文件", {finalPath}));

@@ -204,42 +204,54 @@ TEST_P(FileSystemTest, AFailedRenameOverTheReservationRemovesIt) {
 }
 
 // Killed at its commit, a run leaves its temporary file and, where the name was
-// reserved, an empty file under it; the next runs name each before anything changes.
+// reserved, an empty file under it; the next run names both in one refusal before
+// anything changes, encrypting or decrypting.
 TEST_P(FileSystemTest, AKillAtTheCommitLeavesWhatTheNextRunNames) {
-    WriteFileBytes(OnStick("f.txt"), Plain());
     const FileCall commit = GetParam().hardLinks ? FileCall::Rename : FileCall::Reserve;
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        const FileStepScope kill(commit, [] { ::kill(::getpid(), SIGKILL); });
-        auto job = MakeJob(OnStick("f.txt"), OP_ENCRYPT);
-        job.EncryptFile();
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    for (const std::int32_t operation : {OP_ENCRYPT, OP_DECRYPT}) {
+        const bool encrypt = operation == OP_ENCRYPT;
+        SCOPED_TRACE(encrypt ? "encrypt" : "decrypt");
+        fs::remove_all(stick_);
+        fs::create_directory(stick_);
+        const std::string& source = encrypt ? Plain() : Protected();
+        const std::string result = encrypt ? "f_加密.txt" : "f_解密.txt";
+        WriteFileBytes(OnStick("f.txt"), source);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const FileStepScope kill(commit, [] { ::kill(::getpid(), SIGKILL); });
+            auto job = MakeJob(OnStick("f.txt"), operation);
+            encrypt ? job.EncryptFile() : job.DecryptFile();
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
 
-    std::vector<std::string> left = {"f.txt", "f.txt.tmp"};
-    if (!GetParam().hardLinks) {
-        left.push_back("f_加密.txt");
-        EXPECT_EQ(ReadFileBytes(OnStick("f_加密.txt")), "");
-    }
-    EXPECT_EQ(NamesIn(stick_), left);
-    EXPECT_EQ(ReadFileBytes(OnStick("f.txt")), Plain());
+        std::vector<std::string> left = {"f.txt", "f.txt.tmp"};
+        if (!GetParam().hardLinks) {
+            left.push_back(result);
+            EXPECT_EQ(ReadFileBytes(OnStick(result)), "");
+        }
+        EXPECT_EQ(NamesIn(stick_), left);
+        EXPECT_EQ(ReadFileBytes(OnStick("f.txt")), source);
 
-    auto next = MakeJob(OnStick("f.txt"), OP_ENCRYPT);
-    if (!GetParam().hardLinks) {
-        EXPECT_FALSE(next.EncryptFile());
-        EXPECT_EQ(next.Summary, "目标文件 " + OnStick("f_加密.txt") +
-                                    " 已存在且为空(可能是中断的运行留下的),未做任何改动");
-        fs::remove(OnStick("f_加密.txt"));
+        auto next = MakeJob(OnStick("f.txt"), operation);
+        EXPECT_FALSE(encrypt ? next.EncryptFile() : next.DecryptFile());
+        EXPECT_EQ(next.Summary, GetParam().hardLinks
+                                    ? "临时文件 " + OnStick("f.txt.tmp") + " 已存在,未做任何改动"
+                                    : "临时文件 " + OnStick("f.txt.tmp") + " 和空的目标文件 " +
+                                          OnStick(result) +
+                                          " 都已存在(可能是中断的运行留下的),未做任何改动");
+        EXPECT_EQ(NamesIn(stick_), left);
+        for (const std::string& leftover : left) {
+            if (leftover != "f.txt") {
+                fs::remove(OnStick(leftover));
+            }
+        }
+        EXPECT_TRUE(encrypt ? next.EncryptFile() : next.DecryptFile()) << next.Summary;
+        EXPECT_EQ(NamesIn(stick_), (std::vector<std::string>{"f.txt", result}));
     }
-    EXPECT_FALSE(next.EncryptFile());
-    EXPECT_EQ(next.Summary, "临时文件 " + OnStick("f.txt.tmp") + " 已存在,未做任何改动");
-    fs::remove(OnStick("f.txt.tmp"));
-    EXPECT_TRUE(next.EncryptFile()) << next.Summary;
-    EXPECT_EQ(NamesIn(stick_), (std::vector<std::string>{"f.txt", "f_加密.txt"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Mounted, FileSystemTest,
