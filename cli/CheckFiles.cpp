@@ -31,7 +31,7 @@ CheckOutcome CheckFiles(const std::vector<std::string>& files, const CheckedPass
     for (const std::string& path : files) {
         if (stop.load()) {
             if (json) {
-                write(NotStartedLine(path));
+                write(NotStartedObject(path).Line());
             }
             continue;
         }

@@ -25,8 +25,8 @@ JsonObject ResultObject(const std::string& item, const std::optional<std::string
     return object;
 }
 
-std::string NotStartedLine(const std::string& item) {
-    return ResultObject(item, std::nullopt, kNotStarted, platform::Translate("未开始"), 0).Line();
+JsonObject NotStartedObject(const std::string& item) {
+    return ResultObject(item, std::nullopt, kNotStarted, platform::Translate("未开始"), 0);
 }
 
 CliBatch::CliBatch(std::vector<std::string> files, BatchOperation operation, BatchSettings settings,
@@ -71,6 +71,7 @@ void CliBatch::ItemFinished(std::size_t index, const ItemResult& result) {
     reported_[index] = true;
     Write(json_ ? ResultObject(files_[index], result.Output, ResultCode(result), result.Summary,
                                result.Seconds)
+                      .Text("trashed", result.Trashed)
                       .Line()
                 : ResultLine(files_[index], ResultText(result.Summary, result.Seconds)) + "\n");
     // The job cannot tell a missing password from a wrong one; the command line can.
@@ -85,7 +86,7 @@ void CliBatch::ItemFinished(std::size_t index, const ItemResult& result) {
 void CliBatch::ReportNotStarted() {
     for (std::size_t index = 0; json_ && index < files_.size(); ++index) {
         if (!reported_[index]) {
-            Write(NotStartedLine(files_[index]));
+            Write(NotStartedObject(files_[index]).Text("trashed", std::nullopt).Line());
         }
     }
 }

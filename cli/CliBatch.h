@@ -67,7 +67,7 @@ std::string ResultLine(const std::string& path, const std::string& status);
 // name (null when none is made), the result code, the user's text and the seconds.
 JsonObject ResultObject(const std::string& item, const std::optional<std::string>& output,
                         const char* result, const std::string& summary, double seconds);
-// The --json line of an item a stop kept from starting.
-std::string NotStartedLine(const std::string& item);
+// The --json object of an item a stop kept from starting.
+JsonObject NotStartedObject(const std::string& item);
 
 }  // namespace cli

@@ -27,7 +27,8 @@ struct Passages {
 constexpr Passages kLinux = {
     EnglishText(R"(  -R, --recursive        a FILE that is a folder stands for the regular files
                          under it, sorted by name; links inside it are not
-                         followed (without -R a folder is refused)
+                         followed and trash folders are passed over (without
+                         -R a folder is refused)
 )"),
     EnglishText(R"(  -0, --null             the names in F each end in a NUL byte instead, as
                          find -print0 writes them
@@ -72,15 +73,17 @@ language, read as gettext reads it: LANGUAGE, then LC_ALL, LC_MESSAGES and LANG.
 Chinese for zh*, English for any other language; in the C or POSIX locale
 (LANG=C) the program's own texts: this help and the messages in English, results
 and check lines in the Chinese shown above. The suffixes of result names, the
-trace log, the commands, options, exit statuses and --json's result codes are the
-same in every language, and times and rates always have a decimal point.
+words of the trace log (its dates follow the locale), the commands, options,
+exit statuses and --json's result codes are the same in every language, and
+times and rates always have a decimal point.
 )"),
 };
 
 constexpr Passages kWindows = {
     EnglishText(R"(  -R, --recursive        a FILE that is a folder stands for the regular files
                          under it, sorted by name; links and junctions inside
-                         it are not followed (without -R a folder is refused)
+                         it are not followed and $Recycle.Bin is passed over
+                         (without -R a folder is refused)
 )"),
     EnglishText(R"(  -0, --null             the names in F each end in a NUL byte instead
 )"),

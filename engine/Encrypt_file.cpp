@@ -314,6 +314,7 @@ bool GUARD_FILE::Encrypt() {
     Reason = Refusal::None;
     SystemError = 0;
     tempIsOurs_ = false;
+    trashedTo_.clear();
     if (Operation != OP_ENCRYPT) {
         return Refuse(Refusal::WrongOperation,
                       "The action was stopped, because the status was not encrypt!",
@@ -353,6 +354,7 @@ bool GUARD_FILE::Decrypt() {
     Reason = Refusal::None;
     SystemError = 0;
     tempIsOurs_ = false;
+    trashedTo_.clear();
     if (Operation != OP_DECRYPT) {
         return Refuse(Refusal::WrongOperation,
                       "The action was stopped, because the status was not decrypt!",

@@ -134,6 +134,9 @@ class GUARD_FILE {
     // The name the result of FileName takes, or would take, with the settings as
     // they are.
     std::string FinalName() const;
+    // Where the last operation moved an older file in the result's way: its path in
+    // the trash ("the Recycle Bin" on Windows); empty when it moved none.
+    const std::string& TrashedTo() const { return trashedTo_; }
     // The size of the prepared temporary file.
     std::uint64_t PreparedBytes() const { return preparedBytes_; }
     // Fails the running operation for want of memory: its temporary file is removed

@@ -9,7 +9,9 @@ set(HELP_SEP [=[/]=])
 set(HELP_NO_SUCH_FILE [=[No such file or directory]=])
 set(HELP_DOT_FILE [=[.bashrc]=])
 set(HELP_TRASH [=[桌面的废纸篓]=])
-set(HELP_TRASH_PLACES [=[桌面的废纸篓 <code>~/.local/share/Trash</code>，其他文件系统上是它顶层目录的 <code>.Trash-用户号</code>]=])
+set(HELP_TRASH_PLACES [=[桌面的废纸篓 <code>~/.local/share/Trash</code>，其他文件系统或挂载点（包括绑定挂载）上是它顶层目录的 <code>.Trash-用户号</code>]=])
+set(HELP_TRASH_FOLDERS [=[废纸篓的文件夹（主目录的废纸篓，以及挂载点顶层的 <code>.Trash</code> 和 <code>.Trash-用户号</code>）]=])
+set(HELP_TRASHED_FIELD [=[它在废纸篓中的路径]=])
 set(HELP_WINDOW_START [=[<li>没有可以显示窗口的图形界面时（例如通过 SSH 登录的终端），程序在标准错误上用一行说明原因并以状态 1 退出；这时请使用下面的 <code>quorvel-cli</code>。</li>
 </ul>
 <p>窗口所用的 Qt 不从命令行读取设置，需要时用环境变量指定：</p>

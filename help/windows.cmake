@@ -10,6 +10,8 @@ set(HELP_NO_SUCH_FILE [=[系统找不到指定的文件。]=])
 set(HELP_DOT_FILE [=[.gitconfig]=])
 set(HELP_TRASH [=[Windows 的回收站]=])
 set(HELP_TRASH_PLACES [=[Windows 的回收站，每个驱动器上有它自己的一份]=])
+set(HELP_TRASH_FOLDERS [=[回收站的文件夹 <code>$Recycle.Bin</code>]=])
+set(HELP_TRASHED_FIELD [=[<code>the Recycle Bin</code>（回收站不告诉程序文件在其中的路径）]=])
 set(HELP_WINDOW_START [=[<li>窗口程序没有控制台：<code>quorvel --help</code>、<code>--version</code> 和 <code>--check</code> 的结果显示在消息框中。</li>
 </ul>]=])
 set(HELP_OPEN_WITH [=[<p>在资源管理器中选中文件或文件夹，用右键菜单“用 Quorvel 加密”或“用 Quorvel 解密”时，整个选择一次交给 Quorvel，按资源管理器中的顺序加入列表，“操作”栏为所选的操作。已经打开的窗口（没有在处理时）接收这些文件并回到前面，即使它在托盘中；它正在处理时，另开一个窗口。</p>]=])

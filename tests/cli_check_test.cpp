@@ -285,8 +285,9 @@ TEST_F(CliTest, JsonResultsMatchTheFilesOnDisk) {
             const Item& item = c.items[i];
             SCOPED_TRACE(item.item);
             const JsonObject& object = objects[i];
-            EXPECT_EQ(object.size(), 5u);
+            EXPECT_EQ(object.size(), 6u);
             EXPECT_EQ(object.at("item"), JsonValue(item.item));
+            EXPECT_EQ(object.at("trashed"), JsonValue(nullptr));
             EXPECT_EQ(object.at("output"),
                       item.output ? JsonValue(*item.output) : JsonValue(nullptr));
             EXPECT_EQ(object.at("result"), JsonValue(item.result));
@@ -300,6 +301,19 @@ TEST_F(CliTest, JsonResultsMatchTheFilesOnDisk) {
     EXPECT_EQ(ReadFileBytes(Work("a_加密_解密.txt")), original);
     EXPECT_EQ(ReadFileBytes(Work("old_加密_解密.txt")), "x");
     EXPECT_EQ(ReadFileBytes(Work("b_加密.txt")), "a file of the user's, not a result\n");
+
+    // An older file in the way went to the trash: "trashed" says where, in every language.
+    WriteFileBytes(Work("a_加密_解密.txt"), "edited");
+    languageEnvironment_ = {"LANGUAGE=en", "LANG=en_US.UTF-8"};
+    const RunResult run = Cli({"decrypt", "--json", "a_加密.txt"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<JsonObject> objects = JsonLines(run.out);
+    ASSERT_EQ(objects.size(), 1u) << run.out;
+    EXPECT_EQ(objects[0].at("result"), JsonValue("done"));
+    const std::string trashed = TrashFolder() + "/files/a_加密_解密.txt";
+    EXPECT_EQ(objects[0].at("trashed"), JsonValue(trashed));
+    EXPECT_EQ(ReadFileBytes(trashed), "edited");
+    EXPECT_EQ(ReadFileBytes(Work("a_加密_解密.txt")), original);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "worker/BatchLoop.h"
 
 #include <new>
+#include <optional>
+#include <utility>
 
 #include "platform/Clock.h"
 #include "platform/DecimalText.h"
@@ -14,8 +16,12 @@ std::string ResultText(const std::string& summary, double seconds) {
 }
 
 ItemResult ResultOf(const GUARD_FILE& job, double seconds) {
-    return ItemResult{job.End,    job.Summary,     seconds,
-                      job.Reason, job.FinalName(), job.SummaryMessage};
+    std::optional<std::string> trashed;
+    if (!job.TrashedTo().empty()) {
+        trashed = job.TrashedTo();
+    }
+    return ItemResult{job.End,         job.Summary,        seconds,           job.Reason,
+                      job.FinalName(), job.SummaryMessage, std::move(trashed)};
 }
 
 void BatchFileSet::Learn(BatchHost& host) {

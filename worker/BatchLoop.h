@@ -34,6 +34,8 @@ struct ItemResult {
     std::string Output;
     // The summary, kept to be shown again in another language.
     platform::UserMessage SummaryMessage;
+    // Where an older file in the result's way went: its path in the trash.
+    std::optional<std::string> Trashed;
 
     bool Done() const { return End == JobEnd::Done; }
 };

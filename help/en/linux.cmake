@@ -8,7 +8,9 @@ set(HELP_SEP [=[/]=])
 set(HELP_NO_SUCH_FILE [=[No such file or directory]=])
 set(HELP_DOT_FILE [=[.bashrc]=])
 set(HELP_TRASH [=[the desktop's trash]=])
-set(HELP_TRASH_PLACES [=[the desktop's trash <code>~/.local/share/Trash</code>, on other file systems <code>.Trash-UID</code> at their top]=])
+set(HELP_TRASH_PLACES [=[the desktop's trash <code>~/.local/share/Trash</code>, on other file systems and mounts (bind mounts included) <code>.Trash-UID</code> at their top]=])
+set(HELP_TRASH_FOLDERS [=[trash folders (the home trash, <code>.Trash</code> and <code>.Trash-UID</code> at the top of a mount)]=])
+set(HELP_TRASHED_FIELD [=[its path in the trash]=])
 set(HELP_WINDOW_START [=[<li>Without a display to show the window on (a terminal logged in through SSH), the program says why in one line on standard error and exits with status 1; use <code>quorvel-cli</code> below there.</li>
 </ul>
 <p>The window's Qt takes no settings from the command line; its environment variables give them:</p>

@@ -10,6 +10,8 @@ set(HELP_NO_SUCH_FILE [=[The system cannot find the file specified.]=])
 set(HELP_DOT_FILE [=[.gitconfig]=])
 set(HELP_TRASH [=[the Recycle Bin]=])
 set(HELP_TRASH_PLACES [=[the Recycle Bin, which each drive has its own part of]=])
+set(HELP_TRASH_FOLDERS [=[Recycle Bin folders (<code>$Recycle.Bin</code>)]=])
+set(HELP_TRASHED_FIELD [=[<code>the Recycle Bin</code> (the Recycle Bin tells no program the path it keeps a file under)]=])
 set(HELP_WINDOW_START [=[<li>The window program has no console: <code>quorvel --help</code>, <code>--version</code> and <code>--check</code> show their text in a message box.</li>
 </ul>]=])
 set(HELP_OPEN_WITH [=[<p>Files and folders chosen in Explorer and given Encrypt with Quorvel or Decrypt with Quorvel from the right-click menu reach Quorvel as one selection, listed in Explorer's order with the chosen action. A window already open (and not processing) takes them and comes to the front, even from the tray; while it processes, another window opens.</p>]=])
