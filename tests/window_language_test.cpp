@@ -1,5 +1,7 @@
 // Both windows in English and Chinese: started in the language saved, switched
 // through 辅助功能 > 语言 at once, and every text fitting its control.
+#include <sys/stat.h>
+#include <unistd.h>
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QtTest>
+
 #include <memory>
 #include <span>
 #include <string>
@@ -254,6 +257,53 @@ class WindowLanguageTest : public QObject, private testing_support::MainWindowFi
         Control<QAction>("N11")->trigger();
         QCOMPARE(Control<QPushButton>("b_start")->text(), QStringLiteral("开始"));
         qunsetenv("LANG");
+    }
+
+    // A settings file that is no settings file is not read, never waited for: the
+    // window starts in the desktop's language and leaves the file as it is.
+    void startsInTheDesktopsLanguageWhenTheSettingsAreNoFile_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"fifo", "link_to_dev_zero", "huge_file", "folder"}) {
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+        }
+    }
+
+    void startsInTheDesktopsLanguageWhenTheSettingsAreNoFile() {
+        QFETCH(QString, kind);
+        const QString folder = config_.path() + QStringLiteral("/quorvel");
+        QVERIFY(QDir().mkpath(folder));
+        const std::string settings = (folder + QStringLiteral("/settings")).toStdString();
+        QFile::remove(QString::fromStdString(settings));
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(settings.c_str(), 0600), 0);
+        } else if (kind == QLatin1String("link_to_dev_zero")) {
+            QCOMPARE(::symlink("/dev/zero", settings.c_str()), 0);
+        } else if (kind == QLatin1String("huge_file")) {
+            QFile huge(QString::fromStdString(settings));
+            QVERIFY(huge.open(QIODevice::WriteOnly) && huge.write("language=zh_CN\n") > 0);
+            QVERIFY(huge.resize(qint64{1} << 30));
+        } else {
+            QCOMPARE(::mkdir(settings.c_str(), 0700), 0);
+        }
+        struct stat before {};
+        QCOMPARE(::lstat(settings.c_str(), &before), 0);
+        qputenv("LANGUAGE", "en");
+        qputenv("LANG", "zh_CN.UTF-8");
+
+        OpenBoth();
+
+        QVERIFY(Control<QAction>("N11")->isChecked());
+        QCOMPARE(Control<QPushButton>("b_start")->text(), QStringLiteral("Start"));
+        Control<QAction>("N12")->trigger();
+        QCOMPARE(Control<QPushButton>("b_start")->text(), QStringLiteral("开始"));
+        struct stat after {};
+        QCOMPARE(::lstat(settings.c_str(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_size, before.st_size);
+        qunsetenv("LANGUAGE");
+        qunsetenv("LANG");
+        QVERIFY(QDir(QString::fromStdString(settings)).removeRecursively() ||
+                QFile::remove(QString::fromStdString(settings)));
     }
 
     void everyTextFitsItsControl_data() {

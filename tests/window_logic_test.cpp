@@ -30,7 +30,14 @@
 #include "windowlogic/WindowTexts.h"
 #include "worker/F_oper.h"
 #ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 #include "tests/support/FolderTree.h"
+#include "windowlogic/LanguageChoice.h"
 #endif
 
 namespace {
@@ -574,5 +581,84 @@ TEST(WindowTexts, TheBatchsEndAndTheSessionsWaitCountFiles) {
     EXPECT_EQ(BatchEndText({}), "已完成 0 个文件,失败 0 个");
     EXPECT_EQ(BatchRunningText(12), "正在处理 12 个文件");
 }
+
+#ifndef _WIN32
+// A settings file that is no settings file is not read: a FIFO is never waited
+// for, a link to /dev/zero never read without end, a huge file never held. The
+// window says so on standard error, starts in the desktop's language, and a
+// language chosen then leaves the file as it is.
+struct UnusableSettingsCase {
+    const char* name;
+    std::function<void(const std::string&)> make;
+    const char* reason;
+};
+
+class UnusableSettingsTest : public testing_support::ScratchDirTest,
+                             public testing::WithParamInterface<UnusableSettingsCase> {
+  protected:
+    void SetUp() override {
+        ScratchDirTest::SetUp();
+        if (const char* config = std::getenv("XDG_CONFIG_HOME")) {
+            savedConfig_ = config;
+        }
+        ::setenv("XDG_CONFIG_HOME", Path("config").c_str(), 1);
+    }
+    void TearDown() override {
+        if (savedConfig_) {
+            ::setenv("XDG_CONFIG_HOME", savedConfig_->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_CONFIG_HOME");
+        }
+        ScratchDirTest::TearDown();
+    }
+
+    std::optional<std::string> savedConfig_;
+};
+
+TEST_P(UnusableSettingsTest, SettingsThatAreNoFileAreNeitherReadNorReplaced) {
+    const std::string settings = Path("config/quorvel/settings");
+    std::filesystem::create_directories(Path("config/quorvel"));
+    GetParam().make(settings);
+    struct stat before {};
+    ASSERT_EQ(::lstat(settings.c_str(), &before), 0);
+
+    EXPECT_EQ(IgnoredSettingsLine(),
+              std::optional<std::string>("quorvel: the settings file " + settings +
+                                         " is not read (" + GetParam().reason +
+                                         "); the window starts in the desktop's language"));
+    EXPECT_EQ(SavedLanguageChoice(), LanguageChoice::System);
+    EXPECT_NE(SaveLanguageChoice(LanguageChoice::English), 0);
+    EXPECT_EQ(SavedLanguageChoice(), LanguageChoice::System);
+    struct stat after {};
+    ASSERT_EQ(::lstat(settings.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_size, before.st_size);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UnusableSettingsTest,
+    testing::Values(
+        UnusableSettingsCase{
+            "fifo", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+            "it is not a regular file"},
+        UnusableSettingsCase{
+            "link_to_dev_zero",
+            [](const std::string& path) { ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0); },
+            "it is not a regular file"},
+        UnusableSettingsCase{"huge_file",
+                             [](const std::string& path) {
+                                 testing_support::WriteFileBytes(path, "language=en\n");
+                                 std::filesystem::resize_file(path, std::uintmax_t{1} << 30);
+                             },
+                             "it is too large for a settings file"},
+        UnusableSettingsCase{
+            "folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+            "it is a folder"}),
+    [](const testing::TestParamInfo<UnusableSettingsCase>& row) {
+        return std::string(row.param.name);
+    });
+
+#endif
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "windowlogic/LanguageChoice.h"
 
+#include <cerrno>
+
+#include "platform/File.h"
+#include "platform/Printable.h"
 #include "platform/UserSettings.h"
 
 namespace {
@@ -43,4 +47,18 @@ platform::Language LanguageOf(LanguageChoice choice) {
             break;
     }
     return platform::SystemLanguage();
+}
+
+std::optional<std::string> IgnoredSettingsLine() {
+    std::string path;
+    const int error = platform::UserSettingsFault(path);
+    if (error == 0) {
+        return std::nullopt;
+    }
+    const std::string reason = error == EISDIR   ? "it is a folder"
+                               : error == EINVAL ? "it is not a regular file"
+                               : error == EFBIG  ? "it is too large for a settings file"
+                                                 : platform::ErrorText(error);
+    return "quorvel: the settings file " + platform::Printable(path) + " is not read (" + reason +
+           "); the window starts in the desktop's language";
 }

@@ -2,6 +2,9 @@
 // 语言, remembered per user.
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "platform/Language.h"
 #include "platform/Translate.h"
 
@@ -28,3 +31,8 @@ int SaveLanguageChoice(LanguageChoice choice);
 
 // The language a choice stands for now.
 platform::Language LanguageOf(LanguageChoice choice);
+
+// The line for standard error when the settings file is something the window does
+// not read (a folder, FIFO, device, or far too large), so that it starts in the
+// desktop's language instead; none when the file can be read or is missing.
+std::optional<std::string> IgnoredSettingsLine();

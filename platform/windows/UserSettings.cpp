@@ -29,6 +29,11 @@ std::optional<std::string> ReadUserSetting(const std::string& name) {
     return Narrow(std::wstring(value.data()));
 }
 
+int UserSettingsFault(std::string& path) {
+    path.clear();
+    return 0;
+}
+
 int WriteUserSetting(const std::string& name, const std::string& value) {
     const std::wstring wide = Widen(value);
     const auto bytes = static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t));

@@ -130,6 +130,9 @@ int main(int argc, char** argv) {
     Application application(qtArgc, argv);
     ReleaseStartMessages(handler);
     application.setApplicationName(QStringLiteral("Quorvel"));
+    if (const std::optional<std::string> ignored = IgnoredSettingsLine()) {
+        std::fprintf(stderr, "%s\n", ignored->c_str());
+    }
     UseWindowLanguage(LanguageOf(SavedLanguageChoice()));
 
     application.setWindowIcon(ProgramIcon());
