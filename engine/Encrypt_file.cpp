@@ -674,11 +674,17 @@ bool GUARD_FILE::InTheWayIsTheResult(platform::File& older, platform::File& resu
 
 // An older file that holds exactly the result stays, with exactly the access the
 // new result has, so it never allows more than the source. One that cannot take
-// it (another user's, a file system that refuses) is in the way like any other.
+// it (another user's, a file system that refuses) is in the way like any other,
+// and so is one with other names, whose access is not this result's to change.
 bool GUARD_FILE::KeepInTheWay(const std::string& finalPath) {
     platform::File older;
     platform::File result;
     if (!InTheWayIsTheResult(older, result)) {
+        return false;
+    }
+    if (finalInTheWay_->Links > 1) {
+        TraceLog.WriteLog(0, finalPath + " already holds the result but has " +
+                                 std::to_string(finalInTheWay_->Links) + " hard links");
         return false;
     }
     if (const int error = older.MatchAccessOf(result); error != 0) {

@@ -1198,19 +1198,27 @@ Access AccessOf(const std::string& path) {
 
 // An older result that holds exactly the new one's bytes stays under its name, but
 // with exactly the access the new result would have had: never readable by more
-// than the source, whatever it allowed before. One the user may not change goes to
-// the trash like any file in the way.
+// than the source, whatever it allowed before. One the user may not change, or
+// one with other names whose access is not the result's to change, goes to the
+// trash like any file in the way.
+enum class Twist {
+    None,
+    // The older result is handed to nobody before the rerun.
+    OlderOfAnotherUser,
+    // The rerun is nobody's, who may not change the older result (root's).
+    RerunByAnotherUser,
+    // The older result has a second name.
+    OlderHasAnotherName,
+};
+
 struct KeptResultCase {
     const char* name;
     std::int32_t operation;
     mode_t olderMode;
-    // Handed to nobody before the rerun.
-    bool olderOfAnotherUser;
     // Attributes put on the source, or on the older result, before the rerun.
     const char* sourceAttribute;
     const char* olderAttribute;
-    // The rerun is nobody's, who may not change the older result (root's).
-    bool rerunByAnotherUser;
+    Twist twist;
 };
 
 void PrintTo(const KeptResultCase& row, std::ostream* out) {
@@ -1226,14 +1234,15 @@ class KeptResultTest : public FileSafetyTest,
 
 TEST_P(KeptResultTest, KeptResultHasExactlyTheSourcesAccess) {
     const KeptResultCase& row = GetParam();
-    const bool root = ::geteuid() == 0;
-    if (!root && (row.olderOfAnotherUser || row.rerunByAnotherUser)) {
+    const bool anotherUser =
+        row.twist == Twist::OlderOfAnotherUser || row.twist == Twist::RerunByAnotherUser;
+    if (::geteuid() != 0 && anotherUser) {
         GTEST_SKIP() << "needs root to hand files to another user";
     }
     const bool encrypt = row.operation == OP_ENCRYPT;
     // Another user reruns in a folder both may write in.
     std::string dir = dir_;
-    if (row.rerunByAnotherUser) {
+    if (row.twist == Twist::RerunByAnotherUser) {
         ASSERT_EQ(::chmod(dir_.c_str(), 0711), 0);
         dir = Path("shared");
         fs::create_directory(dir);
@@ -1241,7 +1250,8 @@ TEST_P(KeptResultTest, KeptResultHasExactlyTheSourcesAccess) {
     }
     const std::string plain = PatternBytes(BLOCK_SIZE + 11);
     const std::string source = dir + (encrypt ? "/a.txt" : "/b_加密.txt");
-    const std::string result = dir + (encrypt ? "/a_加密.txt" : "/b_加密_解密.txt");
+    const std::string resultName = encrypt ? "a_加密.txt" : "b_加密_解密.txt";
+    const std::string result = dir + "/" + resultName;
     WriteFileBytes(source, encrypt ? plain : ProtectedBytes(HeadText("09", '0', ""), plain, 9));
     ASSERT_EQ(::chmod(source.c_str(), 0644), 0);
     auto first = MakeJob(source, row.operation);
@@ -1251,9 +1261,14 @@ TEST_P(KeptResultTest, KeptResultHasExactlyTheSourcesAccess) {
     // The user narrows the source; the older result allows what it allowed, or more.
     ASSERT_EQ(::chmod(source.c_str(), 0600), 0);
     ASSERT_EQ(::chmod(result.c_str(), row.olderMode), 0);
-    if (row.olderOfAnotherUser) {
+    if (row.twist == Twist::OlderOfAnotherUser) {
         ASSERT_EQ(::chown(result.c_str(), kOtherUser, kOtherUser), 0);
         ASSERT_EQ(::chmod(result.c_str(), row.olderMode), 0);
+    }
+    std::vector<std::string> names = {source.substr(dir.size() + 1), resultName};
+    if (row.twist == Twist::OlderHasAnotherName) {
+        fs::create_hard_link(result, dir + "/shared copy");
+        names.push_back("shared copy");
     }
     const std::string acl = AccessAcl();
     for (const auto& [path, attribute] :
@@ -1266,14 +1281,16 @@ TEST_P(KeptResultTest, KeptResultHasExactlyTheSourcesAccess) {
             GTEST_SKIP() << "the scratch file system keeps no " << attribute;
         }
     }
-    if (row.rerunByAnotherUser) {
+    if (row.twist == Twist::RerunByAnotherUser) {
         ASSERT_EQ(::chown(source.c_str(), kOtherUser, kOtherUser), 0);
     }
+    const Access olderAccess = AccessOf(result);
     NewLog();
 
     const auto outcome = RunInChild(MakeJob(source, row.operation), [&row] {
-        if (row.rerunByAnotherUser && (::setgid(kOtherUser) != 0 || ::setgroups(0, nullptr) != 0 ||
-                                       ::setuid(kOtherUser) != 0)) {
+        if (row.twist == Twist::RerunByAnotherUser &&
+            (::setgid(kOtherUser) != 0 || ::setgroups(0, nullptr) != 0 ||
+             ::setuid(kOtherUser) != 0)) {
             ::_exit(2);
         }
     });
@@ -1285,39 +1302,46 @@ TEST_P(KeptResultTest, KeptResultHasExactlyTheSourcesAccess) {
     if (encrypt) {
         expectedLog.push_back(kProbeMiss);
     }
-    if (row.rerunByAnotherUser) {
-        const std::string trashed = TrashFolder() + "/files/" + result.substr(dir.size() + 1);
+    if (row.twist == Twist::RerunByAnotherUser || row.twist == Twist::OlderHasAnotherName) {
+        const std::string trashed = TrashFolder() + "/files/" + resultName;
         EXPECT_EQ(outcome.summary, "完成,原有的目标文件 " + result + " 已移到回收站");
-        expectedLog.push_back(result + " already holds the result but can't take its access: " +
-                              platform::ErrorText(EPERM));
+        expectedLog.push_back(row.twist == Twist::RerunByAnotherUser
+                                  ? result +
+                                        " already holds the result but can't take its "
+                                        "access: " +
+                                        platform::ErrorText(EPERM)
+                                  : result + " already holds the result but has 2 hard links");
         expectedLog.push_back(result + " was in the way and was moved to the trash: " + trashed);
         EXPECT_EQ(ReadFileBytes(trashed), resultBytes);
+        // Its other names keep what they had.
+        EXPECT_EQ(AccessOf(trashed), olderAccess);
     } else {
         EXPECT_EQ(outcome.summary, "完成");
         expectedLog.push_back(result + " already holds the result and was kept");
         EXPECT_EQ(TrashedNames(), std::vector<std::string>{});
     }
     EXPECT_EQ(NewLog(), expectedLog);
-    EXPECT_EQ(row.rerunByAnotherUser ? NamesIn(dir) : Listing(),
-              encrypt ? (std::vector<std::string>{"a.txt", "a_加密.txt"})
-                      : (std::vector<std::string>{"b_加密.txt", "b_加密_解密.txt"}));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(row.twist == Twist::RerunByAnotherUser ? NamesIn(dir) : Listing(), names);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, KeptResultTest,
     ::testing::Values(
-        KeptResultCase{"encrypt_result_0644", OP_ENCRYPT, 0644, false, nullptr, nullptr, false},
-        KeptResultCase{"encrypt_result_0666_of_another_user", OP_ENCRYPT, 0666, true, nullptr,
-                       nullptr, false},
-        KeptResultCase{"decrypt_result_0644", OP_DECRYPT, 0644, false, nullptr, nullptr, false},
-        KeptResultCase{"decrypt_result_0666_of_another_user", OP_DECRYPT, 0666, true, nullptr,
-                       nullptr, false},
-        KeptResultCase{"encrypt_source_acl", OP_ENCRYPT, 0600, false, kAcl, nullptr, false},
-        KeptResultCase{"decrypt_result_acl", OP_DECRYPT, 0600, false, nullptr, kAcl, false},
-        KeptResultCase{"encrypt_source_xattr", OP_ENCRYPT, 0600, false, kOrigin, nullptr, false},
-        KeptResultCase{"decrypt_result_xattr", OP_DECRYPT, 0600, false, nullptr, kOrigin, false},
-        KeptResultCase{"decrypt_result_root_rerun_by_another_user", OP_DECRYPT, 0644, false,
-                       nullptr, nullptr, true}),
+        KeptResultCase{"encrypt_result_0644", OP_ENCRYPT, 0644, nullptr, nullptr, Twist::None},
+        KeptResultCase{"encrypt_result_0666_of_another_user", OP_ENCRYPT, 0666, nullptr, nullptr,
+                       Twist::OlderOfAnotherUser},
+        KeptResultCase{"decrypt_result_0644", OP_DECRYPT, 0644, nullptr, nullptr, Twist::None},
+        KeptResultCase{"decrypt_result_0666_of_another_user", OP_DECRYPT, 0666, nullptr, nullptr,
+                       Twist::OlderOfAnotherUser},
+        KeptResultCase{"encrypt_source_acl", OP_ENCRYPT, 0600, kAcl, nullptr, Twist::None},
+        KeptResultCase{"decrypt_result_acl", OP_DECRYPT, 0600, nullptr, kAcl, Twist::None},
+        KeptResultCase{"encrypt_source_xattr", OP_ENCRYPT, 0600, kOrigin, nullptr, Twist::None},
+        KeptResultCase{"decrypt_result_xattr", OP_DECRYPT, 0600, nullptr, kOrigin, Twist::None},
+        KeptResultCase{"decrypt_result_root_rerun_by_another_user", OP_DECRYPT, 0644, nullptr,
+                       nullptr, Twist::RerunByAnotherUser},
+        KeptResultCase{"encrypt_result_0644_with_another_name", OP_ENCRYPT, 0644, nullptr, nullptr,
+                       Twist::OlderHasAnotherName}),
     [](const ::testing::TestParamInfo<KeptResultCase>& row) {
         return std::string(row.param.name);
     });

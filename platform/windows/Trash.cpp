@@ -2,10 +2,13 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "platform/Path.h"
+#include "platform/windows/LongPath.h"
 #include "platform/windows/RecycleBin.h"
+#include "platform/windows/Utf16.h"
 
 namespace platform {
 
@@ -52,7 +55,9 @@ bool IsTrashFolder(const std::string& path) {
 }
 
 bool IsInTrash(const FolderHandle& folder) {
-    const std::string& path = folder.path_;
+    // Absolute, so that a folder named "." inside the bin is seen as in it.
+    const std::optional<std::wstring> full = FullPath(Widen(folder.path_));
+    const std::string path = full ? Narrow(*full) : folder.path_;
     for (std::size_t start = RootLength(path); start < path.size();) {
         std::size_t end = start;
         while (end < path.size() && !IsPathSeparator(path[end])) {
