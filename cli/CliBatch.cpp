@@ -77,8 +77,8 @@ void CliBatch::ItemFinished(std::size_t index, const ItemResult& result) {
     // The job cannot tell a missing password from a wrong one; the command line can.
     if (result.End == JobEnd::WrongPassword && !settings_.UsePassword) {
         PrintText(stderr,
-                  platform::TranslateEnglish("quorvel-cli: %s is protected by a password; give it "
-                                             "with -p (--ask-password) or --password-file\n"),
+                  platform::TranslateUsage("quorvel-cli: %s 受密码保护；请用 "
+                                           "-p（--ask-password）或 --password-file 给出密码\n"),
                   Quoted(files_[index]).c_str());
     }
 }

@@ -39,11 +39,10 @@ Result<Done> DropLineEnds(std::vector<std::string>& names) {
         if (!NameExists(name)) {
             name = std::move(cut);
         } else if (NameExists(cut)) {
-            return UsageError{
-                platform::FormatText(platform::TranslateEnglish(
-                                         "the list line %s is ambiguous: both %s and %s exist"),
-                                     {Quoted(name), Quoted(name), Quoted(cut)}),
-                false};
+            return UsageError{platform::FormatText(platform::TranslateUsage(
+                                                       "文件列表中的行 %s 有歧义：%s 和 %s 都存在"),
+                                                   {Quoted(name), Quoted(name), Quoted(cut)}),
+                              false};
         }
     }
     // A line of "\r" alone was a blank line.
@@ -52,7 +51,7 @@ Result<Done> DropLineEnds(std::vector<std::string>& names) {
 }
 
 UsageError CannotRead(const std::string& name, int error) {
-    return {platform::FormatText(platform::TranslateEnglish("can't read the file list %s: %s"),
+    return {platform::FormatText(platform::TranslateUsage("无法读取文件列表 %s：%s"),
                                  {name, platform::ErrorText(error)}),
             false};
 }
@@ -81,8 +80,7 @@ void NameSplitter::Finish(std::vector<std::string>& names) {
 
 Result<std::vector<std::string>> ReadNameList(const std::string& path, char separator) {
     const bool standardInput = path == "-";
-    const std::string name =
-        standardInput ? platform::TranslateEnglish("standard input") : Quoted(path);
+    const std::string name = standardInput ? platform::TranslateUsage("标准输入") : Quoted(path);
     platform::File file;
     // A pipe or FIFO may keep us waiting for its writer: a stop signal ends the wait.
     if (const int error = standardInput ? 0 : file.OpenForStreaming(path); error != 0) {
@@ -110,9 +108,8 @@ Result<std::vector<std::string>> ReadNameList(const std::string& path, char sepa
     const auto text = DecodeText(list);
     if (!text) {
         return UsageError{
-            platform::FormatText(
-                platform::TranslateEnglish("the encoding of the file list %s is not understood%s"),
-                {name, platform::Translate(kEncodingsRead)}),
+            platform::FormatText(platform::TranslateUsage("无法识别文件列表 %s 的编码%s"),
+                                 {name, platform::TranslateUsage(kEncodingsRead)}),
             false};
     }
     std::vector<std::string> names;

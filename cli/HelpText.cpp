@@ -6,8 +6,8 @@ namespace cli {
 
 namespace {
 
-using platform::EnglishText;
-using platform::TranslateEnglish;
+using platform::TranslateUsage;
+using platform::UsageText;
 
 // The passages each system words its own way, as twins.
 struct Passages {
@@ -25,41 +25,35 @@ struct Passages {
 };
 
 constexpr Passages kLinux = {
-    EnglishText(R"(  -R, --recursive        a FILE that is a folder stands for the regular files
-                         under it, sorted by name; links inside it are not
-                         followed and trash folders are passed over (without
-                         -R a folder is refused)
+    UsageText(R"(  -R, --recursive        文件为文件夹时，代表其下所有的普通文件，按名称
+                         排序；不跟随其中的链接，跳过回收站文件夹（没有 -R
+                         时拒绝文件夹）
 )"),
-    EnglishText(R"(  -0, --null             the names in F each end in a NUL byte instead, as
-                         find -print0 writes them
+    UsageText(R"(  -0, --null             F 中的每个名称改以 NUL 字节结尾，与
+                         find -print0 所写的相同
 )"),
-    EnglishText(R"(  -p, --ask-password     ask for the password on the terminal, without echo
-                         (twice when encrypting)
+    UsageText(R"(  -p, --ask-password     在终端上询问密码，不回显（加密时询问两次）
 )"),
     "",
-    EnglishText(R"(Passwords are never accepted as plain arguments, so they stay out of the shell
-history and the process list. A password file or list may be UTF-8, or UTF-16
-with a byte-order mark, with LF or CRLF line ends.
+    UsageText(R"(密码从不以普通参数的形式接受，因此不会留在 shell 的历史记录和进程列表中。
+密码文件或列表可以是 UTF-8，或带字节顺序标记的 UTF-16，行尾为 LF 或 CRLF。
 )"),
-    EnglishText(R"(A result keeps the source's permission bits (setuid, setgid and sticky never)
-and, where it may, its owner and group; in place of the source it always keeps
-them.
+    UsageText(R"(结果保留源文件的权限位（setuid、setgid 和 sticky 除外），并在可能时保留其
+所有者和组；取代源文件时总是保留它们。
 )"),
-    EnglishText(R"(Control characters (C1 ones too), bytes
-that are not UTF-8 and backslashes in names are shown escaped (\n, \t, \\,
-\xNN), here and in the trace log. Progress bars go to standard error when it is
-a terminal. The file standard output is written to is never processed.
+    UsageText(R"(名称中的控制字符（包括 C1
+控制字符）、不是 UTF-8 的字节和反斜杠以转义形式显示（\n、\t、\\、\xNN），
+这里和跟踪日志中都是如此。标准错误是终端时，进度条显示在标准错误上。写入标准
+输出的那个文件从不被处理。
 )"),
-    EnglishText(R"(Stopping: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE and every other signal that
-would end the program stop the file in progress and leave its source as it was,
-as they do for the files of its group whose results have not yet taken their
-final names; once a result starts taking its final name (the commit point) its
-file is finished and reported "完成". A wait for a password or for the writer of
-a pipe or FIFO ends at once. A file size limit (ulimit -f) fails only the file
-that reaches it.
+    UsageText(R"(停止：SIGINT、SIGTERM、SIGHUP、SIGQUIT、SIGPIPE 以及其他所有会结束程序的
+信号，都会停止正在处理的文件并使其源文件保持原样，同组中结果尚未取得最终名称
+的文件也是如此；结果一旦开始取得最终名称（提交点），该文件即已完成，报告为
+“完成”。等待密码或等待管道、FIFO 的写入方时，立即结束等待。文件大小限制
+（ulimit -f）只使达到限制的那个文件失败。
 )"),
-    EnglishText(R"(128+N (130 for SIGINT, 143 for SIGTERM)
-when signal N left a file stopped or files not started.
+    UsageText(R"(128+N（SIGINT 为 130，SIGTERM 为 143）：
+信号 N 使文件停止或有文件未开始。
 )"),
     R"(  quorvel-cli encrypt -g 12 -p notes.txt photo.jpg
   quorvel-cli encrypt -R --replace -p Documents/
@@ -68,58 +62,50 @@ when signal N left a file stopped or files not started.
   quorvel-cli check -R -p Documents/
   quorvel-cli decrypt --json --password-file pw.txt *_加密* > results.json
 )",
-    EnglishText(R"(Language: this help, the messages, results and check lines follow the user's
-language, read as gettext reads it: LANGUAGE, then LC_ALL, LC_MESSAGES and LANG.
-Chinese for zh*, English for any other language; in the C or POSIX locale
-(LANG=C) the program's own texts: this help and the messages in English, results
-and check lines in the Chinese shown above. The suffixes of result names, the
-words of the trace log (its dates follow the locale), the commands, options,
-exit statuses and --json's result codes are the same in every language, and
-times and rates always have a decimal point.
+    UsageText(R"(语言：本帮助、各条消息、结果和检查行跟随用户的语言，按 gettext 的顺序读取：
+LANGUAGE，然后是 LC_ALL、LC_MESSAGES 和 LANG。zh_TW、zh_HK 和 zh_MO 为繁体中文，
+其他 zh* 为简体中文，有译文的其他语言用该语言，其余为英文；在 C 或 POSIX 语言
+环境（LANG=C）中为程序原有的文字，供脚本读取：本帮助和消息为英文，结果和检查
+行为上面所示的简体中文。结果文件名的后缀（_加密、_解密）、跟踪日志的文字（其
+日期跟随区域设置）、命令、选项、退出状态和 --json 的结果代码在任何语言下都
+相同，时间和速率总是使用小数点。
 )"),
 };
 
 constexpr Passages kWindows = {
-    EnglishText(R"(  -R, --recursive        a FILE that is a folder stands for the regular files
-                         under it, sorted by name; links and junctions inside
-                         it are not followed and $Recycle.Bin is passed over
-                         (without -R a folder is refused)
+    UsageText(R"(  -R, --recursive        文件为文件夹时，代表其下所有的普通文件，按名称
+                         排序；不跟随其中的链接和联接点，跳过 $Recycle.Bin
+                         （没有 -R 时拒绝文件夹）
 )"),
-    EnglishText(R"(  -0, --null             the names in F each end in a NUL byte instead
+    UsageText(R"(  -0, --null             F 中的每个名称改以 NUL 字节结尾
 )"),
-    EnglishText(R"(  -p, --ask-password     ask for the password on the console, without echo
-                         (twice when encrypting)
+    UsageText(R"(  -p, --ask-password     在控制台上询问密码，不回显（加密时询问两次）
 )"),
-    EnglishText(R"(
-A FILE with the wildcards * or ? in its last name stands for the names that
-match it, sorted, as Windows programs expand them (*.txt, report?.doc); one that
-matches nothing is taken as it is, and one in double quotes is never expanded.
+    UsageText(R"(
+最后一级名称中带有通配符 * 或 ? 的文件，代表与之匹配的名称，按 Windows 程序
+展开通配符的方式排序（*.txt、report?.doc）；没有匹配时按原样使用，放在双引号
+中的从不展开。
 )"),
-    EnglishText(R"(Passwords are never accepted as plain arguments, so they stay out of the command
-history and the task list. A password file or list may be UTF-8, UTF-16
-("Unicode" in Notepad) or in the system's ANSI code page (GBK on a Chinese
-Windows), with CRLF or LF line ends.
+    UsageText(R"(密码从不以普通参数的形式接受，因此不会留在命令历史记录和任务列表中。密码文件
+或列表可以是 UTF-8、UTF-16（记事本中的“Unicode”）或系统的 ANSI 代码页（中文
+Windows 上为 GBK），行尾为 CRLF 或 LF。
 )"),
-    EnglishText(R"(A result keeps the source's read-only, hidden and archive attributes. A file
-marked read-only (attrib +r) is never changed: --replace refuses it, and so does
-a result whose name a read-only file holds.
+    UsageText(R"(结果保留源文件的只读、隐藏和存档属性。标记为只读（attrib +r）的文件从不改动：
+--replace 拒绝它，结果的名称被只读文件占用时也拒绝。
 )"),
-    EnglishText(R"(Control characters in names are shown
-escaped (\n, \t, \xNN); the backslash separates folders and shows as it is.
-Progress bars go to standard error when it is a console. Sent to a file or a
-pipe (> out.txt, | find), the lines are written in the console's code page, as
-cmd's own tools write them, so type and find read them; a character the code
-page lacks is written \uXXXX. --json, and a run without a console, write UTF-8.
+    UsageText(R"(名称中的控制字符
+以转义形式显示（\n、\t、\xNN）；反斜杠分隔文件夹，按原样显示。标准错误是
+控制台时，进度条显示在标准错误上。发送到文件或管道（> out.txt、| find）时，
+各行按控制台的代码页写入，与 cmd 自带的工具相同，因此 type 和 find 能读取；
+代码页中没有的字符写作 \uXXXX。--json 以及没有控制台的运行写入 UTF-8。
 )"),
-    EnglishText(R"(Stopping: Ctrl+C or Ctrl+Break stops the file in progress and leaves its source
-as it was, as it does for the files of its group whose results have not yet
-taken their final names; closing the console window, signing out or shutting
-down does the same in the seconds Windows allows. Once a result starts taking
-its final name (the commit point) its file is finished and reported "完成".
+    UsageText(R"(停止：Ctrl+C 或 Ctrl+Break 停止正在处理的文件并使其源文件保持原样，同组中
+结果尚未取得最终名称的文件也是如此；关闭控制台窗口、注销或关机时，在 Windows
+允许的几秒内同样如此。结果一旦开始取得最终名称（提交点），该文件即已完成，
+报告为“完成”。
 )"),
-    EnglishText(R"(130 after Ctrl+C, 149 after Ctrl+Break,
-143 when the console was closed, each only when a file was stopped or files were
-not started.
+    UsageText(R"(Ctrl+C 之后为 130，Ctrl+Break 之后为 149，
+控制台被关闭时为 143，都只在有文件被停止或有文件未开始时。
 )"),
     R"(  quorvel-cli encrypt -g 12 -p notes.txt photo.jpg *.xlsx
   quorvel-cli encrypt -R --replace -p "%USERPROFILE%\Documents"
@@ -129,11 +115,10 @@ not started.
   quorvel-cli check -p D:\*_加密*
   quorvel-cli decrypt --json --password-file pw.txt *_加密* > results.json
 )",
-    EnglishText(R"(Language: this help, the messages, results and check lines follow the Windows
-display language: Chinese when it is Chinese, English for any other. The
-suffixes of result names, the trace log, the commands, options, exit statuses
-and --json's result codes are the same in every language, and times and rates
-always have a decimal point.
+    UsageText(R"(语言：本帮助、各条消息、结果和检查行跟随 Windows 的显示语言：台湾、香港和
+澳门的中文为繁体中文，其他中文为简体中文，有译文的其他语言用该语言，其余为
+英文。结果文件名的后缀（_加密、_解密）、跟踪日志、命令、选项、退出状态和 --json
+的结果代码在任何语言下都相同，时间和速率总是使用小数点。
 )"),
 };
 
@@ -141,99 +126,89 @@ always have a decimal point.
 
 std::string HelpText(HelpSystem system) {
     const Passages& own = system == HelpSystem::Windows ? kWindows : kLinux;
-    std::string text = TranslateEnglish(R"(Usage: quorvel-cli encrypt [options] FILE...
-  or:  quorvel-cli decrypt [options] FILE...
-  or:  quorvel-cli check [options] FILE...
+    std::string text = TranslateUsage(R"(用法: quorvel-cli encrypt [选项] 文件...
+  或:  quorvel-cli decrypt [选项] 文件...
+  或:  quorvel-cli check [选项] 文件...
 
-Encrypts or decrypts each FILE in turn. The result goes beside the source with
-"_加密" (encrypt) or "_解密" (decrypt) before the extension, e.g. report.doc
-gives report_加密.doc, or in place of the source with --replace. The source is
-never changed unless the result is complete.
+逐个加密或解密每个文件。结果放在源文件旁边，在扩展名前加上“_加密”（加密）
+或“_解密”（解密），例如 report.doc 得到 report_加密.doc；使用 --replace 时
+结果取代源文件。结果完整之前，源文件不会被改动。
 
-check reads the header (the first 34 bytes) of each FILE and tells whether it is
-a protected file, its grade, whether it has a password and, with a password
-given, whether it is the right one; a damaged header is named as such. It
-writes nothing: no result, no temporary file, no trace log. The rest of a file
-cannot be checked, as the format stores no length or checksum.
+check 读取每个文件的文件头（前 34 字节），说明它是不是受保护文件、它的等级、
+有没有密码，以及给出密码时密码是否正确；损坏的文件头会指明。它什么也不写：
+没有结果、没有临时文件、没有跟踪日志。文件的其余部分无法检查，因为文件格式
+不保存长度或校验和。
 )");
-    text += platform::Translate(own.Wildcards);
-    text += TranslateEnglish(R"(
-Quorvel's protection is obfuscation, not strong cryptography: it keeps casual
-eyes out, not a determined attacker.
+    text += platform::TranslateUsage(own.Wildcards);
+    text += TranslateUsage(R"(
+Quorvel 的保护是混淆，不是强密码学：它能挡住随意的窥看，挡不住蓄意的攻击者。
 
-Options:
-  -g, --grade N          grade 1..20 used for encryption (default 9); decryption
-                         reads the grade from the file
-  -r, --replace          put the result in place of the source (not for check)
+选项：
+  -g, --grade N          加密使用的等级 1..20（默认 9）；解密时从文件中读取
+                         等级
+  -r, --replace          用结果取代源文件（不适用于 check）
 )");
-    text += platform::Translate(own.Recursive);
-    text += TranslateEnglish(
-        R"(      --files-from F     more FILEs, one a line, from file F ("-": standard
-                         input), for lists too long for a command line; F
-                         itself is never one of them, even under -R
+    text += platform::TranslateUsage(own.Recursive);
+    text += TranslateUsage(
+        R"(      --files-from F     从文件 F 读取更多文件，每行一个（“-”：标准输入），
+                         用于命令行放不下的长列表；即使在 -R 下，F 本身也
+                         从不是其中之一
 )");
-    text += platform::Translate(own.NullSeparated);
-    text += platform::Translate(own.AskPassword);
-    text += TranslateEnglish(
-        R"(      --password-file F  the password is the first line of file F ("-": standard
-                         input); its line end is removed
-      --log FILE         trace log (default "trace.log" in the current
-                         directory); it must not be one of the FILEs; check
-                         writes none
-  -q, --quiet            no progress bars
-      --json             one JSON object per file on standard output instead of
-                         the result lines, and no progress bars; its fields and
-                         result codes are described under JSON OUTPUT in the
-                         manual page quorvel-cli(1) and in the help file
-  -h, --help             show this help and exit
-      --version          show the version and exit
-  --                     ends the options; later arguments are files
+    text += platform::TranslateUsage(own.NullSeparated);
+    text += platform::TranslateUsage(own.AskPassword);
+    text += TranslateUsage(
+        R"(      --password-file F  密码是文件 F 的第一行（“-”：标准输入）；去掉其行尾
+      --log FILE         跟踪日志（默认为当前目录中的“trace.log”）；它不能是
+                         要处理的文件之一；check 不写日志
+  -q, --quiet            不显示进度条
+      --json             在标准输出上每个文件输出一个 JSON 对象，代替结果行，
+                         且不显示进度条；其字段和结果代码见手册页
+                         quorvel-cli(1) 和帮助文件中的 JSON OUTPUT 一节
+  -h, --help             显示本帮助并退出
+      --version          显示版本并退出
+  --                     结束选项；之后的参数都是文件
 
-Without -p or --password-file no password is used. A password has at most 20
-bytes in the GBK (CP936) encoding, e.g. 20 ASCII letters or 10 Chinese
-characters; an empty one (or one of blanks only) is refused.
+没有 -p 或 --password-file 时不使用密码。密码在 GBK（CP936）编码下最多 20
+字节，例如 20 个 ASCII 字母或 10 个汉字；空密码（或只有空白的密码）被拒绝。
 )");
-    text += platform::Translate(own.PasswordPrivacy);
-    text += TranslateEnglish(R"(
-The result of a file never replaces a file of yours: an existing file under the
-result's name gives way only when it is an older result (a protected file when
-encrypting; when decrypting, any file that is not one of the FILEs), and even
-then it is moved to the desktop's trash (on Windows the Recycle Bin) first, or
-kept when it holds exactly the new result. Otherwise, or where no trash can take
-it, the file is refused and the file in the way is named. A source another
-program has locked is refused as in use.
+    text += platform::TranslateUsage(own.PasswordPrivacy);
+    text += TranslateUsage(R"(
+文件的结果从不取代你的文件：结果名称下已有的文件只有在它是较早的结果时才会
+让位（加密时为受保护文件；解密时为不属于要处理的文件的任何文件），即便如此也
+会先移到桌面的回收站（Windows 上为“回收站”），如果它与新结果完全相同则保留。
+否则，或者没有回收站能接收它时，拒绝该文件并指出挡路的文件。被其他程序锁定
+的源文件作为正在使用而被拒绝。
 )");
-    text += platform::Translate(own.ResultKeeps);
-    text += TranslateEnglish(R"(
-Output: one line per file on standard output, in list order, "FILE: RESULT
----耗时 N.NNN 秒"; RESULT is "完成" when the file was done, followed by
-",原有的目标文件 P 已移到回收站" when the older file P went to the trash (in
-English "FILE: RESULT ---took N.NNN s", "Done"; see Language below).
-Files are finished in groups (up to 4096 files or 16 MiB, fewer when few files
-may be open) that are flushed to disk together, so a line comes when its group
-is in place. A file that fails for a full disk or too many open files is tried
-once more on its own after its group. )");
-    text += platform::Translate(own.NamesShown);
-    text += TranslateEnglish(R"(check writes "FILE: 受保护文件 · 等级 9 · 有密码 · 密码正确" (or
-"· 无密码", "· 密码错误"), or what the file is instead: "不是受保护文件",
-"空文件,不是受保护文件", "文件头已损坏 · ..." (cut short, signature, grade or
-password flag), "文件不存在", "是文件夹,不是文件", "无法读取文件: REASON".
+    text += platform::TranslateUsage(own.ResultKeeps);
+    text += TranslateUsage(R"(
+输出：标准输出上每个文件一行，按列表顺序，“文件: 结果 ---耗时 N.NNN 秒”；
+文件完成时结果为“完成”，较早的文件 P 移到回收站时为“完成,原有的目标文件 P 已
+移到回收站”。
+文件分组完成（每组最多 4096 个文件或 16 MiB，可打开的文件少时更少），同组
+一起写入磁盘，因此一行在其所在组就位时出现。因磁盘已满或打开的文件过多而
+失败的文件，在其组之后单独再试一次。)");
+    text += platform::TranslateUsage(own.NamesShown);
+    text +=
+        TranslateUsage(R"(check 输出“文件: 受保护文件 · 等级 9 · 有密码 · 密码正确”（或“· 无密码”、
+“· 密码错误”），或者文件实际是什么：“不是受保护文件”、“空文件,不是受保护文件”、
+“文件头已损坏 · ...”（截断、签名、等级或密码标志）、“文件不存在”、
+“是文件夹,不是文件”、“无法读取文件: 原因”。
 
-Trace log: refusals and failures, each with the path and the reason, and also
-one "The file message is error!" entry for every file encrypted: the check that
-the file is not protected yet writes it, and it is no failure.
+跟踪日志：拒绝和失败，每条都带路径和原因；另外每加密一个文件还有一条
+“The file message is error!”：这是检查文件尚未受保护时写下的，并不是失败。
 
 )");
-    text += platform::Translate(own.Language);
+    text += platform::TranslateUsage(own.Language);
     text += "\n";
-    text += platform::Translate(own.Stopping);
-    text += TranslateEnglish(R"(
-Exit status: 0 all files done (check: every FILE is a protected file, and the
-password given opens it), 1 some file refused or failed (check: some FILE is not
-a protected file or the password is wrong; or standard output could not be
-written), 2 usage error, )");
-    text += platform::Translate(own.StoppedStatus);
-    text += TranslateEnglish("\nExamples:\n");
+    text += platform::TranslateUsage(own.Stopping);
+    text += TranslateUsage(R"(
+退出状态：0 所有文件已完成（check：每个文件都是受保护文件，且给出的密码能
+打开它），1 有文件被拒绝或失败（check：有文件不是受保护文件或密码错误；或者
+无法写入标准输出），2 用法错误，)");
+    text += platform::TranslateUsage(own.StoppedStatus);
+    text += TranslateUsage(
+        "\n"
+        "示例：\n");
     text += own.Examples;
     return text;
 }

@@ -9,7 +9,7 @@ namespace cli {
 namespace {
 
 using platform::FormatText;
-using platform::TranslateEnglish;
+using platform::TranslateUsage;
 
 enum class Argument { Nothing, Value };
 
@@ -57,7 +57,7 @@ std::string Display(const OptionInfo& option) {
 }
 
 UsageError NeedsFileName(const OptionInfo& option) {
-    return {FormatText(TranslateEnglish("option '%s' needs a file name"), {Display(option)})};
+    return {FormatText(TranslateUsage("选项 '%s' 需要文件名"), {Display(option)})};
 }
 
 // Applies one recognised option.
@@ -66,9 +66,8 @@ Result<Done> Apply(const OptionInfo& option, const std::string& value, Options& 
     if (name == "grade") {
         const auto grade = ParseGrade(value);
         if (!grade) {
-            return UsageError{FormatText(
-                TranslateEnglish("invalid grade %s (expected a whole number from 1 to 20)"),
-                {Quoted(value)})};
+            return UsageError{FormatText(TranslateUsage("无效的等级 %s（应为 1 到 20 的整数）"),
+                                         {Quoted(value)})};
         }
         options.Grade = *grade;
     } else if (name == "replace") {
@@ -157,21 +156,21 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
             const OptionInfo* option = FindLong(name);
             if (option == nullptr) {
                 return UsageError{
-                    FormatText(TranslateEnglish("unknown option %s"), {Quoted("--" + name)})};
+                    FormatText(TranslateUsage("未知的选项 %s"), {Quoted("--" + name)})};
             }
             std::string value;
             if (option->Takes == Argument::Nothing) {
                 if (equals != std::string::npos) {
-                    return UsageError{FormatText(TranslateEnglish("option '%s' takes no value"),
-                                                 {Display(*option)})};
+                    return UsageError{
+                        FormatText(TranslateUsage("选项 '%s' 不接受值"), {Display(*option)})};
                 }
             } else if (equals != std::string::npos) {
                 value = arg.substr(equals + 1);
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                return UsageError{FormatText(TranslateEnglish("option %s needs a value"),
-                                             {Quoted(Display(*option))})};
+                return UsageError{
+                    FormatText(TranslateUsage("选项 %s 需要一个值"), {Quoted(Display(*option))})};
             }
             if (auto applied = applyOption(*option, value); !applied) {
                 return applied.Error();
@@ -181,7 +180,7 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
             for (std::size_t k = 1; k < arg.size(); ++k) {
                 const OptionInfo* option = FindShort(arg[k]);
                 if (option == nullptr) {
-                    return UsageError{FormatText(TranslateEnglish("unknown option %s"),
+                    return UsageError{FormatText(TranslateUsage("未知的选项 %s"),
                                                  {Quoted(std::string("-") + arg[k])})};
                 }
                 std::string value;
@@ -191,7 +190,7 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
                     } else if (i + 1 < args.size()) {
                         value = args[++i];
                     } else {
-                        return UsageError{FormatText(TranslateEnglish("option %s needs a value"),
+                        return UsageError{FormatText(TranslateUsage("选项 %s 需要一个值"),
                                                      {Quoted(std::string("-") + arg[k])})};
                     }
                     k = arg.size();
@@ -207,8 +206,7 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
     }
 
     if (operands.empty()) {
-        return UsageError{
-            TranslateEnglish("no command given (expected 'encrypt', 'decrypt' or 'check')")};
+        return UsageError{TranslateUsage("没有给出命令（应为 'encrypt'、'decrypt' 或 'check'）")};
     }
     if (operands.front() == "encrypt") {
         options.Operation = BatchOperation::Encrypt;
@@ -219,29 +217,26 @@ Result<Options> ParseOptions(const std::vector<std::string>& args) {
         options.Operation = BatchOperation::Decrypt;
         options.Check = true;
     } else {
-        return UsageError{FormatText(
-            TranslateEnglish("unknown command %s (expected 'encrypt', 'decrypt' or 'check')"),
-            {Quoted(operands.front())})};
+        return UsageError{
+            FormatText(TranslateUsage("未知的命令 %s（应为 'encrypt'、'decrypt' 或 'check'）"),
+                       {Quoted(operands.front())})};
     }
     if (options.Check && forWriting != nullptr) {
-        return UsageError{FormatText(
-            TranslateEnglish("option '%s' does not apply to 'check', which writes nothing"),
-            {Display(*forWriting)})};
+        return UsageError{FormatText(TranslateUsage("选项 '%s' 不适用于什么也不写的 'check'"),
+                                     {Display(*forWriting)})};
     }
     options.Files.assign(operands.begin() + 1, operands.end());
     if (options.Files.empty() && !options.FilesFrom) {
-        return UsageError{TranslateEnglish("no files given")};
+        return UsageError{TranslateUsage("没有给出文件")};
     }
     if (options.NullSeparated && !options.FilesFrom) {
-        return UsageError{TranslateEnglish("option '-0' is for the list of '--files-from'")};
+        return UsageError{TranslateUsage("选项 '-0' 只用于 '--files-from' 的列表")};
     }
     if (options.FilesFrom == "-" && options.PasswordFile == "-") {
-        return UsageError{TranslateEnglish(
-            "the file list and the password cannot both come from standard input")};
+        return UsageError{TranslateUsage("文件列表和密码不能都来自标准输入")};
     }
     if (options.AskPassword && options.PasswordFile) {
-        return UsageError{
-            TranslateEnglish("use either '--ask-password' or '--password-file', not both")};
+        return UsageError{TranslateUsage("'--ask-password' 和 '--password-file' 只能使用其一")};
     }
     return options;
 }

@@ -3,21 +3,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "cli/PasswordLine.h"
 #include "cli/Printable.h"
 #include "cli/Signals.h"
 #include "cli/TextFile.h"
 #include "engine/FileFormat.h"
+#include "platform/Encoding.h"
 #include "platform/File.h"
 #include "platform/Translate.h"
+#include "platform/Utf8.h"
 
 namespace cli {
 
 namespace {
 
 using platform::FormatText;
-using platform::TranslateEnglish;
+using platform::TranslateUsage;
 
 // Far beyond any valid password; bounds what a stray file or stream costs.
 constexpr std::size_t kMaxLine = 4096;
@@ -25,9 +28,8 @@ constexpr std::size_t kBlock = 4096;
 
 // Far past any password: the line is not read to its end.
 std::string TooLongText(const std::string& what, std::size_t bytes) {
-    return FormatText(
-        TranslateEnglish("%s has no line end within its first %s bytes; a password has at most %s"),
-        {what, std::to_string(bytes), std::to_string(PASSWORD_SIZE)});
+    return FormatText(TranslateUsage("%s 在前 %s 字节内没有行尾；密码最多 %s 字节"),
+                      {what, std::to_string(bytes), std::to_string(PASSWORD_SIZE)});
 }
 
 }  // namespace
@@ -119,8 +121,7 @@ Result<platform::Secret> AskWith(bool confirm, const PromptReader& ask) {
     InstallStopHandlers(true);
     std::optional<UsageError> failure;
     std::string entries[2];
-    const char* prompts[2] = {TranslateEnglish("Password: "),
-                              TranslateEnglish("Repeat password: ")};
+    const char* prompts[2] = {TranslateUsage("密码: "), TranslateUsage("再次输入密码: ")};
     const int asks = confirm ? 2 : 1;
     for (int i = 0; i < asks && !failure; ++i) {
         int error = 0;
@@ -128,18 +129,17 @@ Result<platform::Secret> AskWith(bool confirm, const PromptReader& ask) {
         if (end == LineEnd::Interrupted) {
             failure = Interruption();
         } else if (end == LineEnd::Empty) {
-            failure = Failure(TranslateEnglish("no password entered"));
+            failure = Failure(TranslateUsage("没有输入密码"));
         } else if (end == LineEnd::Error) {
             failure = Failure(
-                FormatText(TranslateEnglish("can't read the password from the terminal: %s"),
-                           {platform::ErrorText(error)}));
+                FormatText(TranslateUsage("无法从终端读取密码：%s"), {platform::ErrorText(error)}));
         } else if (end == LineEnd::TooLong) {
-            failure = Failure(TooLongText(TranslateEnglish("the password typed"), kMaxLine + 1));
+            failure = Failure(TooLongText(TranslateUsage("输入的密码"), kMaxLine + 1));
         }
     }
     InstallStopHandlers(false);
     if (!failure && confirm && entries[0] != entries[1]) {
-        failure = Failure(TranslateEnglish("the two passwords differ"));
+        failure = Failure(TranslateUsage("两次输入的密码不同"));
     }
     platform::Wipe(entries[1]);
     if (failure) {
@@ -151,9 +151,9 @@ Result<platform::Secret> AskWith(bool confirm, const PromptReader& ask) {
 
 Result<platform::Secret> ReadPasswordFile(const std::string& path) {
     const bool standardInput = path == "-";
-    const std::string name = standardInput ? TranslateEnglish("standard input") : Quoted(path);
+    const std::string name = standardInput ? TranslateUsage("标准输入") : Quoted(path);
     const auto cannotRead = [&name](int error) {
-        return Failure(FormatText(TranslateEnglish("can't read the password file %s: %s"),
+        return Failure(FormatText(TranslateUsage("无法读取密码文件 %s：%s"),
                                   {name, platform::ErrorText(error)}));
     };
     platform::File file;
@@ -206,8 +206,7 @@ Result<platform::Secret> ReadPasswordFile(const std::string& path) {
     }
     if (end == LineEnd::TooLong) {
         platform::Wipe(bytes);
-        return Failure(
-            TooLongText(FormatText(TranslateEnglish("the password file %s"), {name}), kFileCap));
+        return Failure(TooLongText(FormatText(TranslateUsage("密码文件 %s"), {name}), kFileCap));
     }
     if (end == LineEnd::Error) {
         platform::Wipe(bytes);
@@ -215,7 +214,7 @@ Result<platform::Secret> ReadPasswordFile(const std::string& path) {
     }
     if (end == LineEnd::Empty) {
         // No first line at all, as when the command feeding the pipe failed.
-        return Failure(FormatText(TranslateEnglish("the password file %s is empty"), {name}));
+        return Failure(FormatText(TranslateUsage("密码文件 %s 是空的"), {name}));
     }
     auto line = DecodeText(bytes);
     platform::Wipe(bytes);
@@ -224,32 +223,63 @@ Result<platform::Secret> ReadPasswordFile(const std::string& path) {
         if (line) {
             platform::Wipe(*line);
         }
-        return Failure(
-            FormatText(TranslateEnglish("the encoding of the password file %s is not understood%s"),
-                       {name, platform::Translate(kEncodingsRead)}));
+        return Failure(FormatText(TranslateUsage("无法识别密码文件 %s 的编码%s"),
+                                  {name, platform::TranslateUsage(kEncodingsRead)}));
     }
     CutLineEnd(*line);
     return platform::Secret(std::move(*line));
 }
 
+namespace {
+
+// The first character of `text` CP936 cannot express, shown so the user finds it:
+// 'ñ' (U+00F1); a control character by its number only, a stray byte as \xFF.
+std::string FirstCharacterOutsideCp936(const std::string& text) {
+    std::string shown;
+    platform::ForEachCharacter(text, [&shown](std::string_view bytes,
+                                              std::optional<char32_t> codePoint) {
+        if (!shown.empty()) {
+            return;
+        }
+        char number[16];
+        if (!codePoint) {
+            std::snprintf(number, sizeof number, "\\x%02X", static_cast<unsigned char>(bytes[0]));
+            shown = number;
+        } else if (!platform::Utf8ToCp936(std::string(bytes))) {
+            std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(*codePoint));
+            shown = platform::IsControl(*codePoint)
+                        ? std::string(number)
+                        : "'" + std::string(bytes) + "' (" + number + ")";
+        }
+    });
+    return shown;
+}
+
+}  // namespace
+
 Result<Done> CheckPassword(const platform::Secret& password) {
     // Passwords are compared only up to a NUL: the rest would protect nothing.
     if (password.Text().find('\0') != std::string::npos) {
-        return Failure(TranslateEnglish("the password has a NUL byte"));
+        return Failure(TranslateUsage("密码含有 NUL 字节"));
     }
     platform::Secret bytes;
     const PasswordFault fault = HeaderPassword(password.Text(), bytes);
     const std::size_t size = bytes.Text().size();
     switch (fault) {
         case PasswordFault::NotCp936:
-            return Failure(
-                TranslateEnglish("the password has a character that CP936 (GBK) can't express"));
+            return Failure(FormatText(
+                TranslateUsage("密码中的 %s 无法用 GBK 编码表示。受保护文件沿用原 Windows "
+                               "程序的格式，以 GBK（CP936）编码保存密码，最多 %s 字节，所以"
+                               "密码只能含有 GBK 有的字符：ASCII 字母、数字和大多数标点（各占 "
+                               "1 字节），以及汉字和全角符号（各占 2 字节）"),
+                {FirstCharacterOutsideCp936(password.Text()), std::to_string(PASSWORD_SIZE)}));
         case PasswordFault::Empty:
-            return Failure(
-                TranslateEnglish("the password is empty (blanks at its end do not count)"));
+            return Failure(TranslateUsage("密码为空（末尾的空白不算）"));
         case PasswordFault::TooLong:
             return Failure(FormatText(
-                TranslateEnglish("the password is %s bytes in CP936; at most %s are allowed"),
+                TranslateUsage("密码在 GBK（CP936）编码下为 %s 字节，最多允许 %s 字节：受保护"
+                               "文件沿用原 Windows 程序的格式，以 GBK 编码保存密码。ASCII 字母、"
+                               "数字和标点各占 1 字节，汉字和全角符号各占 2 字节"),
                 {std::to_string(size), std::to_string(PASSWORD_SIZE)}));
         case PasswordFault::None:
             break;

@@ -91,7 +91,7 @@ std::string ProgressDisplay::BatchLine(double now, int width) const {
         inFile_ && current_ < sizes_.size() ? sizes_[current_] : std::int64_t{0};
     const std::int64_t done = finishedBytes_ + std::min(fileDone_, currentSize);
     const std::string label = platform::FormatText(
-        platform::TranslateEnglish("all %s/%s"),
+        platform::TranslateUsage("全部 %s/%s"),
         {std::to_string(finishedFiles_ + (inFile_ ? 1 : 0)), std::to_string(paths_.size())});
     return ProgressLine(label, Stats(done, batchTotal_, rate), width);
 }

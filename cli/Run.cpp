@@ -36,7 +36,7 @@
 
 namespace {
 
-using platform::TranslateEnglish;
+using platform::TranslateUsage;
 
 constexpr int kExitDone = 0;
 constexpr int kExitFailed = 1;
@@ -45,7 +45,7 @@ constexpr int kExitUsage = 2;
 int UsageFailure(const cli::UsageError& error) {
     cli::PrintText(stderr, "quorvel-cli: %s\n", error.Message.c_str());
     if (error.SuggestHelp) {
-        cli::WriteText(stderr, TranslateEnglish("Try 'quorvel-cli --help'.\n"));
+        cli::WriteText(stderr, TranslateUsage("请尝试执行 'quorvel-cli --help'。\n"));
     }
     return kExitUsage;
 }
@@ -70,7 +70,7 @@ int FinishOutput(int code, int earlierError = 0) {
     if (error == 0) {
         return code;
     }
-    cli::PrintText(stderr, TranslateEnglish("quorvel-cli: can't write to standard output: %s\n"),
+    cli::PrintText(stderr, TranslateUsage("quorvel-cli: 无法写入标准输出：%s\n"),
                    platform::ErrorText(error).c_str());
     return code == kExitDone ? kExitFailed : code;
 }
@@ -121,7 +121,7 @@ cli::Result<CollectedFiles> CollectFiles(cli::Options& options) {
         auto expanded = ExpandFolders(std::move(collected.Files));
         collected.Files = std::move(expanded.Files);
         for (const auto& folder : expanded.Unreadable) {
-            cli::PrintText(stderr, TranslateEnglish("quorvel-cli: can't read the folder %s: %s\n"),
+            cli::PrintText(stderr, TranslateUsage("quorvel-cli: 无法读取文件夹 %s：%s\n"),
                            cli::Quoted(folder.Path).c_str(),
                            platform::ErrorText(folder.Error).c_str());
         }
@@ -158,25 +158,23 @@ int RunCheck(const std::vector<std::string>& files, const BatchSettings& setting
     const cli::CheckOutcome outcome =
         cli::CheckFiles(files, password ? &*password : nullptr, json, stdout, cli::StopFlag());
     if (cli::ReceivedSignal() != 0 && outcome.Checked < files.size()) {
-        cli::PrintText(
-            stderr,
-            TranslateEnglish("quorvel-cli: stopped by a signal; %zu of %zu files not checked\n"),
-            files.size() - outcome.Checked, files.size());
+        cli::PrintText(stderr,
+                       TranslateUsage("quorvel-cli: 被信号停止；%zu 个文件未检查（共 %zu 个）\n"),
+                       files.size() - outcome.Checked, files.size());
         return FinishOutput(StoppedBySignal(), outcome.OutputError);
     }
     if (outcome.Opening != files.size()) {
         cli::PrintText(
             stderr,
-            password ? TranslateEnglish("quorvel-cli: %zu of %zu files are not "
-                                        "protected files that the password opens\n")
-                     : TranslateEnglish("quorvel-cli: %zu of %zu files are not protected files\n"),
+            password ? TranslateUsage(
+                           "quorvel-cli: %zu 个文件不是该密码能打开的受保护文件（共 %zu 个）\n")
+                     : TranslateUsage("quorvel-cli: %zu 个文件不是受保护文件（共 %zu 个）\n"),
             files.size() - outcome.Opening, files.size());
         return FinishOutput(kExitFailed, outcome.OutputError);
     }
     if (unreadableFolders > 0) {
         cli::PrintText(stderr,
-                       TranslateEnglish("quorvel-cli: %zu folders could not be read; their files "
-                                        "were left out\n"),
+                       TranslateUsage("quorvel-cli: %zu 个文件夹无法读取；其中的文件被略过\n"),
                        unreadableFolders);
         return FinishOutput(kExitFailed, outcome.OutputError);
     }
@@ -226,15 +224,14 @@ int cli::Run(const std::vector<std::string>& args) {
     std::vector<std::string> files = std::move(collected->Files);
     const std::size_t unreadableFolders = collected->UnreadableFolders;
     if (files.empty()) {
-        cli::WriteText(stderr, TranslateEnglish("quorvel-cli: no files to process\n"));
+        cli::WriteText(stderr, TranslateUsage("quorvel-cli: 没有要处理的文件\n"));
         return FinishOutput(unreadableFolders == 0 ? kExitDone : kExitFailed);
     }
     // The default log among the files is refused by the job itself, as that one file.
     if (options.LogChosen && LogIsAnInput(options.LogPath, files)) {
-        return UsageFailure(
-            {platform::FormatText(TranslateEnglish("the log file %s is one of the FILEs"),
-                                  {cli::Quoted(options.LogPath)}),
-             false});
+        return UsageFailure({platform::FormatText(TranslateUsage("日志文件 %s 是要处理的文件之一"),
+                                                  {cli::Quoted(options.LogPath)}),
+                             false});
     }
     const bool encrypting = options.Operation == BatchOperation::Encrypt;
 
@@ -262,8 +259,7 @@ int cli::Run(const std::vector<std::string>& args) {
     std::string logError;
     const bool logOpen = TraceLog.Open(options.LogPath, logError);
     if (!logOpen) {
-        cli::PrintText(stderr,
-                       TranslateEnglish("quorvel-cli: warning: %s; refusals will not be logged\n"),
+        cli::PrintText(stderr, TranslateUsage("quorvel-cli: 警告：%s；拒绝将不会记入日志\n"),
                        logError.c_str());
     }
 
@@ -289,8 +285,7 @@ int cli::Run(const std::vector<std::string>& args) {
     batch.ReportNotStarted();
     if (outOfMemory) {
         cli::PrintText(
-            stderr,
-            TranslateEnglish("quorvel-cli: the batch stopped: %s; %zu of %zu files not done\n"),
+            stderr, TranslateUsage("quorvel-cli: 批处理停止：%s；%zu 个文件未完成（共 %zu 个）\n"),
             platform::ErrorText(ENOMEM).c_str(), total - batch.DoneCount(), total);
         return FinishOutput(kExitFailed, batch.OutputError());
     }
@@ -298,28 +293,26 @@ int cli::Run(const std::vector<std::string>& args) {
     const std::size_t notStarted = total - batch.FinishedCount();
     // A signal that came after the last file's commit point left nothing undone.
     if (cli::ReceivedSignal() != 0 && (notStarted > 0 || batch.StoppedCount() > 0)) {
-        cli::PrintText(
-            stderr,
-            TranslateEnglish("quorvel-cli: stopped by a signal; %zu of %zu files not started\n"),
-            notStarted, total);
+        cli::PrintText(stderr,
+                       TranslateUsage("quorvel-cli: 被信号停止；%zu 个文件未开始（共 %zu 个）\n"),
+                       notStarted, total);
         return FinishOutput(StoppedBySignal(), batch.OutputError());
     }
     if (batch.DoneCount() != total) {
         if (logOpen) {
-            cli::PrintText(stderr,
-                           TranslateEnglish("quorvel-cli: %zu of %zu files not done; the trace "
-                                            "log '%s' has the details\n"),
-                           total - batch.DoneCount(), total, options.LogPath.c_str());
+            cli::PrintText(
+                stderr,
+                TranslateUsage("quorvel-cli: %zu 个文件未完成（共 %zu 个）；详情见跟踪日志 '%s'\n"),
+                total - batch.DoneCount(), total, options.LogPath.c_str());
         } else {
-            cli::PrintText(stderr, TranslateEnglish("quorvel-cli: %zu of %zu files not done\n"),
+            cli::PrintText(stderr, TranslateUsage("quorvel-cli: %zu 个文件未完成（共 %zu 个）\n"),
                            total - batch.DoneCount(), total);
         }
         return FinishOutput(kExitFailed, batch.OutputError());
     }
     if (unreadableFolders > 0) {
         cli::PrintText(stderr,
-                       TranslateEnglish("quorvel-cli: %zu folders could not be read; their files "
-                                        "were left out\n"),
+                       TranslateUsage("quorvel-cli: %zu 个文件夹无法读取；其中的文件被略过\n"),
                        unreadableFolders);
         return FinishOutput(kExitFailed, batch.OutputError());
     }

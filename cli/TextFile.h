@@ -27,6 +27,6 @@ std::optional<std::string> DecodeText(std::string_view bytes);
 
 // Ends the message about a text DecodeText cannot read.
 inline constexpr const char* kEncodingsRead =
-    platform::EnglishText(" (write it as UTF-8, or as UTF-16 with a byte-order mark)");
+    platform::UsageText("（请保存为 UTF-8，或带字节顺序标记的 UTF-16）");
 
 }  // namespace cli

@@ -71,7 +71,7 @@ std::string Stats(std::int64_t done, std::int64_t total, double bytesPerSecond) 
             Duration(static_cast<double>(std::max<std::int64_t>(total - done, 0)) / bytesPerSecond);
     }
     char text[160];
-    std::snprintf(text, sizeof text, platform::TranslateEnglish(" [%s] %3d%% %17s %12s %7s left"),
+    std::snprintf(text, sizeof text, platform::TranslateUsage(" [%s] %3d%% %17s %12s 剩余 %7s"),
                   bar.c_str(), static_cast<int>(fraction * 100), BytePair(done, total).c_str(),
                   rate.c_str(), left.c_str());
     return text;

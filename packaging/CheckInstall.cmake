@@ -25,6 +25,7 @@ endforeach()
 set(wanted
   ${programs}/VORNAL_HELP.CHM
   ${programs}/VORNAL_HELP_EN.CHM
+  ${programs}/VORNAL_HELP_TW.CHM
   ${PREFIX}/${DATADIR}/applications/quorvel.desktop
   ${PREFIX}/${DATADIR}/metainfo/example.quorvel.quorvel.metainfo.xml
   ${PREFIX}/${DATADIR}/mime/packages/quorvel.xml
@@ -34,8 +35,10 @@ set(wanted
   ${PREFIX}/${MANDIR}/man1/quorvel-cli.1.gz
   ${PREFIX}/${MANDIR}/zh_CN/man1/quorvel.1.gz
   ${PREFIX}/${MANDIR}/zh_CN/man1/quorvel-cli.1.gz
+  ${PREFIX}/${MANDIR}/zh_TW/man1/quorvel.1.gz
+  ${PREFIX}/${MANDIR}/zh_TW/man1/quorvel-cli.1.gz
   ${PREFIX}/${LOCALEDIR}/en/LC_MESSAGES/quorvel.mo
-  ${PREFIX}/${LOCALEDIR}/zh_CN/LC_MESSAGES/quorvel.mo
+  ${PREFIX}/${LOCALEDIR}/zh_TW/LC_MESSAGES/quorvel.mo
   # The file managers' right-click entries.
   ${PREFIX}/${DATADIR}/nautilus-python/extensions/quorvel_menu.py
   ${PREFIX}/${DATADIR}/thunarx-python/extensions/quorvel_menu.py

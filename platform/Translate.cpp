@@ -4,6 +4,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/CatalogSource.h"
 #include "platform/MessageCatalog.h"
@@ -18,21 +20,25 @@ std::atomic<Language> currentLanguage{Language::Original};
 // Loaded once and kept: texts handed out stay valid while another thread switches.
 const MessageCatalog* CatalogOf(Language language) {
     static std::mutex mutex;
-    static std::map<Language, std::optional<MessageCatalog>> loaded;
+    static std::map<std::string, std::optional<MessageCatalog>, std::less<>> loaded;
     const std::lock_guard lock(mutex);
-    auto found = loaded.find(language);
+    auto found = loaded.find(std::string_view(language.Code));
     if (found == loaded.end()) {
         const std::optional<std::string> bytes = CatalogBytes(language);
-        found =
-            loaded.emplace(language, bytes ? MessageCatalog::Parse(*bytes) : std::nullopt).first;
+        found = loaded.emplace(language.Code, bytes ? MessageCatalog::Parse(*bytes) : std::nullopt)
+                    .first;
     }
     return found->second ? &*found->second : nullptr;
 }
 
 }  // namespace
 
+// The originals are Chinese, so Chinese needs no catalog.
 void UseLanguage(Language language) {
-    currentCatalog.store(language == Language::Original ? nullptr : CatalogOf(language));
+    const MessageCatalog* catalog = language == Language::Chinese || language == Language::Original
+                                        ? nullptr
+                                        : CatalogOf(language);
+    currentCatalog.store(catalog);
     currentLanguage.store(language);
 }
 
@@ -40,13 +46,26 @@ Language CurrentLanguage() {
     return currentLanguage.load();
 }
 
-const char* Translate(const char* original) {
-    const MessageCatalog* catalog = currentCatalog.load();
+namespace {
+
+const char* TranslateBy(const MessageCatalog* catalog, const char* original) {
     if (catalog == nullptr) {
         return original;
     }
     const std::string* translation = catalog->Find(original);
     return translation == nullptr || translation->empty() ? original : translation->c_str();
+}
+
+}  // namespace
+
+const char* Translate(const char* original) {
+    return TranslateBy(currentCatalog.load(), original);
+}
+
+const char* TranslateUsage(const char* original) {
+    return TranslateBy(currentLanguage.load() == Language::Original ? CatalogOf(Language::English)
+                                                                    : currentCatalog.load(),
+                       original);
 }
 
 std::string FormatText(std::string_view pattern, std::span<const std::string_view> values) {

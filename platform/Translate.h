@@ -1,6 +1,6 @@
-// The user texts in the language chosen, from its compiled catalog. The originals
-// are Chinese, except the command line's usage and help texts, which are English:
-// each kind has its own names, so each catalog gathers only the texts it translates.
+// The user texts in the language chosen, from its compiled catalog. Every original
+// is Simplified Chinese, the program's own texts; the catalogs come from one
+// template (po/quorvel.pot) that every name below marks texts for.
 #pragma once
 
 #include <initializer_list>
@@ -24,11 +24,11 @@ constexpr const char* UserText(const char* original) {
     return original;
 }
 
-// The same for an English original, which the Chinese catalog translates.
-inline const char* TranslateEnglish(const char* original) {
-    return Translate(original);
-}
-constexpr const char* EnglishText(const char* original) {
+// A usage message or help text: as Translate, except that the C locale, which
+// keeps the results and check lines as written for scripts, gives these in English,
+// the words the program has always used there.
+const char* TranslateUsage(const char* original);
+constexpr const char* UsageText(const char* original) {
     return original;
 }
 

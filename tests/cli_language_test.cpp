@@ -2,6 +2,7 @@
 // the same in every language (the decimal point, the suffixes, the trace log).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -72,6 +73,11 @@ const std::string kChineseUsage =
     "quorvel-cli: 无效的等级 '99'（应为 1 到 20 的整数）\n请尝试执行 'quorvel-cli --help'。\n";
 const std::string kEnglishHelp = "Usage: quorvel-cli encrypt [options] FILE...\n";
 const std::string kChineseHelp = "用法: quorvel-cli encrypt [选项] 文件...\n";
+const std::string kTraditionalChecks =
+    "a.txt: 不是受保護檔案\na_加密.txt: 受保護檔案 · 等級 9 · 無密碼\nmissing: 檔案不存在\n";
+const std::string kTraditionalUsage =
+    "quorvel-cli: 無效的等級 '99'（應為 1 到 20 的整數）\n請嘗試執行 'quorvel-cli --help'。\n";
+const std::string kTraditionalHelp = "用法: quorvel-cli encrypt [選項] 檔案...\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Environments, CliLanguageTest,
@@ -99,6 +105,22 @@ INSTANTIATE_TEST_SUITE_P(
                                    kChineseChecks,
                                    kChineseUsage,
                                    kChineseHelp},
+                      LanguageCase{"taiwan",
+                                   {"LANG=zh_TW.UTF-8", "LOCPATH=" QUORVEL_TEST_LOCALES},
+                                   "完成",
+                                   "耗時",
+                                   "秒",
+                                   kTraditionalChecks,
+                                   kTraditionalUsage,
+                                   kTraditionalHelp},
+                      LanguageCase{"hong_kong",
+                                   {"LC_ALL=zh_HK.UTF-8", "LOCPATH=" QUORVEL_TEST_LOCALES},
+                                   "完成",
+                                   "耗時",
+                                   "秒",
+                                   kTraditionalChecks,
+                                   kTraditionalUsage,
+                                   kTraditionalHelp},
                       LanguageCase{"c_locale",
                                    {"LANG=C.UTF-8"},
                                    "完成",
@@ -125,6 +147,56 @@ INSTANTIATE_TEST_SUITE_P(
                           kChineseChecks,
                           kChineseUsage,
                           kChineseHelp}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// A password GBK cannot hold is refused naming the character, with what a password
+// may hold and why, in the user's language.
+struct PasswordCase {
+    const char* name;
+    std::vector<std::string> environment;
+    std::string password;
+    std::vector<std::string> words;
+};
+
+class CliPasswordLanguageTest : public CliTest,
+                                public ::testing::WithParamInterface<PasswordCase> {};
+
+TEST_P(CliPasswordLanguageTest, RefusalNamesTheCharacterAndWhatAPasswordMayHold) {
+    const PasswordCase& c = GetParam();
+    languageEnvironment_ = c.environment;
+    WriteFileBytes(Work("a.txt"), "hello");
+    const RunResult run = Cli({"encrypt", "--password-file", "-", "a.txt"}, c.password + "\n");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    for (const std::string& word : c.words) {
+        EXPECT_NE(run.err.find(word), std::string::npos) << word << " in " << run.err;
+    }
+    EXPECT_EQ(ReadFileBytes(Work("a.txt")), "hello");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, CliPasswordLanguageTest,
+    ::testing::Values(
+        PasswordCase{"english",
+                     {"LANG=en_US.UTF-8"},
+                     "señor",
+                     {"'ñ' (U+00F1)", "GBK", "original Windows program", "at most 20 bytes",
+                      "ASCII letters, digits", "Chinese characters"}},
+        PasswordCase{
+            "english_emoji", {"LANG=en_US.UTF-8"}, "pass😀", {"'😀' (U+1F600)", "at most 20 bytes"}},
+        PasswordCase{"c_locale", {"LANG=C.UTF-8"}, "señor", {"'ñ' (U+00F1)", "GBK"}},
+        PasswordCase{"chinese",
+                     {"LANG=zh_CN.UTF-8"},
+                     "señor",
+                     {"'ñ' (U+00F1)", "GBK", "原 Windows 程序", "最多 20 字节", "汉字"}},
+        PasswordCase{"taiwan",
+                     {"LANG=zh_TW.UTF-8", "LOCPATH=" QUORVEL_TEST_LOCALES},
+                     "señor",
+                     {"'ñ' (U+00F1)", "GBK", "原 Windows 程式", "最多 20 位元組", "中文字"}},
+        PasswordCase{"too_long_in_english",
+                     {"LANG=en_US.UTF-8"},
+                     "一二三四五六七八九十一",
+                     {"22 bytes in GBK", "at most 20", "original Windows program"}}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The help says how the language is chosen.

@@ -10,6 +10,7 @@
 #include "cli/CommandLine.h"
 #include "cli/HelpText.h"
 #include "cli/Printable.h"
+#include "platform/Translate.h"
 #include "tests/support/TestSupport.h"
 
 namespace {
@@ -66,6 +67,30 @@ TEST(HelpText, EachSystemsTextSpeaksOfItsOwnThings) {
         EXPECT_NE(windows.find(shared), std::string::npos) << shared;
         EXPECT_NE(linux.find(shared), std::string::npos) << shared;
     }
+}
+
+// The English help describes what the program prints in English: Chinese shows
+// only in the result names' suffixes and in the one note on the C locale's output.
+TEST(HelpText, EnglishHelpShowsEnglishOutput) {
+    platform::UseLanguage(platform::Language::English);
+    const std::regex chinese("[\\xE4-\\xE9][\\x80-\\xBF][\\x80-\\xBF]");
+    for (const cli::HelpSystem system : {cli::HelpSystem::Linux, cli::HelpSystem::Windows}) {
+        std::string text = cli::HelpText(system);
+        for (const char* english :
+             {"---took N.NNN s", "\"Done\"", "protected file · grade 9 · password",
+              "\"not a protected file\"", "reported \"Done\""}) {
+            EXPECT_NE(text.find(english), std::string::npos) << english;
+        }
+        const std::size_t note = text.find("In the C or POSIX locale (LANG=C)");
+        EXPECT_EQ(note != std::string::npos, system == cli::HelpSystem::Linux);
+        if (note != std::string::npos) {
+            text.erase(note, text.find("The suffixes", note) - note);
+        }
+        std::smatch found;
+        const std::string withoutSuffixes = std::regex_replace(text, std::regex("_加密|_解密"), "");
+        EXPECT_FALSE(std::regex_search(withoutSuffixes, found, chinese)) << found.str();
+    }
+    platform::UseLanguage(platform::Language::Original);
 }
 
 TEST(CommandLine, SplitAsTheWindowsCRuntimeSplitsIt) {

@@ -35,12 +35,32 @@ std::string WithoutSuffixes(std::string text) {
     return std::regex_replace(text, suffix, "");
 }
 
-// Each catalog translates the originals of the other language: English the
-// program's Chinese texts, Chinese the command line's English usage and help.
+// Chinese quoted in an English text: what the C locale prints, shown as it is.
+std::string WithoutQuotes(std::string text) {
+    static const std::regex quoted("\"[^\"]*\"");
+    return std::regex_replace(text, quoted, "");
+}
+
+// A word of the mainland's usage, or of Simplified characters, and Taiwan's for it.
+struct WordPair {
+    const char* mainland;
+    const char* taiwan;
+};
+constexpr WordPair kMainlandWords[] = {
+    {"文件", "檔案"}, {"文件夾", "資料夾"}, {"设置", "設定"},   {"設置", "設定"},
+    {"默認", "預設"}, {"程序", "程式"},     {"信息", "訊息"},   {"軟件", "軟體"},
+    {"菜單", "選單"}, {"窗口", "視窗"},     {"鏈接", "連結"},   {"密码", "密碼"},
+    {"加载", "載入"}, {"回收站", "垃圾桶"}, {"字節", "位元組"},
+};
+// Characters only Simplified Chinese writes.
+constexpr const char* kSimplifiedOnly[] = {
+    "们", "个", "这", "说", "为", "时", "对", "过", "还", "进", "开", "关", "无", "将", "处", "码",
+    "设", "语", "错", "读", "写", "夹", "数", "网", "图", "选", "择", "发", "动", "换", "认", "态"};
+
+// Every catalog is made from the same Chinese originals.
 struct CatalogCase {
     const char* name;
     platform::Language language;
-    std::size_t atLeast;
     bool chineseTranslations;
 };
 
@@ -52,22 +72,54 @@ TEST_P(LanguageCatalog, EveryEntryIsTranslatedWithTheSamePlaceholders) {
     ASSERT_TRUE(bytes.has_value());
     const auto catalog = platform::MessageCatalog::Parse(*bytes);
     ASSERT_TRUE(catalog.has_value());
-    ASSERT_GT(catalog->Entries().size(), c.atLeast);
+    const auto english = platform::MessageCatalog::Parse(
+        platform::CatalogBytes(platform::Language::English).value_or(""));
+    ASSERT_TRUE(english.has_value());
+    // Every language translates every text the English catalog does.
+    EXPECT_EQ(catalog->Entries().size(), english->Entries().size());
+    ASSERT_GT(catalog->Entries().size(), 150U);
     for (const auto& [original, translation] : catalog->Entries()) {
         EXPECT_FALSE(translation.empty()) << original;
         EXPECT_EQ(Placeholders(original), Placeholders(translation)) << original;
-        // In English only a language's own name and the suffixes stay as they are;
-        // every Chinese translation has Chinese in it.
-        EXPECT_EQ(HasChinese(WithoutSuffixes(translation)), c.chineseTranslations)
-            << original << " -> " << translation;
+        EXPECT_TRUE(english->Find(original) != nullptr) << original;
+        // English shows Chinese only quoted and in the suffixes; a Chinese translation
+        // of a text with words is Chinese.
+        if (c.chineseTranslations) {
+            EXPECT_EQ(HasChinese(translation), HasChinese(original)) << original;
+        } else {
+            EXPECT_FALSE(HasChinese(WithoutSuffixes(WithoutQuotes(translation))))
+                << original << " -> " << translation;
+        }
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Catalogs, LanguageCatalog,
-    ::testing::Values(CatalogCase{"english", platform::Language::English, 100, false},
-                      CatalogCase{"chinese", platform::Language::Chinese, 50, true}),
+    ::testing::Values(CatalogCase{"english", platform::Language::English, false},
+                      CatalogCase{"traditional_chinese", platform::Language::TraditionalChinese,
+                                  true}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// Traditional Chinese as Taiwan writes it, not the mainland's words in other characters.
+TEST(TraditionalCatalog, UsesTaiwansWords) {
+    const auto catalog = platform::MessageCatalog::Parse(
+        platform::CatalogBytes(platform::Language::TraditionalChinese).value_or(""));
+    ASSERT_TRUE(catalog.has_value());
+    for (const auto& [original, translation] : catalog->Entries()) {
+        for (const WordPair& pair : kMainlandWords) {
+            EXPECT_EQ(translation.find(pair.mainland), std::string::npos)
+                << translation << ": " << pair.mainland << " (" << pair.taiwan << ")";
+        }
+        for (const char* simplified : kSimplifiedOnly) {
+            EXPECT_EQ(translation.find(simplified), std::string::npos)
+                << translation << ": " << simplified;
+        }
+    }
+}
+
+TEST(CatalogSource, TheChineseOriginalsNeedNoCatalog) {
+    EXPECT_FALSE(platform::CatalogBytes(platform::Language::Chinese).has_value());
+}
 
 TEST(CatalogSource, TheOriginalTextsHaveNoCatalog) {
     EXPECT_FALSE(platform::CatalogBytes(platform::Language::Original).has_value());
@@ -131,7 +183,17 @@ INSTANTIATE_TEST_SUITE_P(
         EnvironmentCase{
             "c_locale_ignores_language", {{"LANG", "C"}, {"LANGUAGE", "en"}}, Language::Original},
         EnvironmentCase{"chinese", {{"LANG", "zh_CN.UTF-8"}}, Language::Chinese},
-        EnvironmentCase{"taiwan", {{"LANG", "zh_TW.UTF-8"}}, Language::Chinese},
+        EnvironmentCase{"taiwan", {{"LANG", "zh_TW.UTF-8"}}, Language::TraditionalChinese},
+        EnvironmentCase{"hong_kong", {{"LANG", "zh_HK.UTF-8"}}, Language::TraditionalChinese},
+        EnvironmentCase{"macau", {{"LC_ALL", "zh_MO.UTF-8"}}, Language::TraditionalChinese},
+        EnvironmentCase{"traditional_script",
+                        {{"LANGUAGE", "zh_Hant"}, {"LANG", "en_US.UTF-8"}},
+                        Language::TraditionalChinese},
+        EnvironmentCase{"singapore", {{"LANG", "zh_SG.UTF-8"}}, Language::Chinese},
+        EnvironmentCase{"chinese_without_region",
+                        {{"LANGUAGE", "zh"}, {"LANG", "en_US.UTF-8"}},
+                        Language::Chinese},
+        EnvironmentCase{"english_with_modifier", {{"LANG", "en_GB.UTF-8@euro"}}, Language::English},
         EnvironmentCase{"english", {{"LANG", "en_US.UTF-8"}}, Language::English},
         EnvironmentCase{"no_catalog_is_english", {{"LANG", "fr_FR.UTF-8"}}, Language::English},
         EnvironmentCase{
@@ -156,15 +218,19 @@ TEST(LanguageTexts, TranslateFollowsTheLanguageInUse) {
     EXPECT_EQ(platform::CurrentLanguage(), Language::English);
     // A text the catalog does not hold stays as it is.
     EXPECT_STREQ(platform::Translate("no such text"), "no such text");
-    EXPECT_STREQ(platform::TranslateEnglish("no files given"), "no files given");
+    EXPECT_STREQ(platform::TranslateUsage("没有给出文件"), "no files given");
+    platform::UseLanguage(Language::TraditionalChinese);
+    EXPECT_STREQ(platform::Translate(SUMMARY_DONE), "完成");
+    EXPECT_STREQ(platform::TranslateUsage("没有给出文件"), "沒有給出檔案");
+    EXPECT_EQ(platform::CurrentLanguage(), Language::TraditionalChinese);
     platform::UseLanguage(Language::Chinese);
     EXPECT_STREQ(platform::Translate(SUMMARY_DONE), "完成");
-    EXPECT_STREQ(platform::TranslateEnglish("no files given"), "没有给出文件");
+    EXPECT_STREQ(platform::TranslateUsage("没有给出文件"), "没有给出文件");
     EXPECT_EQ(platform::CurrentLanguage(), Language::Chinese);
-    // The C locale's texts: each as it was written.
+    // The C locale's texts: results as written, for scripts; usage and help in English.
     platform::UseLanguage(Language::Original);
     EXPECT_STREQ(platform::Translate(SUMMARY_DONE), "完成");
-    EXPECT_STREQ(platform::TranslateEnglish("no files given"), "no files given");
+    EXPECT_STREQ(platform::TranslateUsage("没有给出文件"), "no files given");
     EXPECT_EQ(platform::CurrentLanguage(), Language::Original);
     platform::UseLanguage(Language::Chinese);
 }

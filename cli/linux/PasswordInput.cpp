@@ -69,8 +69,8 @@ Result<platform::Secret> AskPassword(bool confirm) {
     Terminal terminal;
     if (terminal.Fd() < 0) {
         return Failure(platform::FormatText(
-            platform::TranslateEnglish(
-                "--ask-password needs a terminal to ask on (%s); use --password-file instead"),
+            platform::TranslateUsage(
+                "--ask-password 需要终端来询问密码（%s）；请改用 --password-file"),
             {platform::ErrorText(terminal.Error())}));
     }
     return AskWith(confirm, [&terminal](const char* prompt, std::string& entry, int& error) {

@@ -145,8 +145,8 @@ Result<platform::Secret> AskPassword(bool confirm) {
     const Console console;
     if (!console.IsOpen()) {
         return Failure(platform::FormatText(
-            platform::TranslateEnglish(
-                "--ask-password needs a console to ask on (%s); use --password-file instead"),
+            platform::TranslateUsage(
+                "--ask-password 需要控制台来询问密码（%s）；请改用 --password-file"),
             {platform::ErrorText(console.error())}));
     }
     return AskWith(confirm, [&console](const char* prompt, std::string& entry, int& error) {

@@ -30,7 +30,7 @@ std::optional<std::string> FileBytes(const std::string& path) {
 // as built, share/locale lies beside bin/; as installed, in the system's locale folder.
 std::optional<std::string> CatalogBytes(Language language) {
     const std::string folder = OwnExecutableDirectory();
-    const std::string name = std::string("/") + LanguageCode(language) + "/LC_MESSAGES/quorvel.mo";
+    const std::string name = std::string("/") + language.Code + "/LC_MESSAGES/quorvel.mo";
     if (auto built = FileBytes(folder + "/../share/locale" + name)) {
         return built;
     }

@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         case WindowAction::Help:
             // A terminal's text, in the system's language as quorvel-cli's help.
             platform::UseLanguage(platform::SystemLanguage());
-            std::fputs(platform::Translate(kWindowHelp), stdout);
+            std::fputs(platform::TranslateUsage(kWindowHelp), stdout);
             return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
         case WindowAction::Version: {
             // Read from the executable's own version record, as the about window does.
