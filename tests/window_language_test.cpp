@@ -1,5 +1,6 @@
-// Both windows in English and Chinese: started in the language saved, switched
-// through 辅助功能 > 语言 at once, and every text fitting its control.
+// Both windows in Simplified Chinese, Traditional Chinese and English: started in
+// the language saved, switched through 辅助功能 > 语言 at once, and every text
+// fitting its control.
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QAbstractButton>
@@ -32,39 +33,52 @@
 
 namespace {
 
+// A text in each language, in the menu's order: Simplified, Traditional, English.
+enum Shown { kSimplified, kTraditional, kEnglish };
 struct Caption {
     const char* control;
-    const char* chinese;
-    const char* english;
+    const char* text[3];
 };
 
 // Controls with a text of their own, by name.
 const Caption kMainCaptions[] = {
-    {"RzGroupBox2", "操作", "Action"},
-    {"B_lock", "加密", "Lock"},
-    {"b_unlock", "解密", "Open"},
-    {"RzGroupBox3", "加密等级", "Grade"},
-    {"RzGroupBox4", "密码识别", "Password"},
-    {"b_pwd", "启用", "Use"},
-    {"b_replace", "替换原文件", "Replace source"},
-    {"b_chose", "选择文件", "Choose files"},
-    {"b_start", "开始", "Start"},
-    {"b_exit", "离开", "Exit"},
-    {"N1", "辅助功能", "Tools"},
-    {"N2", "帮助", "Help"},
-    {"N10", "语言", "Language"},
-    {"N11", "跟随系统", "System"},
-    {"N12", "中文", "中文"},
-    {"N13", "English", "English"},
-    {"N7", "关于...", "About..."},
-    {"N9", "退出", "Quit"},
+    {"RzGroupBox2", {"操作", "操作", "Action"}},
+    {"B_lock", {"加密", "加密", "Lock"}},
+    {"b_unlock", {"解密", "解密", "Open"}},
+    {"RzGroupBox3", {"加密等级", "加密等級", "Grade"}},
+    {"RzGroupBox4", {"密码识别", "密碼保護", "Password"}},
+    {"b_pwd", {"启用", "啟用", "Use"}},
+    {"b_replace", {"替换原文件", "取代原檔案", "Replace source"}},
+    {"b_chose", {"选择文件", "選擇檔案", "Choose files"}},
+    {"b_start", {"开始", "開始", "Start"}},
+    {"b_exit", {"离开", "離開", "Exit"}},
+    {"N1", {"辅助功能", "輔助功能", "Tools"}},
+    {"N2", {"帮助", "說明", "Help"}},
+    {"N10", {"语言", "語言", "Language"}},
+    {"N11", {"跟随系统", "依照系統", "System"}},
+    // Each language is named in its own words, whatever the window speaks.
+    {"N12", {"简体中文", "简体中文", "简体中文"}},
+    {"N13", {"繁體中文", "繁體中文", "繁體中文"}},
+    {"N14", {"English", "English", "English"}},
+    {"N7", {"关于...", "關於...", "About..."}},
+    {"N9", {"退出", "結束", "Quit"}},
 };
 const Caption kAboutCaptions[] = {
-    {"frmAbout", "关于", "About"},
-    {"RzLabel2", "版本", "Version"},
-    {"RzLabel7", "网站", "Web"},
-    {"B_ok", "确定", "OK"},
+    {"frmAbout", {"关于", "關於", "About"}},
+    {"RzLabel2", {"版本", "版本", "Version"}},
+    {"RzLabel7", {"网站", "網站", "Web"}},
+    {"B_ok", {"确定", "確定", "OK"}},
 };
+// The list's first column, a waiting row's operation and status, the checked entry.
+struct ListTexts {
+    const char* column;
+    const char* operation;
+    const char* status;
+    const char* entry;
+};
+const ListTexts kListTexts[] = {{"文件名", "加密", "等待", "N12"},
+                                {"檔名", "加密", "等待", "N13"},
+                                {"File", "Lock", "Waiting", "N14"}};
 
 QString TextOf(const QObject* control) {
     if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
@@ -171,20 +185,19 @@ class WindowLanguageTest : public QObject, private testing_support::MainWindowFi
         QObject* found = about_->findChild<QObject*>(QString::fromLatin1(name));
         return found != nullptr ? found : Control<QObject>(name);
     }
-    void ExpectLanguage(bool english) {
+    void ExpectLanguage(Shown language) {
         for (const std::span<const Caption> captions :
              {std::span<const Caption>(kMainCaptions), std::span<const Caption>(kAboutCaptions)}) {
             for (const Caption& caption : captions) {
-                QCOMPARE(TextOf(Named(caption.control)),
-                         QString::fromUtf8(english ? caption.english : caption.chinese));
+                QCOMPARE(TextOf(Named(caption.control)), QString::fromUtf8(caption.text[language]));
             }
         }
-        QCOMPARE(List()->headerItem()->text(0),
-                 english ? QStringLiteral("File") : QStringLiteral("文件名"));
+        const ListTexts& list = kListTexts[language];
+        QCOMPARE(List()->headerItem()->text(0), QString::fromUtf8(list.column));
         const testing_support::ListRow row = Rows().at(0);
-        QCOMPARE(row.operation, english ? QStringLiteral("Lock") : QStringLiteral("加密"));
-        QCOMPARE(row.status, english ? QStringLiteral("Waiting") : QStringLiteral("等待"));
-        QCOMPARE(Control<QAction>(english ? "N13" : "N12")->isChecked(), true);
+        QCOMPARE(row.operation, QString::fromUtf8(list.operation));
+        QCOMPARE(row.status, QString::fromUtf8(list.status));
+        QCOMPARE(Control<QAction>(list.entry)->isChecked(), true);
     }
 
   private slots:
@@ -201,18 +214,29 @@ class WindowLanguageTest : public QObject, private testing_support::MainWindowFi
         UseWindowLanguage(platform::Language::Chinese);
     }
 
+    // Started in each language, switched to the other two and back.
+    void startsInTheSavedLanguageAndSwitchesAtOnce_data() {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<int>("first");
+        QTest::newRow("Traditional Chinese") << QStringLiteral("zh_TW") << int{kTraditional};
+        QTest::newRow("English") << QStringLiteral("en") << int{kEnglish};
+        QTest::newRow("Simplified Chinese") << QStringLiteral("zh_CN") << int{kSimplified};
+    }
+
     void startsInTheSavedLanguageAndSwitchesAtOnce() {
-        QCOMPARE(platform::WriteUserSetting("language", "en"), 0);
+        QFETCH(QString, saved);
+        QFETCH(int, first);
+        QCOMPARE(platform::WriteUserSetting("language", saved.toStdString()), 0);
         OpenBoth();
-        ExpectLanguage(true);
-
-        Control<QAction>("N12")->trigger();
-        ExpectLanguage(false);
-        QCOMPARE(platform::ReadUserSetting("language"), std::optional<std::string>("zh_CN"));
-
-        Control<QAction>("N13")->trigger();
-        ExpectLanguage(true);
-        QCOMPARE(platform::ReadUserSetting("language"), std::optional<std::string>("en"));
+        ExpectLanguage(static_cast<Shown>(first));
+        const char* codes[] = {"zh_CN", "zh_TW", "en"};
+        for (const int step : {1, 2, 3}) {
+            const auto next = static_cast<Shown>((first + step) % 3);
+            Control<QAction>(kListTexts[next].entry)->trigger();
+            ExpectLanguage(next);
+            QCOMPARE(platform::ReadUserSetting("language"),
+                     std::optional<std::string>(codes[next]));
+        }
     }
 
     // A finished row, done or failed, is shown again in the language chosen, with
@@ -229,7 +253,7 @@ class WindowLanguageTest : public QObject, private testing_support::MainWindowFi
         QCOMPARE(SummaryOf(chinese.at(0).status), QStringLiteral("完成"));
         QCOMPARE(SummaryOf(chinese.at(1).status), QStringLiteral("无法打开文件"));
 
-        Control<QAction>("N13")->trigger();
+        Control<QAction>("N14")->trigger();
         const QRegularExpression english(QStringLiteral("^(.*) ---took (\\d+\\.\\d{3}) s$"));
         const QString englishSummaries[] = {QStringLiteral("Done"),
                                             QStringLiteral("Can't open the file")};
@@ -309,6 +333,7 @@ class WindowLanguageTest : public QObject, private testing_support::MainWindowFi
     void everyTextFitsItsControl_data() {
         QTest::addColumn<QString>("language");
         QTest::newRow("Chinese") << QStringLiteral("zh_CN");
+        QTest::newRow("Traditional Chinese") << QStringLiteral("zh_TW");
         QTest::newRow("English") << QStringLiteral("en");
     }
 

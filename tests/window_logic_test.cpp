@@ -552,10 +552,16 @@ TEST(HelpCall, TheHelpFileBesideTheProgramWithItsParameter) {
     EXPECT_EQ(call.Parameter, "1");
     EXPECT_EQ(call.Directory, "/opt/quorvel");
     EXPECT_EQ(HelpCallFor("/").File, "/VORNAL_HELP.CHM");
-    // The English pages in English.
-    platform::UseLanguage(platform::Language::English);
-    EXPECT_EQ(HelpCallFor("/").File, "/VORNAL_HELP_EN.CHM");
-    platform::UseLanguage(platform::Language::Chinese);
+    // Each language its own pages; the C locale the Chinese ones.
+    const std::pair<platform::Language, const char*> files[] = {
+        {platform::Language::English, "/VORNAL_HELP_EN.CHM"},
+        {platform::Language::TraditionalChinese, "/VORNAL_HELP_TW.CHM"},
+        {platform::Language::Original, "/VORNAL_HELP.CHM"},
+        {platform::Language::Chinese, "/VORNAL_HELP.CHM"}};
+    for (const auto& [language, file] : files) {
+        platform::UseLanguage(language);
+        EXPECT_EQ(HelpCallFor("/").File, file) << language.Code;
+    }
 }
 
 TEST(WindowTexts, WarningsNameWhatAndWhy) {

@@ -5,8 +5,9 @@
 #include <string>
 
 inline constexpr char kHelpFile[] = "VORNAL_HELP.CHM";
-// The same pages in English.
+// The same pages in English, for every language but Chinese, and in Traditional Chinese.
 inline constexpr char kEnglishHelpFile[] = "VORNAL_HELP_EN.CHM";
+inline constexpr char kTraditionalHelpFile[] = "VORNAL_HELP_TW.CHM";
 
 struct HelpCall {
     std::string File;       // the help file's full path

@@ -14,33 +14,25 @@ constexpr char kSettingName[] = "language";
 
 LanguageChoice SavedLanguageChoice() {
     const std::optional<std::string> saved = platform::ReadUserSetting(kSettingName);
-    if (saved && *saved == platform::LanguageCode(platform::Language::Chinese)) {
-        return LanguageChoice::Chinese;
-    }
-    if (saved && *saved == platform::LanguageCode(platform::Language::English)) {
-        return LanguageChoice::English;
+    for (const LanguageChoice choice : kLanguageChoices) {
+        if (choice != LanguageChoice::System && saved && *saved == LanguageOf(choice).Code) {
+            return choice;
+        }
     }
     return LanguageChoice::System;
 }
 
 int SaveLanguageChoice(LanguageChoice choice) {
-    switch (choice) {
-        case LanguageChoice::Chinese:
-            return platform::WriteUserSetting(kSettingName,
-                                              platform::LanguageCode(platform::Language::Chinese));
-        case LanguageChoice::English:
-            return platform::WriteUserSetting(kSettingName,
-                                              platform::LanguageCode(platform::Language::English));
-        case LanguageChoice::System:
-            break;
-    }
-    return platform::WriteUserSetting(kSettingName, "system");
+    return platform::WriteUserSetting(
+        kSettingName, choice == LanguageChoice::System ? "system" : LanguageOf(choice).Code);
 }
 
 platform::Language LanguageOf(LanguageChoice choice) {
     switch (choice) {
         case LanguageChoice::Chinese:
             return platform::Language::Chinese;
+        case LanguageChoice::TraditionalChinese:
+            return platform::Language::TraditionalChinese;
         case LanguageChoice::English:
             return platform::Language::English;
         case LanguageChoice::System:

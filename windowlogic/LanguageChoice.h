@@ -9,9 +9,10 @@
 #include "platform/Translate.h"
 
 // In the submenu's order.
-enum class LanguageChoice { System, Chinese, English };
+enum class LanguageChoice { System, Chinese, TraditionalChinese, English };
 inline constexpr LanguageChoice kLanguageChoices[] = {
-    LanguageChoice::System, LanguageChoice::Chinese, LanguageChoice::English};
+    LanguageChoice::System, LanguageChoice::Chinese, LanguageChoice::TraditionalChinese,
+    LanguageChoice::English};
 
 // Where a choice stands in the submenu, from 0.
 constexpr int LanguageMenuPosition(LanguageChoice choice) {
@@ -21,8 +22,9 @@ constexpr int LanguageMenuPosition(LanguageChoice choice) {
 // The submenu and its entries. A language is named in its own words, in every language.
 inline constexpr const char* kLanguageMenuCaption = platform::UserText("语言");        // N10
 inline constexpr const char* kSystemLanguageCaption = platform::UserText("跟随系统");  // N11
-inline constexpr char kChineseCaption[] = "中文";                                      // N12
-inline constexpr char kEnglishCaption[] = "English";                                   // N13
+inline constexpr char kChineseCaption[] = "简体中文";                                  // N12
+inline constexpr char kTraditionalChineseCaption[] = "繁體中文";                       // N13
+inline constexpr char kEnglishCaption[] = "English";                                   // N14
 
 // The user's saved choice; System when none was saved or it cannot be read.
 LanguageChoice SavedLanguageChoice();

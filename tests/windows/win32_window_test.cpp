@@ -412,14 +412,14 @@ TEST_F(Win32WindowTest, ControlsStartAsDesigned) {
     ASSERT_EQ(GetMenuItemCount(tools), 6);
     EXPECT_EQ(GetMenuState(tools, 2, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
     EXPECT_EQ(GetMenuState(tools, 4, MF_BYPOSITION) & MF_SEPARATOR, MF_SEPARATOR);
-    // 语言: its three choices, the language's own name for each but the first.
+    // 语言: its four choices, the language's own name for each but the first.
     GetMenuStringW(tools, 1, title, 32, MF_BYPOSITION);
     EXPECT_STREQ(title, L"语言");
     HMENU languages = GetSubMenu(tools, 1);
     ASSERT_NE(languages, nullptr);
-    ASSERT_EQ(GetMenuItemCount(languages), 3);
-    const wchar_t* choices[] = {L"跟随系统", L"中文", L"English"};
-    for (UINT i = 0; i < 3; ++i) {
+    ASSERT_EQ(GetMenuItemCount(languages), 4);
+    const wchar_t* choices[] = {L"跟随系统", L"简体中文", L"繁體中文", L"English"};
+    for (UINT i = 0; i < 4; ++i) {
         GetMenuStringW(languages, i, title, 32, MF_BYPOSITION);
         EXPECT_STREQ(title, choices[i]);
     }
@@ -890,6 +890,9 @@ TEST(Win32Help, SpeaksOfExplorerAndCmdInTheWindowsLanguage) {
         {platform::Language::Chinese,
          {"资源管理器", "用 Quorvel 加密", "通知区域", "命令提示符", "quorvel-cli.exe",
           "%USERPROFILE%"}},
+        {platform::Language::TraditionalChinese,
+         {"檔案總管", "用 Quorvel 加密", "通知區域", "命令提示字元", "quorvel-cli.exe",
+          "%USERPROFILE%"}},
         {platform::Language::English,
          {"Explorer", "Encrypt with Quorvel", "notification area", "Command Prompt",
           "quorvel-cli.exe", "%USERPROFILE%", "report_加密.doc"}},
@@ -984,14 +987,14 @@ TEST_F(Win32WindowTest, EveryControlCarriesTheLinuxWindowsDescription) {
         {L"b_exit", L"关闭窗口，退出程序", L"Close the window and quit the program"},
         {L"RzURLLabel1", L"在浏览器中打开网站", L"Open the website in the browser"},
     };
-    for (const int language : {kN13, kN12}) {
+    for (const int language : {kN14, kN12}) {
         described.clear();
         Menu(frmMain.Handle(), language);
         Pump();
         EXPECT_EQ(described.size(), std::size(descriptions));
         for (const Description& description : descriptions) {
             EXPECT_EQ(described[description.control],
-                      language == kN13 ? description.english : description.chinese)
+                      language == kN14 ? description.english : description.chinese)
                 << platform::Narrow(description.control);
         }
     }
@@ -1225,7 +1228,7 @@ TEST_F(Win32WindowTest, FinishedRowsChangeLanguageAndBack) {
               std::optional<std::string>("完成"));
     EXPECT_EQ(testing_support::ResultSummary(chinese[1].status),
               std::optional<std::string>("无法打开文件"));
-    Menu(window, kN13);
+    Menu(window, kN14);
     Pump();
     const std::regex english("^(.*) ---took (\\d+\\.\\d{3}) s$");
     const char* englishSummaries[] = {"Done", "Can't open the file"};
@@ -1248,53 +1251,68 @@ TEST_F(Win32WindowTest, FinishedRowsChangeLanguageAndBack) {
     platform::UseLanguage(platform::Language::Chinese);
 }
 
-// 辅助功能 > 语言 > English and back: both windows change at once, and the choice
+// 辅助功能 > 语言 > 繁體中文, English and back: both windows change at once, and the choice
 // is kept for the next start.
 TEST_F(Win32WindowTest, LanguageSwitchesThroughTheMenuAtOnce) {
     TfrmMain& frmMain = Open({"ENCRYPT", Path("a.txt")});
     TfrmAbout frmAbout(GetModuleHandleW(nullptr), frmMain.Handle(), AboutPictureJpeg());
     frmMain.SetAboutWindow(&frmAbout);
     const HWND window = frmMain.Handle();
+    // Each text in Simplified Chinese, Traditional Chinese and English.
     struct Caption {
         const wchar_t* control;
-        const wchar_t* chinese;
-        const wchar_t* english;
+        const wchar_t* text[3];
     };
     const Caption captions[] = {
-        {L"B_lock", L"加密", L"Lock"},
-        {L"b_unlock", L"解密", L"Open"},
-        {L"b_pwd", L"启用", L"Use"},
-        {L"b_replace", L"替换原文件", L"Replace source"},
-        {L"b_chose", L"选择文件", L"Choose files"},
-        {L"b_start", L"开始", L"Start"},
-        {L"b_exit", L"离开", L"Exit"},
-        {L"RzGroupBox3", L"加密等级", L"Grade"},
+        {L"B_lock", {L"加密", L"加密", L"Lock"}},
+        {L"b_unlock", {L"解密", L"解密", L"Open"}},
+        {L"b_pwd", {L"启用", L"啟用", L"Use"}},
+        {L"b_replace", {L"替换原文件", L"取代原檔案", L"Replace source"}},
+        {L"b_chose", {L"选择文件", L"選擇檔案", L"Choose files"}},
+        {L"b_start", {L"开始", L"開始", L"Start"}},
+        {L"b_exit", {L"离开", L"離開", L"Exit"}},
+        {L"RzGroupBox3", {L"加密等级", L"加密等級", L"Grade"}},
+        {L"RzGroupBox4", {L"密码识别", L"密碼保護", L"Password"}},
     };
-    const auto expectLanguage = [&](bool english) {
+    struct Others {
+        int entry;
+        const char* code;
+        const wchar_t* menu;
+        const char* operation;
+        const char* status;
+        const wchar_t* about;
+        const wchar_t* ok;
+    };
+    const Others others[] = {
+        {kN12, "zh_CN", L"辅助功能", "加密", "等待", L"关于", L"确定"},
+        {kN13, "zh_TW", L"輔助功能", "加密", "等待", L"關於", L"確定"},
+        {kN14, "en", L"Tools", "Lock", "Waiting", L"About", L"OK"},
+    };
+    const auto expectLanguage = [&](std::size_t language) {
         for (const Caption& caption : captions) {
-            EXPECT_EQ(TextOf(Control(caption.control)), english ? caption.english : caption.chinese)
+            EXPECT_EQ(TextOf(Control(caption.control)), caption.text[language])
                 << platform::Narrow(caption.control);
         }
+        const Others& other = others[language];
         wchar_t title[32] = {};
         GetMenuStringW(GetMenu(window), 0, title, 32, MF_BYPOSITION);
-        EXPECT_STREQ(title, english ? L"Tools" : L"辅助功能");
+        EXPECT_STREQ(title, other.menu);
         const std::vector<Row> rows = RowsOf(Control(L"L_filelist"));
         ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0].operation, english ? "Lock" : "加密");
-        EXPECT_EQ(rows[0].status, english ? "Waiting" : "等待");
-        EXPECT_EQ(TextOf(frmAbout.Handle()), english ? L"About" : L"关于");
-        EXPECT_EQ(TextOf(win32::FindControl(frmAbout.Handle(), L"B_ok")),
-                  english ? L"OK" : L"确定");
+        EXPECT_EQ(rows[0].operation, other.operation);
+        EXPECT_EQ(rows[0].status, other.status);
+        EXPECT_EQ(TextOf(frmAbout.Handle()), other.about);
+        EXPECT_EQ(TextOf(win32::FindControl(frmAbout.Handle(), L"B_ok")), other.ok);
     };
-    expectLanguage(false);
-    Menu(window, kN13);
-    Pump();
-    expectLanguage(true);
-    EXPECT_EQ(platform::ReadUserSetting("language"), std::optional<std::string>("en"));
-    Menu(window, kN12);
-    Pump();
-    expectLanguage(false);
-    EXPECT_EQ(platform::ReadUserSetting("language"), std::optional<std::string>("zh_CN"));
+    expectLanguage(0);
+    // Traditional Chinese, English, then back to Simplified Chinese.
+    for (const std::size_t language : {std::size_t{1}, std::size_t{2}, std::size_t{0}}) {
+        Menu(window, others[language].entry);
+        Pump();
+        expectLanguage(language);
+        EXPECT_EQ(platform::ReadUserSetting("language"),
+                  std::optional<std::string>(others[language].code));
+    }
     // The prefix's other tests start from the system's choice.
     Menu(window, kN11);
     Pump();

@@ -268,14 +268,15 @@ void TfrmMain::BuildMenu() {
     N10 = Named(N1->addMenu(QString()), "N10");
     auto* languages = new QActionGroup(N10);
     const std::pair<QAction**, const char*> entries[] = {
-        {&N11, "N11"}, {&N12, "N12"}, {&N13, "N13"}};
+        {&N11, "N11"}, {&N12, "N12"}, {&N13, "N13"}, {&N14, "N14"}};
     for (const auto& [entry, name] : entries) {
         *entry = Named(N10->addAction(QString()), name);
         (*entry)->setCheckable(true);
         languages->addAction(*entry);
     }
     N12->setText(Text(kChineseCaption));
-    N13->setText(Text(kEnglishCaption));
+    N13->setText(Text(kTraditionalChineseCaption));
+    N14->setText(Text(kEnglishCaption));
     LanguageEntry(SavedLanguageChoice())->setChecked(true);
     N1->addSeparator();
     N7 = Named(N1->addAction(QString()), "N7");
@@ -571,7 +572,7 @@ void TfrmMain::ShowGrade() {
 }
 
 QAction* TfrmMain::LanguageEntry(LanguageChoice choice) const {
-    const std::array<QAction*, 3> entries = {N11, N12, N13};
+    const std::array<QAction*, 4> entries = {N11, N12, N13, N14};
     return entries.at(static_cast<std::size_t>(LanguageMenuPosition(choice)));
 }
 

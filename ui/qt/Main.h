@@ -119,11 +119,12 @@ class TfrmMain : public QMainWindow, private MainWindowView {
     QFileDialog* OpenDlg = nullptr;
     QMenu* N1 = nullptr;
     QAction* N2 = nullptr;
-    // 语言 and its entries: 跟随系统, 中文, English.
+    // 语言 and its entries: 跟随系统, 简体中文, 繁體中文, English.
     QMenu* N10 = nullptr;
     QAction* N11 = nullptr;
     QAction* N12 = nullptr;
     QAction* N13 = nullptr;
+    QAction* N14 = nullptr;
     QAction* N7 = nullptr;
     QAction* N9 = nullptr;
     QSystemTrayIcon* TrayIcon1 = nullptr;

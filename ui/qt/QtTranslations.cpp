@@ -12,47 +12,48 @@
 
 namespace {
 
-// Qt's Chinese, installed while the window speaks Chinese.
-QTranslator* qtChinese = nullptr;
+// Qt's own texts in the window's language, installed unless it speaks English.
+QTranslator* qtTexts = nullptr;
 
-bool InstallQtChinese() {
-    if (qtChinese != nullptr) {
-        return true;
+void RemoveQtTexts() {
+    if (qtTexts != nullptr) {
+        QCoreApplication::removeTranslator(qtTexts);
+        delete qtTexts;
+        qtTexts = nullptr;
     }
+}
+
+bool InstallQtTexts(platform::Language language) {
+    RemoveQtTexts();
+    // The C locale's window shows the Chinese texts as written.
+    const char* code =
+        language == platform::Language::Original ? platform::Language::Chinese.Code : language.Code;
     auto* translator = new QTranslator(QCoreApplication::instance());
-    const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
-    // qt_zh_CN gathers the catalogues of Qt's modules, qtbase_zh_CN among them.
-    if (!translator->load(chinese, QStringLiteral("qt"), QStringLiteral("_"),
+    // qt_zh_TW gathers the catalogues of Qt's modules, qtbase_zh_TW among them.
+    if (!translator->load(QLocale(QString::fromLatin1(code)), QStringLiteral("qt"),
+                          QStringLiteral("_"),
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
         !QCoreApplication::installTranslator(translator)) {
         delete translator;
         return false;
     }
-    qtChinese = translator;
+    qtTexts = translator;
     return true;
-}
-
-void RemoveQtChinese() {
-    if (qtChinese != nullptr) {
-        QCoreApplication::removeTranslator(qtChinese);
-        delete qtChinese;
-        qtChinese = nullptr;
-    }
 }
 
 }  // namespace
 
 bool UseWindowLanguage(platform::Language language) {
     platform::UseLanguage(language);
-    bool qtTexts = true;
+    bool qtTranslated = true;
     if (language != platform::Language::English) {
-        qtTexts = InstallQtChinese();
+        qtTranslated = InstallQtTexts(language);
     } else {
-        RemoveQtChinese();
+        RemoveQtTexts();
     }
     for (QWidget* window : QApplication::topLevelWidgets()) {
         QEvent changed(QEvent::LanguageChange);
         QCoreApplication::sendEvent(window, &changed);
     }
-    return qtTexts;
+    return qtTranslated;
 }

@@ -17,10 +17,11 @@ enum ControlId : int {
     kN2 = 201,
     kN7,
     kN9,
-    // 语言: 跟随系统, 中文, English.
+    // 语言: 跟随系统, 简体中文, 繁體中文, English.
     kN11,
     kN12,
     kN13,
+    kN14,
     // The tray icon's menu: 显示 Quorvel; its 退出 is kN9.
     kTrayShow = 301,
 };

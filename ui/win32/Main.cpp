@@ -300,8 +300,9 @@ void TfrmMain::BuildMenu() {
     HMENU languages = CreatePopupMenu();
     AppendMenuW(languages, MF_STRING, kN11, Tr(kSystemLanguageCaption).c_str());
     AppendMenuW(languages, MF_STRING, kN12, Wide(kChineseCaption).c_str());
-    AppendMenuW(languages, MF_STRING, kN13, Wide(kEnglishCaption).c_str());
-    CheckMenuRadioItem(languages, kN11, kN13, LanguageCommand(SavedLanguageChoice()), MF_BYCOMMAND);
+    AppendMenuW(languages, MF_STRING, kN13, Wide(kTraditionalChineseCaption).c_str());
+    AppendMenuW(languages, MF_STRING, kN14, Wide(kEnglishCaption).c_str());
+    CheckMenuRadioItem(languages, kN11, kN14, LanguageCommand(SavedLanguageChoice()), MF_BYCOMMAND);
     AppendMenuW(tools, MF_POPUP, reinterpret_cast<UINT_PTR>(languages),
                 Tr(kLanguageMenuCaption).c_str());
     AppendMenuW(tools, MF_SEPARATOR, 0, nullptr);
@@ -762,6 +763,7 @@ void TfrmMain::OnCommand(int id, int code, HWND /*control*/) {
         case kN11:
         case kN12:
         case kN13:
+        case kN14:
             ChooseLanguage(kLanguageChoices[id - kN11]);
             break;
         default:
