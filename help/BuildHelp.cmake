@@ -1,7 +1,8 @@
 # Compiles a help file in the stage directory and copies it to OUTPUT (the
 # compiled name the project file gives is OUTPUT's). Help viewers read the
 # contents, index and title in the code page of the help file's language
-# (CODE_PAGE: CP936 for Chinese, CP1252 for English), so those three are
+# (CODE_PAGE: CP936 for Chinese, CP950 for Traditional Chinese, CP1252 for
+# English), so those three are
 # converted; the pages stay UTF-8 and say so in their own charset declaration.
 cmake_minimum_required(VERSION 3.25)
 foreach(var CHMCMD ICONV SOURCE_DIR PAGE_DIR STAGE_DIR OUTPUT CODE_PAGE PYTHON EPOCH)
