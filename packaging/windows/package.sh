@@ -1,20 +1,20 @@
 #!/usr/bin/env bash
 # package.sh STAGE SETUP ZIP MANIFESTS VERSION PUBLISHER HOMEPAGE DOWNLOAD_URL ICON
-#            PROGRAM CLI HELP HELP_EN README LICENSE
+#            PROGRAM CLI HELP HELP_EN HELP_TW README LICENSE
 # The Windows release files: stages the window PROGRAM, the CLI, the HELP file and
-# its English twin HELP_EN, the README and the LICENSE in the folder STAGE (named Quorvel), signs the programs,
+# its English and Traditional Chinese twins HELP_EN and HELP_TW, the README and the LICENSE in the folder STAGE (named Quorvel), signs the programs,
 # builds the installer SETUP (its uninstaller signed too) and the portable ZIP from
 # it, and writes SHA256SUMS beside SETUP and the package managers' manifests in
 # MANIFESTS (DOWNLOAD_URL: where SETUP and ZIP are published).
 # Signs when the environment names a certificate (see sign.sh); files carry the time
 # SOURCE_DATE_EPOCH, so the same inputs give the same bytes.
 set -euo pipefail
-[ $# -eq 15 ] || { echo "usage: package.sh STAGE SETUP ZIP MANIFESTS VERSION PUBLISHER HOMEPAGE DOWNLOAD_URL ICON PROGRAM CLI HELP HELP_EN README LICENSE" >&2; exit 2; }
+[ $# -eq 16 ] || { echo "usage: package.sh STAGE SETUP ZIP MANIFESTS VERSION PUBLISHER HOMEPAGE DOWNLOAD_URL ICON PROGRAM CLI HELP HELP_EN HELP_TW README LICENSE" >&2; exit 2; }
 stage=$1 setup=$2 zip=$3 manifests=$4 version=$5 publisher=$6 homepage=$7 download_url=$8 icon=$9
-program=${10} cli=${11} help=${12} help_en=${13} readme=${14} license=${15}
+program=${10} cli=${11} help=${12} help_en=${13} help_tw=${14} readme=${15} license=${16}
 : "${SOURCE_DATE_EPOCH:?package.sh: SOURCE_DATE_EPOCH gives the files their time}"
 here=$(dirname "$0")
-staged=(quorvel.exe quorvel-cli.exe VORNAL_HELP.CHM VORNAL_HELP_EN.CHM README.txt LICENSE.txt)
+staged=(quorvel.exe quorvel-cli.exe VORNAL_HELP.CHM VORNAL_HELP_EN.CHM VORNAL_HELP_TW.CHM README.txt LICENSE.txt)
 
 rm -rf "$stage" "$setup" "$zip" "$manifests"
 mkdir -p "$stage"
@@ -22,6 +22,7 @@ cp "$program" "$stage/quorvel.exe"
 cp "$cli" "$stage/quorvel-cli.exe"
 cp "$help" "$stage/VORNAL_HELP.CHM"
 cp "$help_en" "$stage/VORNAL_HELP_EN.CHM"
+cp "$help_tw" "$stage/VORNAL_HELP_TW.CHM"
 # Opened in Notepad, which knows .txt.
 cp "$readme" "$stage/README.txt"
 cp "$license" "$stage/LICENSE.txt"
