@@ -48,7 +48,7 @@ constexpr PageTexts kEnglishPages{
     .helpShortcut = L"Quorvel Help.lnk",
 };
 constexpr PageTexts kChinesePages{
-    .languageName = L"中文",
+    .languageName = L"中文(简体)",
     .welcome = L"欢迎使用 Quorvel",
     .license = L"许可证协议",
     .components = L"选择组件",
@@ -57,6 +57,17 @@ constexpr PageTexts kChinesePages{
     .finish = L"安装程序结束",
     .startQuorvel = L"启动 Quorvel",
     .helpShortcut = L"Quorvel 帮助.lnk",
+};
+constexpr PageTexts kTraditionalPages{
+    .languageName = L"中文(繁體)",
+    .welcome = L"歡迎使用 Quorvel",
+    .license = L"授權協議",
+    .components = L"選擇元件",
+    .verbsSection = L"檔案總管選單：用 Quorvel 加密、解密、檢查",
+    .directory = L"選取安裝位置",
+    .finish = L"即將完成安裝 Quorvel",
+    .startQuorvel = L"啟動 Quorvel",
+    .helpShortcut = L"Quorvel 說明.lnk",
 };
 
 std::wstring TextOf(HWND window) {
@@ -353,7 +364,7 @@ TEST_P(InstallerPagesTest, InstallsInThePickedLanguage) {
 
     for (const wchar_t* file :
          {L"quorvel.exe", L"quorvel-cli.exe", L"VORNAL_HELP.CHM", L"VORNAL_HELP_EN.CHM",
-          L"README.txt", L"LICENSE.txt", L"uninstall.exe"}) {
+          L"VORNAL_HELP_TW.CHM", L"README.txt", L"LICENSE.txt", L"uninstall.exe"}) {
         EXPECT_TRUE(std::filesystem::exists(kInstallDir / file))
             << platform::Narrow(file) << " is not installed";
     }
@@ -388,6 +399,8 @@ INSTANTIATE_TEST_SUITE_P(
     Installer, InstallerPagesTest,
     testing::Values(InstallCase{"English", &kEnglishPages, nullptr, "en", L"Start"},
                     InstallCase{"Chinese", &kChinesePages, nullptr, "zh_CN", L"开始"},
+                    InstallCase{"TraditionalChinese", &kTraditionalPages, nullptr, "zh_TW",
+                                L"開始"},
                     // The user's own choice in the program's menu outlives a reinstall.
                     InstallCase{"EnglishOverAChoice", &kEnglishPages, "zh_CN", "zh_CN", L"开始"}),
     [](const testing::TestParamInfo<InstallCase>& info) { return info.param.name; });

@@ -56,7 +56,7 @@ verbs=('HKCU\Software\Classes\*\shell\Quorvel.Encrypt' 'HKCU\Software\Classes\*\
 run "$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$setup")" /S || fail "the silent install ended with status $?"
 settle
 
-for file in quorvel.exe quorvel-cli.exe VORNAL_HELP.CHM VORNAL_HELP_EN.CHM README.txt LICENSE.txt uninstall.exe; do
+for file in quorvel.exe quorvel-cli.exe VORNAL_HELP.CHM VORNAL_HELP_EN.CHM VORNAL_HELP_TW.CHM README.txt LICENSE.txt uninstall.exe; do
   [ -f "$install_dir/$file" ] || fail "no $file in $install_dir"
 done
 for link in Quorvel.lnk "$help_link"; do
@@ -144,7 +144,7 @@ done
 
 # The portable zip holds the same programs, the help and the texts.
 listing=$(unzip -Z1 "$zip")
-for file in quorvel.exe quorvel-cli.exe VORNAL_HELP.CHM VORNAL_HELP_EN.CHM README.txt LICENSE.txt; do
+for file in quorvel.exe quorvel-cli.exe VORNAL_HELP.CHM VORNAL_HELP_EN.CHM VORNAL_HELP_TW.CHM README.txt LICENSE.txt; do
   grep -qx "Quorvel/$file" <<<"$listing" || fail "the zip lacks Quorvel/$file"
 done
 # Notepad's line ends, every line.
