@@ -163,7 +163,8 @@ run: build
 	fi
 
 # The main window and the about window on a virtual X server, as PNG files, in
-# Chinese and in English; then the same of the Windows build, as Wine draws them.
+# Chinese, English and Traditional Chinese; then the same of the Windows build, as
+# Wine draws them.
 screenshot: build windows-build
 	@scripts/install-deps.sh $(SCREENSHOT_DEPS)
 	@scripts/screenshot.sh $(BUILD_DIR)/bin $(BUILD_DIR)/tools/grab_screen $(BUILD_DIR)/screenshots
@@ -173,6 +174,9 @@ screenshot: build windows-build
 	@LC_ALL=en_US.UTF-8 LOCPATH=$(CURDIR)/$(WINDOWS_DIR)/tests/locales \
 		scripts/windows-screenshot.sh $(WINDOWS_DIR)/bin/quorvel.exe $(WINDOWS_DIR)/tools/open_about.exe \
 		$(WINDOWS_DIR)/wine-window-prefix-en $(BUILD_DIR)/tools/grab_screen $(BUILD_DIR)/screenshots -en
+	@LC_ALL=zh_TW.UTF-8 LOCPATH=$(CURDIR)/$(WINDOWS_DIR)/tests/locales \
+		scripts/windows-screenshot.sh $(WINDOWS_DIR)/bin/quorvel.exe $(WINDOWS_DIR)/tools/open_about.exe \
+		$(WINDOWS_DIR)/wine-window-prefix-zh_TW $(BUILD_DIR)/tools/grab_screen $(BUILD_DIR)/screenshots -zh_TW
 
 bench: build
 	@scripts/install-deps.sh $(BENCH_DEPS) $(SCREENSHOT_DEPS)
