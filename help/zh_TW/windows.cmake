@@ -10,6 +10,8 @@ set(HELP_NO_SUCH_FILE [=[系統找不到指定的檔案。]=])
 set(HELP_DOT_FILE [=[.gitconfig]=])
 set(HELP_TRASH [=[Windows 的資源回收筒]=])
 set(HELP_TRASH_PLACES [=[Windows 的資源回收筒，每個磁碟機上有它自己的一份]=])
+set(HELP_TRASH_FOLDERS [=[資源回收筒的資料夾 <code>$Recycle.Bin</code>]=])
+set(HELP_TRASHED_FIELD [=[<code>the Recycle Bin</code>（資源回收筒不告訴程式檔案在其中的路徑）]=])
 set(HELP_WINDOW_START [=[<li>視窗程式沒有主控台：<code>quorvel --help</code>、<code>--version</code> 和 <code>--check</code> 的結果顯示在訊息方塊中。</li>
 </ul>]=])
 set(HELP_OPEN_WITH [=[<p>在檔案總管中選中檔案或資料夾，用右鍵選單「用 Quorvel 加密」或「用 Quorvel 解密」時，整個選擇一次交給 Quorvel，按檔案總管中的順序加入清單，「操作」欄為所選的操作。已經開啟的視窗（沒有在處理時）接收這些檔案並回到前面，即使它在托盤中；它正在處理時，另開一個視窗。</p>]=])
