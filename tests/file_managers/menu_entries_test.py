@@ -236,7 +236,11 @@ else:
             """加密 and 解密 for everything, 检查 without folders, named as the
             desktop entry's actions in the desktop's language."""
             actions = desktop_entry()
-            for language, index in (("zh_CN", 0), ("en_US", 1)):
+            traditional = menu_formats.desktop_entry_traditional_names(
+                os.path.join(SOURCE, "packaging", "quorvel.desktop"))
+            for action, name in traditional.items():
+                actions[action] = (*actions[action], name)
+            for language, index in (("zh_CN", 0), ("en_US", 1), ("zh_HK", 3)):
                 os.environ["LANGUAGE"] = language
                 for name, selection in self.selections.items():
                     with self.subTest(language=language, selection=name):

@@ -198,6 +198,13 @@ def deepin(share):
     return entries
 
 
+def desktop_entry_traditional_names(path):
+    """The program's desktop entry: each action's Traditional Chinese name."""
+    keys = load(path, "Desktop Entry")
+    return {action: value(keys, f"Desktop Action {action}", "Name[zh_TW]", path)
+            for action in listed(keys, "Desktop Entry", "Actions", path)}
+
+
 def desktop_entry_actions(path):
     """The program's desktop entry: each action's (Chinese, English) name and its Exec."""
     keys = load(path, "Desktop Entry")
