@@ -23,7 +23,7 @@ set(HELP_WINDOW_START [=[<li>没有可以显示窗口的图形界面时（例如
 </table>
 <pre>QT_STYLE_OVERRIDE=Adwaita-Dark QT_SCALE_FACTOR=1.5 quorvel ENCRYPT 报告.doc</pre>]=])
 set(HELP_OPEN_WITH [=[<p>在文件管理器中用 Quorvel 打开文件时，这些文件以“解密”加入列表。</p>
-<p>在文件管理器中选中文件或文件夹，用右键菜单中 Quorvel 的菜单项时，整个选择一次交给一个 Quorvel 窗口，按文件管理器中的顺序加入列表：“加密”“解密”把所选的文件（文件夹中的所有普通文件）以这个操作列入，仍然要按“开始”才处理；“检查”只对文件提供，在消息框中显示检查结果。菜单项的名称跟随桌面的语言（中文或英文）。</p>
+<p>在文件管理器中选中文件或文件夹，用右键菜单中 Quorvel 的菜单项时，整个选择一次交给一个 Quorvel 窗口，按文件管理器中的顺序加入列表：“加密”“解密”把所选的文件（文件夹中的所有普通文件）以这个操作列入，仍然要按“开始”才处理；“检查”只对文件提供，在消息框中显示检查结果。菜单项的名称跟随桌面的语言（简体中文、繁体中文或英文）。</p>
 <table>
 <tr><th>文件管理器（桌面）</th><th>需要安装</th><th>右键菜单中</th></tr>
 <tr><td>GNOME 文件 Nautilus（GNOME）</td><td>python3-nautilus，然后执行 <code>nautilus -q</code> 重新启动它</td><td>子菜单 Quorvel：加密、解密、检查</td></tr>

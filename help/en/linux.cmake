@@ -22,7 +22,7 @@ set(HELP_WINDOW_START [=[<li>Without a display to show the window on (a terminal
 </table>
 <pre>QT_STYLE_OVERRIDE=Adwaita-Dark QT_SCALE_FACTOR=1.5 quorvel ENCRYPT report.doc</pre>]=])
 set(HELP_OPEN_WITH [=[<p>Files opened with Quorvel from the file manager are listed for decryption.</p>
-<p>Files and folders chosen in the file manager and given one of Quorvel's entries from the right-click menu reach one Quorvel window as one selection, listed in the file manager's order: Encrypt and Decrypt list the chosen files (a folder stands for the regular files under it) with that action, and nothing starts before Start; Check is offered for files only and shows their check in a message. The entries are named in the desktop's language (Chinese or English).</p>
+<p>Files and folders chosen in the file manager and given one of Quorvel's entries from the right-click menu reach one Quorvel window as one selection, listed in the file manager's order: Encrypt and Decrypt list the chosen files (a folder stands for the regular files under it) with that action, and nothing starts before Start; Check is offered for files only and shows their check in a message. The entries are named in the desktop's language (Simplified Chinese, Traditional Chinese or English).</p>
 <table>
 <tr><th>File manager (desktop)</th><th>Install</th><th>In the right-click menu</th></tr>
 <tr><td>GNOME Files, Nautilus (GNOME)</td><td>python3-nautilus, then restart it with <code>nautilus -q</code></td><td>a Quorvel submenu: Encrypt, Decrypt, Check</td></tr>
