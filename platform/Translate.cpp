@@ -68,6 +68,16 @@ const char* TranslateUsage(const char* original) {
                        original);
 }
 
+const char* TranslateIn(const char* context, const char* original) {
+    const MessageCatalog* catalog = currentCatalog.load();
+    if (catalog == nullptr) {
+        return original;
+    }
+    // How msgfmt keys a text with a context.
+    const std::string* translation = catalog->Find(std::string(context) + '\x04' + original);
+    return translation == nullptr || translation->empty() ? original : translation->c_str();
+}
+
 std::string FormatText(std::string_view pattern, std::span<const std::string_view> values) {
     std::string text;
     auto next = values.begin();

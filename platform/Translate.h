@@ -19,6 +19,10 @@ Language CurrentLanguage();
 // `original` in the current language; the text lives as long as the program.
 const char* Translate(const char* original);
 
+// The same where one original has another translation in the place `context`
+// names (the catalog's msgctxt), e.g. 加密 as a command rather than a radio button.
+const char* TranslateIn(const char* context, const char* original);
+
 // Marks a text for the catalog where it is defined, to be translated where it is shown.
 constexpr const char* UserText(const char* original) {
     return original;

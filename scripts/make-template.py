@@ -12,7 +12,7 @@ import sys
 import tempfile
 
 # The names that mark a text (platform/Translate.h, platform/UserMessage.h).
-KEYWORDS = ["Translate", "UserText", "UserMessage:1", "TranslateUsage", "UsageText"]
+KEYWORDS = ["Translate", "TranslateIn:1c,2", "UserText", "UserMessage:1", "TranslateUsage", "UsageText"]
 SKIPPED = ("tests/", "fuzz/", "bench/")
 HEADER_PLACEHOLDER = """# SOME DESCRIPTIVE TITLE.
 # Copyright (C) YEAR THE PACKAGE'S COPYRIGHT HOLDER
