@@ -114,9 +114,11 @@ bool IsComServerStart(const std::vector<std::string>& commandLine) {
 std::vector<std::string> ServeVerbSelection() {
     static VerbClassFactory encrypt("ENCRYPT");
     static VerbClassFactory decrypt("DECRYPT");
-    DWORD cookies[2] = {};
-    const std::pair<const CLSID*, IClassFactory*> classes[] = {{&kEncryptVerbClass, &encrypt},
-                                                               {&kDecryptVerbClass, &decrypt}};
+    // The window's own check: a message, no window.
+    static VerbClassFactory check("--check");
+    DWORD cookies[3] = {};
+    const std::pair<const CLSID*, IClassFactory*> classes[] = {
+        {&kEncryptVerbClass, &encrypt}, {&kDecryptVerbClass, &decrypt}, {&kCheckVerbClass, &check}};
     for (std::size_t i = 0; i < std::size(classes); ++i) {
         CoRegisterClassObject(*classes[i].first, classes[i].second, CLSCTX_LOCAL_SERVER,
                               REGCLS_SINGLEUSE | REGCLS_SUSPENDED, &cookies[i]);
