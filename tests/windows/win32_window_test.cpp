@@ -28,6 +28,7 @@
 #include "platform/windows/Utf16.h"
 #include "resources/AboutPicture.h"
 #include "tests/support/TestSupport.h"
+#include "tests/windows/Win32WindowFixture.h"
 #include "ui/win32/About.h"
 #include "ui/win32/AccessibleDescriptions.h"
 #include "ui/win32/BarPercent.h"
@@ -49,79 +50,7 @@ using testing_support::WriteFileBytes;
 
 namespace {
 
-constexpr auto kBatchTimeout = std::chrono::seconds(60);
-
-// Handles what is queued for this thread's windows, as the message loop would.
-void Pump() {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message != WM_QUIT) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
-}
-
-bool PumpUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        Pump();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-// Handles messages one by one until one of kind `kind` has been handled.
-bool PumpUntilHandled(UINT kind) {
-    const auto end = std::chrono::steady_clock::now() + kBatchTimeout;
-    while (std::chrono::steady_clock::now() < end) {
-        MSG message;
-        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            continue;
-        }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-        if (message.message == kind) {
-            return true;
-        }
-    }
-    return false;
-}
-
-std::wstring TextOf(HWND control) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
-bool Checked(HWND button) {
-    return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
-}
-
-struct Row {
-    std::string path, operation, status;
-};
-
-std::vector<Row> RowsOf(HWND list) {
-    std::vector<Row> rows;
-    const int count = ListView_GetItemCount(list);
-    for (int i = 0; i < count; ++i) {
-        std::string cells[3];
-        for (int column = 0; column < 3; ++column) {
-            wchar_t text[1024] = {};
-            ListView_GetItemText(list, i, column, text, 1024);
-            cells[column] = platform::Narrow(text);
-        }
-        rows.push_back({cells[0], cells[1], cells[2]});
-    }
-    return rows;
-}
+using namespace win32_window_test;
 
 // A control's rectangle in its window's client area.
 RECT ClientRect(HWND control) {
@@ -264,77 +193,7 @@ class SelectionData final : public IDataObject {
     DataKind kind_;
 };
 
-// `count` names as Explorer lists a selection: not in the order a sort would give.
-std::vector<std::wstring> SelectionNames(const std::string& folder, int count) {
-    std::vector<std::wstring> names;
-    for (int i = count; i > 0; --i) {
-        names.push_back(platform::Widen(folder + "\\文件" + std::to_string(i * 7 % 31) + ".txt"));
-    }
-    return names;
-}
-
 const std::regex kResultTime("完成 ---耗时 [0-9]+\\.[0-9]{3} 秒");
-
-class Win32WindowTest : public testing_support::ScratchDirTest {
-  protected:
-    static void SetUpTestSuite() {
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_LINK_CLASS};
-        InitCommonControlsEx(&controls);
-    }
-
-    TfrmMain& Open(const std::vector<std::string>& commandLine = {}) {
-        window_ = std::make_unique<TfrmMain>(GetModuleHandleW(nullptr), commandLine);
-        window_->ShowMessage = [this](HWND, const std::wstring& text, UINT) {
-            messages_.push_back(text);
-        };
-        ShowWindow(window_->Handle(), SW_SHOWNORMAL);
-        Pump();
-        return *window_;
-    }
-    HWND Control(const wchar_t* name) const {
-        HWND control = win32::FindControl(window_->Handle(), name);
-        EXPECT_NE(control, nullptr) << platform::Narrow(name);
-        return control;
-    }
-    // Presses 开始 and handles messages until the batch has ended.
-    void RunBatch() {
-        Click(Control(L"b_start"));
-        ASSERT_TRUE(PumpUntil([this] { return !window_->BatchRunning(); }, kBatchTimeout));
-        Pump();
-    }
-
-    // A batch of big.bin (`big`) and next.txt, stopped in its first file: big.bin is
-    // as it was (or, past its commit point, finished whole), next.txt never started,
-    // and no temporary file stays.
-    void ExpectStoppedInTheFirstFile(const std::string& big) const {
-        EXPECT_EQ(ReadFileBytes(Path("big.bin")), big);
-        if (PathExists(Path("big_加密.bin"))) {
-            EXPECT_EQ(ReadFileBytes(Path("big_加密.bin")).size(), big.size() + 34);
-        }
-        EXPECT_FALSE(PathExists(Path("big.bin.tmp")));
-        EXPECT_FALSE(PathExists(Path("next_加密.txt")));
-        EXPECT_FALSE(PathExists(Path("next.txt.tmp")));
-    }
-
-    std::string Windows(const std::string& name) const {
-        std::string path = Path(name);
-        for (char& c : path) {
-            if (c == '/') {
-                c = '\\';
-            }
-        }
-        return path;
-    }
-    void TearDown() override {
-        window_.reset();
-        Pump();
-        ScratchDirTest::TearDown();
-    }
-
-    std::unique_ptr<TfrmMain> window_;
-    std::vector<std::wstring> messages_;
-};
 
 TEST_F(Win32WindowTest, ControlsStartAsDesigned) {
     TfrmMain& frmMain = Open();
@@ -1153,10 +1012,6 @@ TEST(SelectionDrop, OnlyCOMsOwnStartServesTheVerbs) {
 // in Explorer's order with the verb's operation, 8 files to decrypt, then 30 to
 // encrypt.
 TEST_F(Win32WindowTest, AnExplorerSelectionReachesTheRunningWindowInItsOrder) {
-    const std::wstring program =
-        platform::Widen(platform::OwnExecutableDirectory()) + L"\\quorvel.exe";
-    ASSERT_NE(GetFileAttributesW(program.c_str()), INVALID_FILE_ATTRIBUTES);
-    const std::wstring server = L"\"" + program + L"\"";
     struct Verb {
         const CLSID& verbClass;
         const wchar_t* key;
@@ -1169,15 +1024,7 @@ TEST_F(Win32WindowTest, AnExplorerSelectionReachesTheRunningWindowInItsOrder) {
         {win32::kEncryptVerbClass,
          L"Software\\Classes\\CLSID\\{a0df1114-c7f9-4884-b1ed-319f6c9e1e74}", 30, "加密"},
     };
-    // For the machine, as an install for all users registers them: Wine's COM
-    // reads no per-user classes.
-    for (const Verb& verb : verbs) {
-        ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE,
-                                  (std::wstring(verb.key) + L"\\LocalServer32").c_str(), nullptr,
-                                  REG_SZ, server.c_str(),
-                                  static_cast<DWORD>((server.size() + 1) * sizeof(wchar_t))),
-                  ERROR_SUCCESS);
-    }
+    const VerbServerRegistration registration({verbs[0].key, verbs[1].key});
     TfrmMain& frmMain = Open();
     std::vector<std::string> paths, operations;
     for (const Verb& verb : verbs) {
@@ -1209,9 +1056,6 @@ TEST_F(Win32WindowTest, AnExplorerSelectionReachesTheRunningWindowInItsOrder) {
     }
     EXPECT_EQ(listed, paths);
     EXPECT_EQ(listedOperations, operations);
-    for (const Verb& verb : verbs) {
-        RegDeleteTreeW(HKEY_LOCAL_MACHINE, verb.key);
-    }
     (void)frmMain;
 }
 
