@@ -1,7 +1,9 @@
 ; The Windows installer of Quorvel, built by makensis with:
 ;   -DVERSION=1.2.0.0 -DSTAGE=<folder with the programs, help and texts>
 ;   -DOUTFILE=<setup.exe> -DPUBLISHER=... -DHOMEPAGE=... -DICON=<quorvel.ico>
-;   and, to sign the uninstaller and the installer, -DSIGN=<sign.sh>
+;   -DPACKAGE_PUBLISHER=<the Windows 11 menu package's Publisher, NSIS-escaped>;
+;   to sign the uninstaller and the installer, -DSIGN=<sign.sh>, and with
+;   -DPACKAGE_SIGNED when quorvel-shell.msix is signed too
 ; Per user without administrator rights by default; for all users with /AllUsers
 ; when run by an administrator. /S installs and uninstalls silently.
 Unicode true
@@ -15,6 +17,8 @@ SetCompressor /SOLID lzma
 !include FileFunc.nsh
 !include LogicLib.nsh
 !include WinMessages.nsh
+!include StrFunc.nsh
+${Using:StrFunc} StrStr
 
 !define PRODUCT "Quorvel"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel"
@@ -24,6 +28,11 @@ SetCompressor /SOLID lzma
 ; The verbs' drop target classes, served by quorvel.exe (ui/win32/VerbServer.h).
 !define ENCRYPT_VERB_CLASS "{a0df1114-c7f9-4884-b1ed-319f6c9e1e74}"
 !define DECRYPT_VERB_CLASS "{5ea5188b-0646-44c4-830c-a616ef515025}"
+; The Windows 11 menu's 检查 drops its selection on this one.
+!define CHECK_VERB_CLASS "{3d6f28e5-28a7-4fd8-bc81-57038f6804d7}"
+; The Windows 11 menu's package, registered by PowerShell (see RegisterMenuPackage).
+!define POWERSHELL "$SYSDIR\WindowsPowerShell\v1.0\powershell.exe"
+!define MENU_PACKAGE_NAME "Quorvel"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -109,9 +118,29 @@ LangString CheckVerb ${LANG_TRADCHINESE} "用 Quorvel 檢查"
 LangString ProgramDescription ${LANG_ENGLISH} "The window quorvel.exe, the command-line tool quorvel-cli.exe and the help"
 LangString ProgramDescription ${LANG_SIMPCHINESE} "窗口程序 quorvel.exe、命令行工具 quorvel-cli.exe 和帮助"
 LangString ProgramDescription ${LANG_TRADCHINESE} "視窗程式 quorvel.exe、命令列工具 quorvel-cli.exe 和說明"
-LangString VerbsDescription ${LANG_ENGLISH} "Adds Encrypt with Quorvel and Decrypt with Quorvel to the right-click menu of files and folders in Explorer, and Check with Quorvel to that of files (this user only)"
-LangString VerbsDescription ${LANG_SIMPCHINESE} "在资源管理器中文件和文件夹的右键菜单里加入“用 Quorvel 加密”和“用 Quorvel 解密”，文件的右键菜单里加入“用 Quorvel 检查”（仅当前用户）"
-LangString VerbsDescription ${LANG_TRADCHINESE} "在檔案總管中檔案和資料夾的右鍵選單裡加入「用 Quorvel 加密」和「用 Quorvel 解密」，檔案的右鍵選單裡加入「用 Quorvel 檢查」（僅目前使用者）"
+LangString VerbsDescription ${LANG_ENGLISH} "Adds Encrypt with Quorvel and Decrypt with Quorvel to the right-click menu of files and folders in Explorer, and Check with Quorvel to that of files; on Windows 11, Quorvel with all three in the first right-click menu too (this user only)"
+LangString VerbsDescription ${LANG_SIMPCHINESE} "在资源管理器中文件和文件夹的右键菜单里加入“用 Quorvel 加密”和“用 Quorvel 解密”，文件的右键菜单里加入“用 Quorvel 检查”；在 Windows 11 上，第一层右键菜单里也加入含这三项的“Quorvel”（仅当前用户）"
+LangString VerbsDescription ${LANG_TRADCHINESE} "在檔案總管中檔案和資料夾的右鍵選單裡加入「用 Quorvel 加密」和「用 Quorvel 解密」，檔案的右鍵選單裡加入「用 Quorvel 檢查」；在 Windows 11 上，第一層右鍵選單裡也加入含這三項的「Quorvel」（僅目前使用者）"
+
+; What the install log (install.log in the program's folder) says of the Windows 11 menu.
+LangString MenuRegistered ${LANG_ENGLISH} "Windows 11 menu: registered for this user; Quorvel is in Explorer's right-click menu."
+LangString MenuRegistered ${LANG_SIMPCHINESE} "Windows 11 菜单：已为当前用户注册；Quorvel 出现在资源管理器的右键菜单中。"
+LangString MenuRegistered ${LANG_TRADCHINESE} "Windows 11 選單：已為目前使用者註冊；Quorvel 出現在檔案總管的右鍵選單中。"
+LangString MenuNotRegistered ${LANG_ENGLISH} "Windows 11 menu: not registered, so Quorvel is only in the classic menu (Show more options):"
+LangString MenuNotRegistered ${LANG_SIMPCHINESE} "Windows 11 菜单：未注册，Quorvel 只在经典菜单（显示更多选项）中："
+LangString MenuNotRegistered ${LANG_TRADCHINESE} "Windows 11 選單：未註冊，Quorvel 只在傳統選單（顯示更多選項）中："
+LangString MenuUnsigned ${LANG_ENGLISH} "this build is unsigned, and Windows registers only signed packages."
+LangString MenuUnsigned ${LANG_SIMPCHINESE} "这个版本没有签名，Windows 只注册有签名的包。"
+LangString MenuUnsigned ${LANG_TRADCHINESE} "這個版本沒有簽章，Windows 只註冊有簽章的套件。"
+LangString MenuOldWindows ${LANG_ENGLISH} "this Windows is older than Windows 10 version 2004."
+LangString MenuOldWindows ${LANG_SIMPCHINESE} "这个 Windows 早于 Windows 10 2004 版。"
+LangString MenuOldWindows ${LANG_TRADCHINESE} "這個 Windows 早於 Windows 10 2004 版。"
+LangString MenuNoPowerShell ${LANG_ENGLISH} "Windows PowerShell, which registers the package, is missing."
+LangString MenuNoPowerShell ${LANG_SIMPCHINESE} "缺少注册该包所用的 Windows PowerShell。"
+LangString MenuNoPowerShell ${LANG_TRADCHINESE} "缺少註冊該套件所用的 Windows PowerShell。"
+LangString MenuRefused ${LANG_ENGLISH} "PowerShell could not register the package (a policy, app installs turned off, or no package support in this Windows). It said:"
+LangString MenuRefused ${LANG_SIMPCHINESE} "PowerShell 未能注册该包（策略限制、禁止安装应用，或这个 Windows 不支持应用包）。它的输出："
+LangString MenuRefused ${LANG_TRADCHINESE} "PowerShell 未能註冊該套件（原則限制、禁止安裝應用程式，或這個 Windows 不支援應用程式套件）。它的輸出："
 
 !macro WriteUninstallEntries ROOT
   WriteRegStr ${ROOT} "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
@@ -217,6 +246,8 @@ Section "Quorvel" SectionProgram
   File "${STAGE}\VORNAL_HELP_TW.CHM"
   File "${STAGE}\README.txt"
   File "${STAGE}\LICENSE.txt"
+  File "${STAGE}\quorvel-shell.dll"
+  File "${STAGE}\quorvel-shell.msix"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   ${If} $AllUsers = 1
@@ -276,10 +307,12 @@ Function WriteSelectionVerbs
     SetRegView 64
     !insertmacro WriteVerbClass HKLM ${ENCRYPT_VERB_CLASS}
     !insertmacro WriteVerbClass HKLM ${DECRYPT_VERB_CLASS}
+    !insertmacro WriteVerbClass HKLM ${CHECK_VERB_CLASS}
     SetRegView default
   ${Else}
     !insertmacro WriteVerbClass HKCU ${ENCRYPT_VERB_CLASS}
     !insertmacro WriteVerbClass HKCU ${DECRYPT_VERB_CLASS}
+    !insertmacro WriteVerbClass HKCU ${CHECK_VERB_CLASS}
   ${EndIf}
   WriteRegStr HKCU "${FILE_VERBS}\Quorvel.Encrypt\DropTarget" "Clsid" "${ENCRYPT_VERB_CLASS}"
   WriteRegStr HKCU "${FILE_VERBS}\Quorvel.Decrypt\DropTarget" "Clsid" "${DECRYPT_VERB_CLASS}"
@@ -298,10 +331,108 @@ FunctionEnd
 Function un.RemoveSelectionVerbs
   !insertmacro RemoveVerbClass HKCU ${ENCRYPT_VERB_CLASS}
   !insertmacro RemoveVerbClass HKCU ${DECRYPT_VERB_CLASS}
+  !insertmacro RemoveVerbClass HKCU ${CHECK_VERB_CLASS}
   SetRegView 64
   !insertmacro RemoveVerbClass HKLM ${ENCRYPT_VERB_CLASS}
   !insertmacro RemoveVerbClass HKLM ${DECRYPT_VERB_CLASS}
+  !insertmacro RemoveVerbClass HKLM ${CHECK_VERB_CLASS}
   SetRegView default
+FunctionEnd
+
+; The Windows 11 menu: the identity package quorvel-shell.msix registered for the
+; installing user with the program's folder as its external location, through
+; PowerShell's Add-AppxPackage. The package, the folder and the publisher reach
+; PowerShell in environment variables, never inside its command, so no folder name
+; can change what the command does. Any earlier registration (this folder or
+; another) goes first, so an upgrade re-points it. Where it cannot be registered,
+; the install goes on with the classic verbs and install.log says why.
+!macro MenuPackageEnvironment
+  StrCpy $R0 "$INSTDIR\quorvel-shell.msix"
+  StrCpy $R1 "$INSTDIR"
+  StrCpy $R2 "${PACKAGE_PUBLISHER}"
+  System::Call 'kernel32::SetEnvironmentVariableW(w "QUORVEL_PACKAGE", w R0)'
+  System::Call 'kernel32::SetEnvironmentVariableW(w "QUORVEL_FOLDER", w R1)'
+  System::Call 'kernel32::SetEnvironmentVariableW(w "QUORVEL_PUBLISHER", w R2)'
+!macroend
+!define REMOVE_MENU_PACKAGE "Get-AppxPackage -Name ${MENU_PACKAGE_NAME} -Publisher $$env:QUORVEL_PUBLISHER | Remove-AppxPackage"
+; Printed only once Add-AppxPackage succeeded: a PowerShell that does nothing
+; (Wine's stands in for it) and ends with 0 registers nothing.
+!define MENU_PACKAGE_ADDED "Quorvel menu package registered"
+
+; Appends a line to install.log (UTF-16, for Notepad) and to the details shown.
+Function WriteInstallLog
+  Exch $0
+  Push $1
+  Push $2
+  DetailPrint "$0"
+  ClearErrors
+  FileOpen $1 "$INSTDIR\install.log" a
+  ${IfNot} ${Errors}
+    FileSeek $1 0 END $2
+    ${If} $2 = 0
+      FileWriteWord $1 0xFEFF
+    ${EndIf}
+    FileWriteUTF16LE $1 "$0$\r$\n"
+    FileClose $1
+  ${EndIf}
+  Pop $2
+  Pop $1
+  Pop $0
+FunctionEnd
+!macro InstallLog TEXT
+  Push "${TEXT}"
+  Call WriteInstallLog
+!macroend
+
+; The reason why not, or empty when PowerShell can be asked at all.
+!macro MenuPackageObstacle VAR
+  StrCpy ${VAR} ""
+  !ifndef PACKAGE_SIGNED
+    StrCpy ${VAR} "$(MenuUnsigned)"
+  !endif
+  ${If} ${VAR} == ""
+    ; Windows 10 2004 (build 19041) is the first to take an external location.
+    ReadRegStr $0 HKLM "SOFTWARE\Microsoft\Windows NT\CurrentVersion" "CurrentBuildNumber"
+    ${If} $0 < 19041
+      StrCpy ${VAR} "$(MenuOldWindows)"
+    ${ElseIfNot} ${FileExists} "${POWERSHELL}"
+      StrCpy ${VAR} "$(MenuNoPowerShell)"
+    ${EndIf}
+  ${EndIf}
+!macroend
+
+Function RegisterMenuPackage
+  Delete "$INSTDIR\install.log"
+  !insertmacro MenuPackageObstacle $3
+  ${If} $3 != ""
+    !insertmacro InstallLog "$(MenuNotRegistered) $3"
+    Return
+  ${EndIf}
+  !insertmacro MenuPackageEnvironment
+  nsExec::ExecToStack '"${POWERSHELL}" -NoProfile -NonInteractive -Command "$$ErrorActionPreference = $\'Stop$\'; ${REMOVE_MENU_PACKAGE}; Add-AppxPackage -Path $$env:QUORVEL_PACKAGE -ExternalLocation $$env:QUORVEL_FOLDER; Write-Output $\'${MENU_PACKAGE_ADDED}$\'"'
+  Pop $0
+  Pop $1
+  ${StrStr} $2 "$1" "${MENU_PACKAGE_ADDED}"
+  ${If} $0 == 0
+  ${AndIf} $2 != ""
+    WriteRegDWORD HKCU "Software\${PRODUCT}" "MenuPackage" 1
+    !insertmacro InstallLog "$(MenuRegistered)"
+  ${Else}
+    !insertmacro InstallLog "$(MenuNotRegistered) $(MenuRefused)"
+    !insertmacro InstallLog "$1"
+  ${EndIf}
+FunctionEnd
+
+; Only when this user's install registered it: PowerShell is slow to start.
+Function un.UnregisterMenuPackage
+  ReadRegDWORD $0 HKCU "Software\${PRODUCT}" "MenuPackage"
+  ${If} $0 = 1
+  ${AndIf} ${FileExists} "${POWERSHELL}"
+    !insertmacro MenuPackageEnvironment
+    nsExec::ExecToStack '"${POWERSHELL}" -NoProfile -NonInteractive -Command "${REMOVE_MENU_PACKAGE}"'
+    Pop $0
+    Pop $1
+  ${EndIf}
 FunctionEnd
 
 Section "$(VerbsSection)" SectionVerbs
@@ -311,6 +442,7 @@ Section "$(VerbsSection)" SectionVerbs
   !insertmacro WriteVerb "${FOLDER_VERBS}" "Quorvel.Encrypt" "$(EncryptVerb)" ENCRYPT Player
   !insertmacro WriteVerb "${FOLDER_VERBS}" "Quorvel.Decrypt" "$(DecryptVerb)" DECRYPT Player
   Call WriteSelectionVerbs
+  Call RegisterMenuPackage
   ; Keep the uninstaller's note of what to remove.
   WriteRegDWORD HKCU "Software\${PRODUCT}" "ExplorerVerbs" 1
 SectionEnd
@@ -330,6 +462,8 @@ FunctionEnd
 
 Section "Uninstall"
   Call un.CloseRunningWindows
+  ; Before the files go, so no registration names a folder that is gone.
+  Call un.UnregisterMenuPackage
   ; An older version's window, started by its Finish page, kept its log here.
   Delete "$INSTDIR\trace.log"
   Delete "$INSTDIR\quorvel.exe"
@@ -339,6 +473,9 @@ Section "Uninstall"
   Delete "$INSTDIR\VORNAL_HELP_TW.CHM"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\quorvel-shell.dll"
+  Delete "$INSTDIR\quorvel-shell.msix"
+  Delete "$INSTDIR\install.log"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\${PRODUCT}\Quorvel.lnk"

@@ -8,6 +8,11 @@
 # the user's choice; checks that ZIP holds the same.
 # With CA, the certificate SETUP was signed with, SETUP and every program it
 # installs, the uninstaller too, must carry a signature that verifies against it.
+# The Windows 11 menu's package: install.log says why it is not registered (Wine
+# has no package support); with CA and QUORVEL_POWERSHELL_STAND_IN, a program
+# standing in for PowerShell, the package is registered against a folder whose name
+# holds quotes and PowerShell's own signs, re-pointed by an upgrade to another
+# folder and removed by the uninstaller, the folder never entering the command.
 set -uo pipefail
 setup=$1 zip=$2 wine_run=$3 prefix=$4 language=$5 ca=${6:-}
 failures=0
@@ -36,9 +41,13 @@ uninstall() {
 # The Start menu's help shortcut and the Explorer verbs in the installer's language.
 if [ "$language" = zh_CN ]; then
   help_link='Quorvel 帮助.lnk' encrypt_verb='用 Quorvel 加密' decrypt_verb='用 Quorvel 解密' check_verb='用 Quorvel 检查'
+  menu_absent='Windows 11 菜单：未注册' menu_unsigned='这个版本没有签名' menu_registered='Windows 11 菜单：已为当前用户注册'
 else
   help_link='Quorvel Help.lnk' encrypt_verb='Encrypt with Quorvel' decrypt_verb='Decrypt with Quorvel' check_verb='Check with Quorvel'
+  menu_absent='Windows 11 menu: not registered' menu_unsigned='this build is unsigned' menu_registered='Windows 11 menu: registered'
 fi
+# install.log in FOLDER as UTF-8; empty when there is none.
+install_log() { [ -f "$1/install.log" ] && iconv -f UTF-16 -t UTF-8 "$1/install.log" | tr -d '\r'; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -46,9 +55,11 @@ local_app=$(unix_path "$(run cmd /c 'echo %LOCALAPPDATA%' | tr -d '\r')")
 start_menu=$(unix_path "$(run cmd /c 'echo %APPDATA%' | tr -d '\r')")/Microsoft/Windows/Start\ Menu/Programs/Quorvel
 install_dir=$local_app/Programs/Quorvel
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quorvel'
-# The verbs' drop target classes, which COM starts quorvel.exe for.
+# The verbs' drop target classes, which COM starts quorvel.exe for (check's for the Windows 11 menu).
 encrypt_class='{a0df1114-c7f9-4884-b1ed-319f6c9e1e74}' decrypt_class='{5ea5188b-0646-44c4-830c-a616ef515025}'
-verb_classes=("HKCU\Software\Classes\CLSID\\$encrypt_class" "HKCU\Software\Classes\CLSID\\$decrypt_class")
+check_class='{3d6f28e5-28a7-4fd8-bc81-57038f6804d7}'
+verb_classes=("HKCU\Software\Classes\CLSID\\$encrypt_class" "HKCU\Software\Classes\CLSID\\$decrypt_class"
+              "HKCU\Software\Classes\CLSID\\$check_class")
 verbs=('HKCU\Software\Classes\*\shell\Quorvel.Encrypt' 'HKCU\Software\Classes\*\shell\Quorvel.Decrypt'
        'HKCU\Software\Classes\*\shell\Quorvel.Check'
        'HKCU\Software\Classes\Directory\shell\Quorvel.Encrypt' 'HKCU\Software\Classes\Directory\shell\Quorvel.Decrypt')
@@ -56,15 +67,30 @@ verbs=('HKCU\Software\Classes\*\shell\Quorvel.Encrypt' 'HKCU\Software\Classes\*\
 run "$(WINEPREFIX=$prefix WINEDEBUG=-all winepath -w "$setup")" /S || fail "the silent install ended with status $?"
 settle
 
-for file in quorvel.exe quorvel-cli.exe VORNAL_HELP.CHM VORNAL_HELP_EN.CHM VORNAL_HELP_TW.CHM README.txt LICENSE.txt uninstall.exe; do
+for file in quorvel.exe quorvel-cli.exe VORNAL_HELP.CHM VORNAL_HELP_EN.CHM VORNAL_HELP_TW.CHM README.txt LICENSE.txt uninstall.exe \
+  quorvel-shell.dll quorvel-shell.msix; do
   [ -f "$install_dir/$file" ] || fail "no $file in $install_dir"
 done
+# Signed, when osslsigncode could sign packages; otherwise the installer does not ask.
+signed_package=
+[ -n "$ca" ] && osslsigncode verify -CAfile "$ca" -in "$install_dir/quorvel-shell.msix" >/dev/null 2>&1 &&
+  signed_package=1
+# Wine has no package support: the install goes on, and its log says why there is no menu.
+log=$(install_log "$install_dir")
+grep -qF "$menu_absent" <<<"$log" || fail "install.log does not say the Windows 11 menu is absent: $log"
+if [ -z "$signed_package" ]; then
+  grep -qF "$menu_unsigned" <<<"$log" || fail "install.log does not name the unsigned package: $log"
+else
+  grep -qF "$menu_unsigned" <<<"$log" && fail "install.log calls a signed package unsigned: $log"
+fi
+echo "install.log: $log"
 for link in Quorvel.lnk "$help_link"; do
   [ -f "$start_menu/$link" ] || fail "no Start menu entry $link"
 done
 [ -d "$local_app/Quorvel" ] || fail "no folder for the window's trace log"
 if [ -n "$ca" ]; then
-  for file in "$setup" "$install_dir/quorvel.exe" "$install_dir/quorvel-cli.exe" "$install_dir/uninstall.exe"; do
+  for file in "$setup" "$install_dir/quorvel.exe" "$install_dir/quorvel-cli.exe" "$install_dir/uninstall.exe" \
+    "$install_dir/quorvel-shell.dll"; do
     if osslsigncode verify -CAfile "$ca" -in "$file" >"$work/verify.log" 2>&1; then
       echo "$(basename "$file"): $(grep -E '^Signature verification' "$work/verify.log")"
     else
@@ -141,6 +167,35 @@ settle
 for key in "$uninstall_key" "${verb_classes[@]}"; do
   [ -z "$(key_text "$key")" ] || fail "$key is left after the upgrades"
 done
+
+# The Windows 11 menu's package, registered by a PowerShell standing in for Windows'
+# (which a signed build asks): against a folder whose name PowerShell would read as
+# code were it in the command, re-pointed by an upgrade, removed by the uninstaller.
+powershell_dir=$(unix_path 'C:\windows\system32\WindowsPowerShell\v1.0')
+if [ -n "$signed_package" ] && [ -n "${QUORVEL_POWERSHELL_STAND_IN:-}" ]; then
+  mkdir -p "$powershell_dir"
+  cp "$QUORVEL_POWERSHELL_STAND_IN" "$powershell_dir/powershell.exe"
+  rm -f "$powershell_dir/powershell-calls.txt"
+  registration() { key_text 'HKCU\Software\Quorvel test' | sed -n 's/^"Package"="\(.*\)"$/\1/p'; }
+  odd="C:\\O'Brien \$(calc) \`\$env:TEMP; x\\Quorvel" later='C:\另一个 (2)\Quorvel'
+  run "$setup_win" /S "/D=$odd" || fail "the install into $odd ended with status $?"
+  settle
+  [ "$(registration)" = "${odd//\\/\\\\}" ] || fail "the package is registered against '$(registration)', not $odd"
+  grep -qF "$menu_registered" <<<"$(install_log "$(unix_path "$odd")")" ||
+    fail "install.log does not say the menu is registered: $(install_log "$(unix_path "$odd")")"
+  grep '^command:' "$powershell_dir/powershell-calls.txt" | grep -qF "O'Brien" &&
+    fail "the folder's name reached PowerShell's command: $(cat "$powershell_dir/powershell-calls.txt")"
+  grep -qxF "QUORVEL_FOLDER=$odd" "$powershell_dir/powershell-calls.txt" ||
+    fail "PowerShell was not given the folder $odd: $(cat "$powershell_dir/powershell-calls.txt")"
+  run "$setup_win" /S "/D=$later" || fail "the upgrade into $later ended with status $?"
+  settle
+  [ "$(registration)" = "${later//\\/\\\\}" ] || fail "the upgrade left the package registered against '$(registration)'"
+  [ ! -e "$(unix_path "$odd")" ] || fail "the upgrade left the copy in $odd"
+  uninstall "$(unix_path "$later")" || fail "the uninstall from $later ended with status $?"
+  settle
+  [ -z "$(registration)" ] || fail "the uninstall left the package registered against '$(registration)'"
+  rm -f "$powershell_dir/powershell.exe"
+fi
 
 # The portable zip holds the same programs, the help and the texts.
 listing=$(unzip -Z1 "$zip")

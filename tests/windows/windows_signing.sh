@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# windows_signing.sh WORK INSTALLER_TEST WINE_RUN PACKAGE_SH PACKAGE_INPUTS...: builds
-# the Windows release files with package.sh in the folder WORK, signed with a
+# windows_signing.sh WORK INSTALLER_TEST WINE_RUN PACKAGE_SH MSIX_TEST SCHEMAS PACKAGE_INPUTS...:
+# builds the Windows release files with package.sh in the folder WORK, signed with a
 # throwaway certificate made here, once from a PKCS#12 file with a password and once
-# from PEM files; checks every signed program with osslsigncode verify, that both
+# from PEM files; checks every signed program and the Windows 11 menu's package with
+# osslsigncode verify, the package with MSIX_TEST against SCHEMAS and its publisher
+# against the certificate's subject, that both
 # give the same bytes, that the password shows nowhere, that a wrong password or a
 # timestamp server that does not answer fails, and that without a certificate it
 # builds unsigned and says so once; then installs
 # the signed installer with INSTALLER_TEST (WINE_RUN, a Wine prefix of its own),
 # which checks the installed programs' and the uninstaller's signatures.
 set -uo pipefail
-work=$1 installer_test=$2 wine_run=$3 package=$4
-shift 4
+work=$1 installer_test=$2 wine_run=$3 package=$4 msix_test=$5 schemas=$6
+shift 6
 inputs=("$@")
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -35,7 +37,13 @@ build() {
     -u QUORVEL_SIGN_TIMESTAMP_URL "$@" "$package" "$work/$name/stage/Quorvel" "$work/$name/quorvel-setup.exe" \
     "$work/$name/quorvel.zip" "$work/$name/manifests" "${inputs[@]}" >"$work/$name.log" 2>&1
 }
-programs=(stage/Quorvel/quorvel.exe stage/Quorvel/quorvel-cli.exe quorvel-setup.exe)
+programs=(stage/Quorvel/quorvel.exe stage/Quorvel/quorvel-cli.exe stage/Quorvel/quorvel-shell.dll quorvel-setup.exe)
+# osslsigncode signs MSIX packages from version 2.7 on; package.sh says when it cannot.
+if osslsigncode --version 2>&1 | head -n 1 | grep -qE '^osslsigncode (2\.([7-9]|[1-9][0-9])|[3-9]\.)'; then
+  programs+=(stage/Quorvel/quorvel-shell.msix)
+else
+  echo "SKIP: this osslsigncode cannot sign MSIX packages; quorvel-shell.msix is not checked signed"
+fi
 
 build pkcs12 QUORVEL_SIGN_PKCS12="$work/signer.p12" QUORVEL_SIGN_PASSWORD="$password" ||
   fail "signing with the PKCS#12 file failed: $(cat "$work/pkcs12.log")"
@@ -49,6 +57,9 @@ for file in "${programs[@]}"; do
   fi
   cmp -s "$work/pkcs12/$file" "$work/pem/$file" || fail "$file signed twice with the same key differs"
 done
+# Debian's own Python, which python3-lxml serves.
+/usr/bin/python3 "$msix_test" "$work/pkcs12/stage/Quorvel/quorvel-shell.msix" "$schemas" \
+  --publisher "CN=Quorvel test signer" || fail "the signed build's package is not as Windows expects"
 # The zip carries the signed programs.
 for program in quorvel.exe quorvel-cli.exe; do
   unzip -p "$work/pkcs12/quorvel.zip" "Quorvel/$program" | cmp -s - "$work/pkcs12/stage/Quorvel/$program" ||
@@ -67,8 +78,10 @@ grep -qF "$password" "$work/wrong.log" && fail "the wrong password shows in the 
 build unsigned || fail "the unsigned build failed: $(cat "$work/unsigned.log")"
 [ "$(grep -c unsigned "$work/unsigned.log")" -eq 1 ] ||
   fail "the unsigned build does not say so once: $(cat "$work/unsigned.log")"
-osslsigncode verify -CAfile "$work/cert.pem" -in "$work/unsigned/quorvel-setup.exe" >/dev/null 2>&1 &&
-  fail "the unsigned installer carries a signature"
+for file in quorvel-setup.exe stage/Quorvel/quorvel-shell.msix; do
+  osslsigncode verify -CAfile "$work/cert.pem" -in "$work/unsigned/$file" >/dev/null 2>&1 &&
+    fail "the unsigned $file carries a signature"
+done
 
 # A timestamp server that does not answer fails the signing and leaves the program as it was.
 cp "$work/unsigned/stage/Quorvel/quorvel-cli.exe" "$work/timestamped.exe"
