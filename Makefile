@@ -46,9 +46,11 @@ FUZZ_SECONDS := 300
 # locales: the sources of the Chinese and English locales the console tests run Wine in.
 # osslsigncode signs the programs and checks signatures (openssl makes the tests'
 # certificate); python3 writes the zip and the manifests, which the tests read with
-# python3-yaml and check against the published schemas with python3-jsonschema.
+# python3-yaml and check against the published schemas with python3-jsonschema;
+# python3-lxml checks the Windows 11 menu's package against the MSIX schemas.
 WINDOWS_DEPS := cmake ninja-build make g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 googletest \
-                locales nsis xvfb xauth unzip osslsigncode openssl python3 python3-yaml python3-jsonschema
+                locales nsis xvfb xauth unzip osslsigncode openssl python3 python3-yaml python3-jsonschema \
+                python3-lxml
 # What windows-build builds; everything when empty.
 WINDOWS_TARGETS :=
 CONFIGURE    := cmake -G Ninja -S .

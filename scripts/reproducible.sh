@@ -14,6 +14,8 @@ version=$(sed -n 's/^project(Quorvel VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
 files=("$package_dir/quorvel_${version}_amd64.deb" "$package_dir/SHA256SUMS"
        "$windows_dir/packaging/windows/stage/Quorvel/quorvel.exe"
        "$windows_dir/packaging/windows/stage/Quorvel/quorvel-cli.exe"
+       "$windows_dir/packaging/windows/stage/Quorvel/quorvel-shell.dll"
+       "$windows_dir/packaging/windows/stage/Quorvel/quorvel-shell.msix"
        "$windows_dir/quorvel-$version-setup.exe"
        "$windows_dir/quorvel-$version-windows-x64.zip"
        "$windows_dir/SHA256SUMS")
