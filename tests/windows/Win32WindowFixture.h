@@ -75,6 +75,10 @@ inline std::wstring TextOf(HWND control) {
     return text;
 }
 
+inline void Click(HWND button) {
+    SendMessageW(button, BM_CLICK, 0, 0);
+}
+
 inline bool Checked(HWND button) {
     return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }

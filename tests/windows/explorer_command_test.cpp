@@ -72,20 +72,23 @@ class ShellLibrary {
     }
 
     HRESULT GetClassObject(REFCLSID classId, REFIID id, void** object) const {
-        using Function = HRESULT(__stdcall*)(REFCLSID, REFIID, void**);
         const auto function =
-            reinterpret_cast<Function>(GetProcAddress(module_, "DllGetClassObject"));
+            Export<HRESULT __stdcall(REFCLSID, REFIID, void**)>("DllGetClassObject");
         return function == nullptr ? E_NOTIMPL : function(classId, id, object);
     }
     HRESULT CanUnloadNow() const {
-        using Function = HRESULT(__stdcall*)();
-        const auto function =
-            reinterpret_cast<Function>(GetProcAddress(module_, "DllCanUnloadNow"));
+        const auto function = Export<HRESULT __stdcall()>("DllCanUnloadNow");
         return function == nullptr ? E_NOTIMPL : function();
     }
     bool Loaded() const { return module_ != nullptr; }
 
   private:
+    // GetProcAddress gives every export one type; the library's own is its declaration's.
+    template <class Function>
+    Function* Export(const char* name) const {
+        return reinterpret_cast<Function*>(reinterpret_cast<void*>(GetProcAddress(module_, name)));
+    }
+
     HMODULE module_;
 };
 
@@ -262,7 +265,7 @@ TEST_P(ExplorerCommandLanguageTest, TheEntryAndItsCommandsSpeakTheWindowsLanguag
     LPWSTR icon = nullptr;
     ASSERT_EQ(entry_->GetIcon(nullptr, &icon), S_OK);
     EXPECT_EQ(Taken(icon),
-              L"\"" + platform::Widen(platform::OwnExecutableDirectory()) + L"\\quorvel.exe\",-1");
+              platform::Widen(platform::OwnExecutableDirectory()) + L"\\quorvel.exe,-1");
     EXPCMDFLAGS flags = 0;
     ASSERT_EQ(entry_->GetFlags(&flags), S_OK);
     EXPECT_EQ(flags, static_cast<EXPCMDFLAGS>(ECF_HASSUBCOMMANDS));
@@ -503,8 +506,12 @@ TEST_P(ExplorerCommandInvokeTest, TheSelectionReachesTheRunningWindowInExplorers
     ASSERT_NE(items.Get(), nullptr);
     Open();
     EXPECT_EQ(commands_[GetParam().command]->Invoke(items.Get(), nullptr), S_OK);
-    ASSERT_TRUE(PumpUntil([&] { return RowsOf(Control(L"L_filelist")).size() >= names.size(); },
-                          std::chrono::seconds(120)));
+    // Under Wine the shell takes about 20 ms an item: 5,000 take minutes.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return ListView_GetItemCount(Control(L"L_filelist")) >= static_cast<int>(names.size());
+        },
+        std::chrono::seconds(300)));
     std::vector<std::string> listed, operations;
     for (const Row& row : RowsOf(Control(L"L_filelist"))) {
         listed.push_back(row.path);

@@ -39,6 +39,7 @@
 #include "ui/win32/Main.h"
 #include "ui/win32/PathCell.h"
 #include "ui/win32/SelectionDrop.h"
+#include "ui/win32/VerbDrop.h"
 #include "ui/win32/VerbServer.h"
 #include "ui/win32/WicPicture.h"
 #include "ui/win32/WindowsHelp.h"
@@ -68,10 +69,6 @@ RECT ClientRect(HWND control) {
            << "(" << actual.left << "," << actual.top << ")-(" << actual.right << ","
            << actual.bottom << ") instead of (" << expected.left << "," << expected.top << ")-("
            << expected.right << "," << expected.bottom << ")";
-}
-
-void Click(HWND button) {
-    SendMessageW(button, BM_CLICK, 0, 0);
 }
 
 void Menu(HWND window, int entry) {
@@ -148,20 +145,7 @@ class SelectionData final : public IDataObject {
         if (kind_ == DataKind::Unreadable) {
             return E_OUTOFMEMORY;
         }
-        std::wstring names;
-        for (const std::wstring& file : files_) {
-            names += file;
-            names += L'\0';
-        }
-        names += L'\0';
-        const std::size_t size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
-        const HGLOBAL memory = GlobalAlloc(GHND, size);
-        auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
-        drop->pFiles = sizeof(DROPFILES);
-        drop->fWide = TRUE;
-        std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(),
-                    names.size() * sizeof(wchar_t));
-        GlobalUnlock(memory);
+        const HGLOBAL memory = win32::FileListMemory(files_);
         medium->tymed = TYMED_HGLOBAL;
         medium->hGlobal = memory;
         medium->pUnkForRelease = nullptr;

@@ -486,9 +486,13 @@ void TfrmMain::b_choseClick() {
     }
 }
 
+// Drawn once when every row is in: a row at a time, a selection of thousands of
+// files from Explorer would take minutes.
 void TfrmMain::ListChanged() {
+    SendMessageW(L_filelist, WM_SETREDRAW, FALSE, 0);
     ListView_DeleteAllItems(L_filelist);
     const std::vector<ListItem>& items = logic_->Items();
+    ListView_SetItemCount(L_filelist, static_cast<int>(items.size()));
     for (std::size_t i = 0; i < items.size(); ++i) {
         std::wstring path = Wide(items[i].Path);
         LVITEMW row{};
@@ -502,6 +506,8 @@ void TfrmMain::ListChanged() {
         std::wstring status = Wide(StatusText(items[i]));
         ListView_SetItemText(L_filelist, row.iItem, kStatusColumn, status.data());
     }
+    SendMessageW(L_filelist, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(L_filelist, nullptr, TRUE);
 }
 
 // The item in progress stays in view.

@@ -55,31 +55,6 @@ std::optional<std::vector<std::string>> DroppedFiles(IDataObject* data) {
 SelectionDropTarget::SelectionDropTarget(std::string operationWord, Take take)
     : operationWord_(std::move(operationWord)), take_(std::move(take)) {}
 
-HRESULT SelectionDropTarget::QueryInterface(REFIID id, void** object) {
-    if (object == nullptr) {
-        return E_POINTER;
-    }
-    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDropTarget)) {
-        *object = static_cast<IDropTarget*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG SelectionDropTarget::AddRef() {
-    return static_cast<ULONG>(InterlockedIncrement(&references_));
-}
-
-ULONG SelectionDropTarget::Release() {
-    const LONG left = InterlockedDecrement(&references_);
-    if (left == 0) {
-        delete this;
-    }
-    return static_cast<ULONG>(left);
-}
-
 DWORD SelectionDropTarget::Effect(DWORD offered) const {
     return carriesFiles_ && (offered & DROPEFFECT_COPY) != 0 ? DROPEFFECT_COPY : DROPEFFECT_NONE;
 }

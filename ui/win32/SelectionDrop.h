@@ -12,24 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "ui/win32/ComObject.h"
+
 namespace win32 {
 
 // The files of a data object that carries them as Explorer does (CF_HDROP), in its
 // order; nothing when it carries none.
 std::optional<std::vector<std::string>> DroppedFiles(IDataObject* data);
 
-class SelectionDropTarget final : public IDropTarget {
+class SelectionDropTarget final : public ComObject<IDropTarget, IID_IDropTarget> {
   public:
     // Gets the window's command line for a dropped selection: `operationWord`,
     // then the files. False when it takes none, and the drop is refused.
     using Take = std::function<bool(std::vector<std::string> commandLine)>;
     SelectionDropTarget(std::string operationWord, Take take);
-    SelectionDropTarget(const SelectionDropTarget&) = delete;
-    SelectionDropTarget& operator=(const SelectionDropTarget&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override;
-    ULONG STDMETHODCALLTYPE Release() override;
 
     HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD keys, POINTL at,
                                         DWORD* effect) override;
@@ -39,11 +35,10 @@ class SelectionDropTarget final : public IDropTarget {
                                    DWORD* effect) override;
 
   private:
-    ~SelectionDropTarget() = default;
+    ~SelectionDropTarget() override = default;
     // Copying is all a verb does to the selection: the files stay where they are.
     DWORD Effect(DWORD offered) const;
 
-    LONG references_ = 1;
     std::string operationWord_;
     Take take_;
     bool carriesFiles_ = false;

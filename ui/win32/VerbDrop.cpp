@@ -6,46 +6,18 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
+
+#include "ui/win32/ComObject.h"
 
 namespace win32 {
 
 namespace {
 
-// The files as Explorer carries a selection: CF_HDROP, wide names, in their order.
-class FileListData final : public IDataObject {
+// The files as Explorer carries a selection, in their order.
+class FileListData final : public ComObject<IDataObject, IID_IDataObject> {
   public:
-    explicit FileListData(const std::vector<std::wstring>& files) {
-        for (const std::wstring& file : files) {
-            names_ += file;
-            names_ += L'\0';
-        }
-        names_ += L'\0';
-    }
-    FileListData(const FileListData&) = delete;
-    FileListData& operator=(const FileListData&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDataObject)) {
-            *object = static_cast<IDataObject*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override {
-        return static_cast<ULONG>(InterlockedIncrement(&references_));
-    }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const LONG left = InterlockedDecrement(&references_);
-        if (left == 0) {
-            delete this;
-        }
-        return static_cast<ULONG>(left);
-    }
+    explicit FileListData(std::vector<std::wstring> files) : files_(std::move(files)) {}
 
     HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
         if (medium == nullptr) {
@@ -54,19 +26,10 @@ class FileListData final : public IDataObject {
         if (QueryGetData(format) != S_OK) {
             return DV_E_FORMATETC;
         }
-        const std::size_t bytes = names_.size() * sizeof(wchar_t);
-        const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + bytes);
-        auto* drop = memory == nullptr ? nullptr : static_cast<DROPFILES*>(GlobalLock(memory));
-        if (drop == nullptr) {
-            if (memory != nullptr) {
-                GlobalFree(memory);
-            }
+        const HGLOBAL memory = FileListMemory(files_);
+        if (memory == nullptr) {
             return E_OUTOFMEMORY;
         }
-        drop->pFiles = sizeof(DROPFILES);
-        drop->fWide = TRUE;
-        std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names_.data(), bytes);
-        GlobalUnlock(memory);
         medium->tymed = TYMED_HGLOBAL;
         medium->hGlobal = memory;
         medium->pUnkForRelease = nullptr;
@@ -96,13 +59,35 @@ class FileListData final : public IDataObject {
     }
 
   private:
-    ~FileListData() = default;
+    ~FileListData() override = default;
 
-    LONG references_ = 1;
-    std::wstring names_;
+    std::vector<std::wstring> files_;
 };
 
 }  // namespace
+
+HGLOBAL FileListMemory(const std::vector<std::wstring>& files) {
+    std::wstring names;
+    for (const std::wstring& file : files) {
+        names += file;
+        names += L'\0';
+    }
+    names += L'\0';
+    const std::size_t bytes = names.size() * sizeof(wchar_t);
+    const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + bytes);
+    auto* drop = memory == nullptr ? nullptr : static_cast<DROPFILES*>(GlobalLock(memory));
+    if (drop == nullptr) {
+        if (memory != nullptr) {
+            GlobalFree(memory);
+        }
+        return nullptr;
+    }
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), bytes);
+    GlobalUnlock(memory);
+    return memory;
+}
 
 HRESULT DropOnVerb(const CLSID& verbClass, const std::vector<std::wstring>& files) {
     IDropTarget* target = nullptr;

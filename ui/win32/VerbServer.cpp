@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "ui/win32/ComObject.h"
 #include "ui/win32/SelectionDrop.h"
 
 namespace win32 {
@@ -55,41 +56,10 @@ IDropTarget* MakeTarget(const char* operationWord) {
         });
 }
 
-class VerbClassFactory final : public IClassFactory {
+class VerbClassFactory final : public StaticClassFactory {
   public:
     explicit VerbClassFactory(const char* operationWord) : operationWord_(operationWord) {}
 
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IClassFactory)) {
-            *object = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    // Static for the server's life: COM's references do not own it.
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID id, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        *object = nullptr;
-        if (outer != nullptr) {
-            return CLASS_E_NOAGGREGATION;
-        }
-        IDropTarget* target = MakeTarget(operationWord_);
-        if (target == nullptr) {
-            return E_OUTOFMEMORY;
-        }
-        const HRESULT result = target->QueryInterface(id, object);
-        target->Release();
-        return result;
-    }
     HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
         if (lock) {
             CoAddRefServerProcess();
@@ -100,6 +70,8 @@ class VerbClassFactory final : public IClassFactory {
     }
 
   private:
+    IUnknown* Make() override { return MakeTarget(operationWord_); }
+
     const char* operationWord_;
 };
 

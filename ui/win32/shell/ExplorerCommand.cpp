@@ -11,6 +11,7 @@
 #include "platform/Translate.h"
 #include "platform/windows/Utf16.h"
 #include "resources/ResourceIds.h"
+#include "ui/win32/ComObject.h"
 #include "ui/win32/VerbDrop.h"
 #include "ui/win32/VerbServer.h"
 #include "ui/win32/shell/ShellSelection.h"
@@ -117,34 +118,9 @@ EXPCMDSTATE StateFor(MenuCommand command, IShellItemArray* items, bool okToBeSlo
     return applies ? ECS_ENABLED : ECS_HIDDEN;
 }
 
-class ExplorerCommand final : public IExplorerCommand {
+class ExplorerCommand final : public ComObject<IExplorerCommand, IID_IExplorerCommand> {
   public:
     explicit ExplorerCommand(MenuCommand command) : command_(command) {}
-    ExplorerCommand(const ExplorerCommand&) = delete;
-    ExplorerCommand& operator=(const ExplorerCommand&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IExplorerCommand)) {
-            *object = static_cast<IExplorerCommand*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override {
-        return static_cast<ULONG>(InterlockedIncrement(&references_));
-    }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const LONG left = InterlockedDecrement(&references_);
-        if (left == 0) {
-            delete this;
-        }
-        return static_cast<ULONG>(left);
-    }
 
     HRESULT STDMETHODCALLTYPE GetTitle(IShellItemArray* /*items*/, LPWSTR* name) override {
         return CopyText(platform::Widen(TitleOf(command_)), name);
@@ -157,8 +133,8 @@ class ExplorerCommand final : public IExplorerCommand {
             }
             return E_NOTIMPL;
         }
-        return CopyText(
-            L"\"" + OwnFolder() + L"\\quorvel.exe\",-" + std::to_wstring(QUORVEL_ICON_ID), icon);
+        // "path,-id": Explorer parses an icon's place at its last comma, unquoted.
+        return CopyText(OwnFolder() + L"\\quorvel.exe,-" + std::to_wstring(QUORVEL_ICON_ID), icon);
     }
     HRESULT STDMETHODCALLTYPE GetToolTip(IShellItemArray* /*items*/, LPWSTR* tip) override {
         if (tip != nullptr) {
@@ -208,42 +184,16 @@ class ExplorerCommand final : public IExplorerCommand {
     HRESULT STDMETHODCALLTYPE EnumSubCommands(IEnumExplorerCommand** commands) override;
 
   private:
-    ~ExplorerCommand() = default;
+    ~ExplorerCommand() override = default;
 
     LiveObject live_;
-    LONG references_ = 1;
     MenuCommand command_;
 };
 
 // The entry's commands, in the menu's order.
-class SubCommands final : public IEnumExplorerCommand {
+class SubCommands final : public ComObject<IEnumExplorerCommand, IID_IEnumExplorerCommand> {
   public:
     explicit SubCommands(std::size_t next = 0) : next_(next) {}
-    SubCommands(const SubCommands&) = delete;
-    SubCommands& operator=(const SubCommands&) = delete;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IEnumExplorerCommand)) {
-            *object = static_cast<IEnumExplorerCommand*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override {
-        return static_cast<ULONG>(InterlockedIncrement(&references_));
-    }
-    ULONG STDMETHODCALLTYPE Release() override {
-        const LONG left = InterlockedDecrement(&references_);
-        if (left == 0) {
-            delete this;
-        }
-        return static_cast<ULONG>(left);
-    }
 
     HRESULT STDMETHODCALLTYPE Next(ULONG wanted, IExplorerCommand** commands,
                                    ULONG* given) override {
@@ -281,10 +231,9 @@ class SubCommands final : public IEnumExplorerCommand {
     }
 
   private:
-    ~SubCommands() = default;
+    ~SubCommands() override = default;
 
     LiveObject live_;
-    LONG references_ = 1;
     std::size_t next_;
 };
 

@@ -4,46 +4,15 @@
 
 #include <objbase.h>
 
+#include "ui/win32/ComObject.h"
 #include "ui/win32/shell/ExplorerCommand.h"
 
 namespace {
 
 LONG serverLocks = 0;
 
-class CommandFactory final : public IClassFactory {
+class CommandFactory final : public win32::StaticClassFactory {
   public:
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IClassFactory)) {
-            *object = static_cast<IClassFactory*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    // Static for the library's life: references do not own it.
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-
-    HRESULT STDMETHODCALLTYPE CreateInstance(IUnknown* outer, REFIID id, void** object) override {
-        if (object == nullptr) {
-            return E_POINTER;
-        }
-        *object = nullptr;
-        if (outer != nullptr) {
-            return CLASS_E_NOAGGREGATION;
-        }
-        IExplorerCommand* command =
-            win32::shell::MakeExplorerCommand(win32::shell::MenuCommand::Root);
-        if (command == nullptr) {
-            return E_OUTOFMEMORY;
-        }
-        const HRESULT result = command->QueryInterface(id, object);
-        command->Release();
-        return result;
-    }
     HRESULT STDMETHODCALLTYPE LockServer(BOOL lock) override {
         if (lock) {
             InterlockedIncrement(&serverLocks);
@@ -51,6 +20,11 @@ class CommandFactory final : public IClassFactory {
             InterlockedDecrement(&serverLocks);
         }
         return S_OK;
+    }
+
+  private:
+    IUnknown* Make() override {
+        return win32::shell::MakeExplorerCommand(win32::shell::MenuCommand::Root);
     }
 };
 
