@@ -5,11 +5,13 @@
 #include <windows.h>
 
 #include <shlobj.h>
+#include <shlwapi.h>
 #include <shobjidl.h>
 
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Executable.h"
@@ -19,6 +21,7 @@
 #include "tests/support/ProtectedFile.h"
 #include "tests/support/TestSupport.h"
 #include "tests/windows/Win32WindowFixture.h"
+#include "ui/win32/ComObject.h"
 #include "ui/win32/VerbServer.h"
 #include "ui/win32/shell/ExplorerCommand.h"
 #include "windowlogic/CheckReport.h"
@@ -151,6 +154,64 @@ IShellItemArray* SelectionOf(const std::vector<std::wstring>& paths) {
     }
     return items;
 }
+
+// A selection as Explorer gives one from a share: items whose file-system path is
+// the share's (\\server\share\...). Wine's shell makes no items of such paths, so
+// these answer what the menu asks of them, and nothing else.
+class SharePathItem final : public win32::ComObject<IShellItem, IID_IShellItem> {
+  public:
+    explicit SharePathItem(std::wstring path) : path_(std::move(path)) {}
+
+    HRESULT STDMETHODCALLTYPE BindToHandler(IBindCtx*, REFGUID, REFIID, void**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetParent(IShellItem**) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE GetDisplayName(SIGDN kind, LPWSTR* name) override {
+        return kind == SIGDN_FILESYSPATH ? SHStrDupW(path_.c_str(), name) : E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetAttributes(SFGAOF, SFGAOF*) override { return E_NOTIMPL; }
+    HRESULT STDMETHODCALLTYPE Compare(IShellItem*, SICHINTF, int*) override { return E_NOTIMPL; }
+
+  private:
+    ~SharePathItem() override = default;
+
+    std::wstring path_;
+};
+
+class SharePathItems final : public win32::ComObject<IShellItemArray, IID_IShellItemArray> {
+  public:
+    explicit SharePathItems(std::vector<std::wstring> paths) : paths_(std::move(paths)) {}
+
+    HRESULT STDMETHODCALLTYPE BindToHandler(IBindCtx*, REFGUID, REFIID, void**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetPropertyStore(GETPROPERTYSTOREFLAGS, REFIID, void**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetPropertyDescriptionList(REFPROPERTYKEY, REFIID, void**) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetAttributes(SIATTRIBFLAGS, SFGAOF, SFGAOF*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE GetCount(DWORD* count) override {
+        *count = static_cast<DWORD>(paths_.size());
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE GetItemAt(DWORD index, IShellItem** item) override {
+        if (index >= paths_.size()) {
+            return E_INVALIDARG;
+        }
+        *item = new SharePathItem(paths_[index]);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE EnumItems(IEnumShellItems**) override { return E_NOTIMPL; }
+
+  private:
+    ~SharePathItems() override = default;
+
+    std::vector<std::wstring> paths_;
+};
 
 // The window's language, as its menu saves it, for one test; the saved one after.
 class SavedLanguage {
@@ -502,7 +563,8 @@ TEST_P(ExplorerCommandInvokeTest, TheSelectionReachesTheRunningWindowInExplorers
         ASSERT_NE(file, INVALID_HANDLE_VALUE) << platform::Narrow(name);
         CloseHandle(file);
     }
-    Held<IShellItemArray> items(SelectionOf(names));
+    Held<IShellItemArray> items(GetParam().place == InvokeCase::Share ? new SharePathItems(names)
+                                                                      : SelectionOf(names));
     ASSERT_NE(items.Get(), nullptr);
     Open();
     EXPECT_EQ(commands_[GetParam().command]->Invoke(items.Get(), nullptr), S_OK);

@@ -73,6 +73,8 @@ HGLOBAL FileListMemory(const std::vector<std::wstring>& files) {
         names += L'\0';
     }
     names += L'\0';
+    // One more: a reader (Wine's DragQueryFileW) looks past an empty list's NUL for a second.
+    names += L'\0';
     const std::size_t bytes = names.size() * sizeof(wchar_t);
     const HGLOBAL memory = GlobalAlloc(GHND, sizeof(DROPFILES) + bytes);
     auto* drop = memory == nullptr ? nullptr : static_cast<DROPFILES*>(GlobalLock(memory));

@@ -12,7 +12,7 @@
 namespace win32 {
 
 // `files` as Explorer carries a selection (CF_HDROP): a DROPFILES record and the
-// wide names, each ended by a NUL, then one more; null when memory is short.
+// wide names, each ended by a NUL, then two more; null when memory is short.
 HGLOBAL FileListMemory(const std::vector<std::wstring>& files);
 
 // Drops `files`, in their order, on a new object of `verbClass`; the system's
