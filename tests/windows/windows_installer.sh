@@ -42,9 +42,11 @@ uninstall() {
 if [ "$language" = zh_CN ]; then
   help_link='Quorvel 帮助.lnk' encrypt_verb='用 Quorvel 加密' decrypt_verb='用 Quorvel 解密' check_verb='用 Quorvel 检查'
   menu_absent='Windows 11 菜单：未注册' menu_unsigned='这个版本没有签名' menu_registered='Windows 11 菜单：已为当前用户注册'
+  menu_refused='PowerShell 未能注册该包'
 else
   help_link='Quorvel Help.lnk' encrypt_verb='Encrypt with Quorvel' decrypt_verb='Decrypt with Quorvel' check_verb='Check with Quorvel'
   menu_absent='Windows 11 menu: not registered' menu_unsigned='this build is unsigned' menu_registered='Windows 11 menu: registered'
+  menu_refused='PowerShell could not register the package'
 fi
 # install.log in FOLDER as UTF-8; empty when there is none.
 install_log() { [ -f "$1/install.log" ] && iconv -f UTF-16 -t UTF-8 "$1/install.log" | tr -d '\r'; }
@@ -168,16 +170,28 @@ for key in "$uninstall_key" "${verb_classes[@]}"; do
   [ -z "$(key_text "$key")" ] || fail "$key is left after the upgrades"
 done
 
-# The Windows 11 menu's package, registered by a PowerShell standing in for Windows'
-# (which a signed build asks): against a folder whose name PowerShell would read as
-# code were it in the command, re-pointed by an upgrade, removed by the uninstaller.
+# The Windows 11 menu's package of a signed build on a Windows 10 2004 or later
+# (which Wine does not say it is): Wine's own PowerShell registers nothing, and the
+# install goes on saying so; a PowerShell standing in for Windows' registers it
+# against a folder whose name PowerShell would read as code were it in the command,
+# an upgrade re-points it, and the uninstaller removes it.
 powershell_dir=$(unix_path 'C:\windows\system32\WindowsPowerShell\v1.0')
 if [ -n "$signed_package" ] && [ -n "${QUORVEL_POWERSHELL_STAND_IN:-}" ]; then
-  mkdir -p "$powershell_dir"
+  run reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion' /v CurrentBuildNumber /d 19045 /f >/dev/null
+  run "$setup_win" /S || fail "the install with Wine's PowerShell ended with status $?"
+  settle
+  log=$(install_log "$install_dir")
+  grep -qF "$menu_refused" <<<"$log" || fail "install.log does not say PowerShell registered nothing: $log"
+  [ -n "$(key_text "${verbs[0]}")" ] || fail "without the Windows 11 menu, the classic verbs are missing"
+  echo "install.log: $log"
+  uninstall "$install_dir" || fail "the uninstall after Wine's PowerShell ended with status $?"
+  settle
+
+  mv "$powershell_dir/powershell.exe" "$work/wine-powershell.exe"
   cp "$QUORVEL_POWERSHELL_STAND_IN" "$powershell_dir/powershell.exe"
-  rm -f "$powershell_dir/powershell-calls.txt"
   registration() { key_text 'HKCU\Software\Quorvel test' | sed -n 's/^"Package"="\(.*\)"$/\1/p'; }
-  odd="C:\\O'Brien \$(calc) \`\$env:TEMP; x\\Quorvel" later='C:\另一个 (2)\Quorvel'
+  # No blanks (Wine would quote such an argument, and /D= takes no quotes) and no colon.
+  odd="C:\\O'Brien;\$(calc)\`\$HOME\\Quorvel" later='C:\另一个(2)\Quorvel'
   run "$setup_win" /S "/D=$odd" || fail "the install into $odd ended with status $?"
   settle
   [ "$(registration)" = "${odd//\\/\\\\}" ] || fail "the package is registered against '$(registration)', not $odd"
@@ -194,7 +208,7 @@ if [ -n "$signed_package" ] && [ -n "${QUORVEL_POWERSHELL_STAND_IN:-}" ]; then
   uninstall "$(unix_path "$later")" || fail "the uninstall from $later ended with status $?"
   settle
   [ -z "$(registration)" ] || fail "the uninstall left the package registered against '$(registration)'"
-  rm -f "$powershell_dir/powershell.exe"
+  mv "$work/wine-powershell.exe" "$powershell_dir/powershell.exe"
 fi
 
 # The portable zip holds the same programs, the help and the texts.
