@@ -121,6 +121,21 @@ TEST(CatalogSource, TheChineseOriginalsNeedNoCatalog) {
     EXPECT_FALSE(platform::CatalogBytes(platform::Language::Chinese).has_value());
 }
 
+// One original, two translations: 加密 on the window's narrow radio button, and as a
+// command of the Explorer menu.
+TEST(Translate, AContextChoosesItsOwnTranslation) {
+    platform::UseLanguage(platform::Language::English);
+    EXPECT_STREQ(platform::Translate("加密"), "Lock");
+    EXPECT_STREQ(platform::TranslateIn("Explorer menu", "加密"), "Encrypt");
+    EXPECT_STREQ(platform::TranslateIn("Explorer menu", "检查"), "Check");
+    // A context the catalog does not know keeps the original.
+    EXPECT_STREQ(platform::TranslateIn("elsewhere", "加密"), "加密");
+    platform::UseLanguage(platform::Language::TraditionalChinese);
+    EXPECT_STREQ(platform::TranslateIn("Explorer menu", "检查"), "檢查");
+    platform::UseLanguage(platform::Language::Original);
+    EXPECT_STREQ(platform::TranslateIn("Explorer menu", "加密"), "加密");
+}
+
 TEST(CatalogSource, TheOriginalTextsHaveNoCatalog) {
     EXPECT_FALSE(platform::CatalogBytes(platform::Language::Original).has_value());
 }
