@@ -14,7 +14,8 @@ namespace platform {
 enum class FileCall { Read, Write, Sync, Close, Create, Rename, Reserve };
 
 // The error (0 for none) that `call` must report. `size` is what the call means to
-// move; it is cut to what may still move before the error, and that much still moves.
+// move (a file's sync: its one flush); it is cut to what may still move before the
+// error, and that much still moves. A sync cut to 0 flushes nothing.
 int FileFault(FileCall call, std::size_t& size);
 
 }  // namespace platform

@@ -430,9 +430,10 @@ int File::Status(FileStatus& status) const {
 }
 
 int File::Sync() {
-    std::size_t none = 0;
-    const int fault = FileFault(FileCall::Sync, none);
-    const int error = ::fsync(fd_) == 0 ? 0 : errno;
+    // One flush to make, unless the seam leaves it out.
+    std::size_t flushes = 1;
+    const int fault = FileFault(FileCall::Sync, flushes);
+    const int error = flushes == 0 || ::fsync(fd_) == 0 ? 0 : errno;
     return error != 0 ? error : fault;
 }
 

@@ -313,9 +313,10 @@ int File::SetModifiedTime(const FileStatus& source) {
 }
 
 int File::Sync() {
-    std::size_t none = 0;
-    const int fault = FileFault(FileCall::Sync, none);
-    const int error = FlushFileBuffers(HandleOf(fd_)) ? 0 : LastErrorAsErrno();
+    // One flush to make, unless the seam leaves it out.
+    std::size_t flushes = 1;
+    const int fault = FileFault(FileCall::Sync, flushes);
+    const int error = flushes == 0 || FlushFileBuffers(HandleOf(fd_)) ? 0 : LastErrorAsErrno();
     return error != 0 ? error : fault;
 }
 

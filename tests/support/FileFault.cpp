@@ -25,6 +25,7 @@ struct Step {
     std::function<void()> action;
 };
 std::optional<Step> step;
+bool flushLeftOut = false;
 
 }  // namespace
 
@@ -52,6 +53,16 @@ FileStepScope::~FileStepScope() {
     step.reset();
 }
 
+FlushLeftOutScope::FlushLeftOutScope() {
+    const std::lock_guard lock(mutex);
+    flushLeftOut = true;
+}
+
+FlushLeftOutScope::~FlushLeftOutScope() {
+    const std::lock_guard lock(mutex);
+    flushLeftOut = false;
+}
+
 }  // namespace testing_support
 
 namespace platform {
@@ -70,6 +81,9 @@ int FileFault(FileCall call, std::size_t& size) {
         action();
     }
     const std::lock_guard lock(mutex);
+    if (flushLeftOut && call == FileCall::Sync) {
+        size = 0;
+    }
     if (!armed) {
         return 0;
     }

@@ -32,4 +32,14 @@ class FileStepScope {
     ~FileStepScope();
 };
 
+// While it lives, a file's sync flushes nothing and reports success, as if the
+// job had never asked for it: a fault only a power cut reveals.
+class FlushLeftOutScope {
+  public:
+    FlushLeftOutScope();
+    FlushLeftOutScope(const FlushLeftOutScope&) = delete;
+    FlushLeftOutScope& operator=(const FlushLeftOutScope&) = delete;
+    ~FlushLeftOutScope();
+};
+
 }  // namespace testing_support
