@@ -23,7 +23,8 @@ bool IsFolder(const std::string& path);
 int ReadFolder(const std::string& path, bool followLink, std::vector<FolderEntry>& entries);
 
 // Makes the folder `path` (absolute) and each missing folder above it, private to
-// the user on Linux. Returns 0 (also when it exists) or an errno value.
+// the user on Linux, where each one made is synced into its parent, so that what is
+// moved into it survives a power cut. Returns 0 (also when it exists) or an errno value.
 int MakeFolders(const std::string& path);
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/Path.h"
+
 namespace platform {
 
 namespace {
@@ -72,13 +74,31 @@ int ReadFolder(const std::string& path, bool followLink, std::vector<FolderEntry
     return error;
 }
 
+namespace {
+
+// A folder just made is on the disk only once its parent is synced; a file moved
+// into it meanwhile would be lost with it in a power cut.
+int MakeFolder(const std::string& path) {
+    if (::mkdir(path.c_str(), 0700) != 0) {
+        return errno == EEXIST ? 0 : errno;
+    }
+    const int parent = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent >= 0) {
+        ::fsync(parent);  // best effort, as not every file system can sync a folder
+        ::close(parent);
+    }
+    return 0;
+}
+
+}  // namespace
+
 int MakeFolders(const std::string& path) {
     for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
-        if (::mkdir(path.substr(0, at).c_str(), 0700) != 0 && errno != EEXIST) {
-            return errno;
+        if (const int error = MakeFolder(path.substr(0, at)); error != 0) {
+            return error;
         }
     }
-    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST ? 0 : errno;
+    return MakeFolder(path);
 }
 
 }  // namespace platform

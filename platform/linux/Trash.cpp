@@ -30,10 +30,10 @@ constexpr std::size_t kLongestStem = 200;
 constexpr int kNamesTried = 1000;
 
 // The folder `path` as a trash folder may be: a real folder of ours, not a link,
-// made (private to us) when missing. Returns 0 or an errno value.
+// made (private to us, and durable) when missing. Returns 0 or an errno value.
 int UsableFolder(const std::string& path) {
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-        return errno;
+    if (const int error = MakeFolders(path); error != 0) {
+        return error;
     }
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) {
