@@ -18,8 +18,9 @@ BUILD_DEPS   := cmake ninja-build g++ make pkgconf python3 libgtest-dev libbench
                 qt6-translations-l10n ccache gettext git locales man-db \
                 help2man desktop-file-utils appstream shared-mime-info xdg-utils libglib2.0-bin dbus-daemon
 # The file systems users keep files on, mounted by the tests: exFAT, NTFS and FAT
-# through FUSE on images, SSHFS against a throwaway sshd on the loopback interface.
-FS_TEST_DEPS := fuse3 exfat-fuse exfatprogs ntfs-3g fusefat dosfstools sshfs openssh-server openssh-client
+# through FUSE on images, SSHFS against a throwaway sshd on the loopback interface;
+# libfuse3-dev builds the tests' own FUSE disk that loses what was not flushed.
+FS_TEST_DEPS := fuse3 libfuse3-dev exfat-fuse exfatprogs ntfs-3g fusefat dosfstools sshfs openssh-server openssh-client
 BENCH_DEPS   := openssl time coreutils bc
 # The file managers whose right-click entries the file_manager tests run: the python
 # bindings and introspection data of GNOME Files and Thunar, Nemo end to end on a
@@ -55,7 +56,7 @@ WINDOWS_DEPS := cmake ninja-build make g++-mingw-w64-x86-64-posix mingw-w64-tool
 WINDOWS_TARGETS :=
 CONFIGURE    := cmake -G Ninja -S .
 
-.PHONY: all deps build check test check-format nogui sanitize fuzz windows windows-build cp936-table run screenshot bench package reproducible format tidy clean
+.PHONY: all deps build check test check-format nogui sanitize fuzz windows windows-build cp936-table run screenshot bench package reproducible format tidy clean powercut
 
 all: build
 
@@ -109,6 +110,11 @@ sanitize: deps
 	@$(CONFIGURE) -B $(TSAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DQUORVEL_SANITIZE=thread >/dev/null
 	@cmake --build $(TSAN_DIR)
 	ctest --test-dir $(TSAN_DIR) --output-on-failure --label-exclude 'slow|gui|file_manager'
+
+# The power-cut sweep with every policy over every case, the third policy at every
+# point it can choose (make test runs the first two).
+powercut: build
+	QUORVEL_POWER_CUT=every ctest --test-dir $(BUILD_DIR) --output-on-failure --label-regex power_cut
 
 # Each fuzz target for FUZZ_SECONDS from the seeds in fuzz/corpus. What it learns
 # stays in $(FUZZ_DIR)/corpus; an input that breaks it lands in $(FUZZ_DIR)/crashes.
