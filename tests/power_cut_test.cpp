@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -315,11 +316,13 @@ class StateCheck {
                 fail("no line for " + name);
                 continue;
             }
+            // Refused for the first leftover it meets: an encryption checks the
+            // result's name first, a decryption meets the .tmp first.
+            if ((temp && line->second.find(name + ".tmp") == std::string::npos) &&
+                (!reserved || line->second.find(item.resultName) == std::string::npos)) {
+                fail(name + ": \"" + line->second + "\" names no leftover");
+            }
             if (temp || reserved) {
-                const std::string leftover = reserved ? item.resultName : name + ".tmp";
-                if (line->second.find(leftover) == std::string::npos) {
-                    fail(name + ": \"" + line->second + "\" does not name " + leftover);
-                }
                 continue;
             }
             const std::string finalName = expected_.replace ? name : item.resultName;
@@ -362,6 +365,23 @@ class StateCheck {
     const Expected& expected_;
     std::vector<std::string>& findings_;
 };
+
+// States the next run treats alike: the same names, the same bytes but in the
+// temporary files, which it only finds in its way.
+std::string NextRunKey(const SurvivingState& state) {
+    std::string key;
+    for (const auto& [path, file] : state) {
+        if (path == "out") {
+            continue;  // what the run had printed
+        }
+        key += path;
+        if (!file.Node->Folder && !(path.starts_with("work/") && path.ends_with(".tmp"))) {
+            key += "=" + std::to_string(std::hash<std::string>{}(file.Node->Data));
+        }
+        key.push_back('\n');
+    }
+    return key;
+}
 
 std::vector<CutPolicy> Policies() {
     const char* every = std::getenv("QUORVEL_POWER_CUT");
@@ -489,7 +509,7 @@ class PowerCutSweep : public testing_support::CliTest {
                     }
                     check.Check(state, done, where);
                     ++count.statesChecked;
-                    std::string key = testing_support::Fingerprint(state);
+                    std::string key = NextRunKey(state);
                     distinct.try_emplace(std::move(key), std::move(state), where);
                 }
             }

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <functional>
 #include <set>
 
 namespace testing_support {
@@ -131,22 +130,6 @@ std::vector<std::size_t> PowerCut::Points() const {
         }
     }
     return points;
-}
-
-std::string Fingerprint(const SurvivingState& state) {
-    std::string key;
-    for (const auto& [path, file] : state) {
-        key += path;
-        key.push_back('\0');
-        key += std::to_string(file.Id) + ":" + std::to_string(file.Node->Mode) + ":" +
-               std::to_string(file.Node->Data.size()) + ":" +
-               std::to_string(std::hash<std::string>{}(file.Node->Data));
-        for (const auto& [name, value] : file.Node->Attributes) {
-            key += ":" + name + "=" + std::to_string(std::hash<std::string>{}(value));
-        }
-        key.push_back('\n');
-    }
-    return key;
 }
 
 namespace {

@@ -68,9 +68,6 @@ class PowerCut {
     std::size_t at_ = 0;
 };
 
-// A key equal for states with the same names, files and contents.
-std::string Fingerprint(const SurvivingState& state);
-
 // Writes `state` into the empty folder `folder`: contents, modes, owners, times,
 // extended attributes and hard links. Returns 0 or an errno value.
 int WriteState(const SurvivingState& state, const std::string& folder);
