@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,6 +65,10 @@ struct Case {
 
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
     return info.param.name;
+}
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
 }
 
 // One source of the run and what it must become.
@@ -495,8 +500,9 @@ class PowerCutSweep : public testing_support::CliTest {
                 }
             }
             const std::string at =
-                "cut before operation " + std::to_string(k + 1) + " of " + std::to_string(total) +
-                (k < total ? " (" + Describe(trace.Ops[k]) + ")" : " (after the run)");
+                k < total ? "cut before operation " + std::to_string(k + 1) + " of " +
+                                std::to_string(total) + " (" + Describe(trace.Ops[k]) + ")"
+                          : "cut after the run's " + std::to_string(total) + " operations";
             for (const CutPolicy policy : Policies()) {
                 const std::vector<std::size_t> points = policy == CutPolicy::NamesUpToPoint
                                                             ? cut.Points()

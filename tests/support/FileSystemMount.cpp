@@ -1,7 +1,5 @@
 #include "tests/support/FileSystemMount.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/QuietChild.h"
 
 namespace testing_support {
 
@@ -21,21 +19,9 @@ namespace {
 // Runs the mount script with `args`, its standard error into `errors`; its exit status.
 int RunScript(std::vector<std::string> args, const std::string& errors) {
     args.insert(args.begin(), QUORVEL_MOUNT_SCRIPT);
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    pid_t child = -1;
-    const int error = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t child = StartQuietly(std::move(args), errors);
     int status = 0;
-    if (error != 0 || ::waitpid(child, &status, 0) != child) {
+    if (child < 0 || ::waitpid(child, &status, 0) != child) {
         return -1;
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -262,7 +262,7 @@ void PutText(std::string& out, const std::string& text) {
 }
 
 std::uint64_t Get(const std::string& in, std::size_t& at) {
-    if (in.size() - at < 8 || at > in.size()) {
+    if (at > in.size() || in.size() - at < 8) {
         throw std::runtime_error("the trace ends early");
     }
     std::uint64_t value = 0;

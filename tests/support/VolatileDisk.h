@@ -53,11 +53,11 @@ struct DiskOp {
     DiskOpKind Kind = DiskOpKind::Flush;
     NodeId Node = 0;
     NodeId Folder = 0;
-    std::string Name;
+    std::string Name{};
     NodeId ToFolder = 0;
-    std::string ToName;
+    std::string ToName{};
     std::uint64_t Offset = 0;
-    std::string Data;
+    std::string Data{};
     std::uint32_t Mode = 0;
     std::uint32_t Owner = 0;
     std::uint32_t Group = 0;

@@ -1,7 +1,5 @@
 #include "tests/support/VolatileDiskMount.h"
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,13 +8,12 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <fstream>
-#include <iterator>
 #include <thread>
 #include <utility>
 #include <vector>
 
-extern char** environ;
+#include "tests/support/QuietChild.h"
+#include "tests/support/TestSupport.h"
 
 namespace testing_support {
 
@@ -25,11 +22,6 @@ namespace {
 dev_t DeviceOf(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? info.st_dev : 0;
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream in(path);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
@@ -50,20 +42,8 @@ VolatileDiskMount::VolatileDiskMount(const std::string& image, std::string mount
                                      mountPoint_,
                                      "-o",
                                      "fsname=volatile_disk,subtype=volatile_disk"};
-    std::vector<char*> argv;
-    for (auto& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    const int error = posix_spawn(&server_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) {
-        server_ = -1;
+    server_ = StartQuietly(std::move(args), errors_);
+    if (server_ < 0) {
         reason_ = "volatile_disk could not be started";
         return;
     }
@@ -77,12 +57,12 @@ VolatileDiskMount::VolatileDiskMount(const std::string& image, std::string mount
         int status = 0;
         if (::waitpid(server_, &status, WNOHANG) == server_) {
             server_ = -1;
-            reason_ = "volatile_disk ended: " + ReadText(errors_);
+            reason_ = "volatile_disk ended: " + ReadFileBytes(errors_);
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    reason_ = "volatile_disk did not mount within 30 s: " + ReadText(errors_);
+    reason_ = "volatile_disk did not mount within 30 s: " + ReadFileBytes(errors_);
 }
 
 bool VolatileDiskMount::Unmount() {
@@ -103,7 +83,7 @@ bool VolatileDiskMount::Unmount() {
     const bool ended = ::waitpid(server_, &status, 0) == server_;
     server_ = -1;
     if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        reason_ = "volatile_disk failed: " + ReadText(errors_);
+        reason_ = "volatile_disk failed: " + ReadFileBytes(errors_);
         return false;
     }
     ::unlink(errors_.c_str());

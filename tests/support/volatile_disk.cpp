@@ -61,10 +61,12 @@ std::int64_t Now() {
         .count();
 }
 
-void Record(DiskOp op) {
+// Makes the change and keeps it; the answer to the request.
+int Record(DiskOp op) {
     op.Time = Now();
     The().disk.Apply(op);
     The().ops.push_back(std::move(op));
+    return 0;
 }
 
 const DiskNode* NodeOf(NodeId id) {
@@ -137,16 +139,14 @@ int MakeNode(const char* path, mode_t mode, bool folder, NodeId& made) {
         return -EEXIST;
     }
     const fuse_context* context = fuse_get_context();
-    DiskOp op;
-    op.Kind = folder ? DiskOpKind::MakeFolder : DiskOpKind::Create;
-    op.Folder = parent;
-    op.Name = name;
-    op.Node = made = The().disk.NextId();
-    op.Mode = mode & 07777 & ~context->umask;
-    op.Owner = context->uid;
-    op.Group = context->gid;
-    Record(std::move(op));
-    return 0;
+    made = The().disk.NextId();
+    return Record({.Kind = folder ? DiskOpKind::MakeFolder : DiskOpKind::Create,
+                   .Node = made,
+                   .Folder = parent,
+                   .Name = name,
+                   .Mode = mode & 07777 & ~context->umask,
+                   .Owner = context->uid,
+                   .Group = context->gid});
 }
 
 int Create(const char* path, mode_t mode, fuse_file_info* fi) {
@@ -181,13 +181,7 @@ int RemoveName(const char* path, bool folder) {
     if (folder && !node->Entries.empty()) {
         return -ENOTEMPTY;
     }
-    DiskOp op;
-    op.Kind = DiskOpKind::Remove;
-    op.Folder = parent;
-    op.Name = name;
-    op.Node = id;
-    Record(std::move(op));
-    return 0;
+    return Record({.Kind = DiskOpKind::Remove, .Node = id, .Folder = parent, .Name = name});
 }
 
 int Unlink(const char* path) {
@@ -229,15 +223,12 @@ int Rename(const char* from, const char* to, unsigned int flags) {
             return -ENOTEMPTY;
         }
     }
-    DiskOp op;
-    op.Kind = DiskOpKind::Rename;
-    op.Folder = fromFolder;
-    op.Name = fromName;
-    op.ToFolder = toFolder;
-    op.ToName = toName;
-    op.Node = moving;
-    Record(std::move(op));
-    return 0;
+    return Record({.Kind = DiskOpKind::Rename,
+                   .Node = moving,
+                   .Folder = fromFolder,
+                   .Name = fromName,
+                   .ToFolder = toFolder,
+                   .ToName = toName});
 }
 
 int Link(const char* from, const char* to) {
@@ -256,13 +247,7 @@ int Link(const char* from, const char* to) {
     if (Child(toFolder, toName) != 0) {
         return -EEXIST;
     }
-    DiskOp op;
-    op.Kind = DiskOpKind::Link;
-    op.Node = id;
-    op.ToFolder = toFolder;
-    op.ToName = toName;
-    Record(std::move(op));
-    return 0;
+    return Record({.Kind = DiskOpKind::Link, .Node = id, .ToFolder = toFolder, .ToName = toName});
 }
 
 int ChangeMode(const char* path, mode_t mode, fuse_file_info* fi) {
@@ -270,12 +255,7 @@ int ChangeMode(const char* path, mode_t mode, fuse_file_info* fi) {
     if (NodeOf(id) == nullptr) {
         return -ENOENT;
     }
-    DiskOp op;
-    op.Kind = DiskOpKind::SetMode;
-    op.Node = id;
-    op.Mode = mode & 07777;
-    Record(std::move(op));
-    return 0;
+    return Record({.Kind = DiskOpKind::SetMode, .Node = id, .Mode = mode & 07777});
 }
 
 int ChangeOwner(const char* path, uid_t owner, gid_t group, fuse_file_info* fi) {
@@ -284,13 +264,10 @@ int ChangeOwner(const char* path, uid_t owner, gid_t group, fuse_file_info* fi) 
     if (node == nullptr) {
         return -ENOENT;
     }
-    DiskOp op;
-    op.Kind = DiskOpKind::SetOwner;
-    op.Node = id;
-    op.Owner = owner == static_cast<uid_t>(-1) ? node->Owner : owner;
-    op.Group = group == static_cast<gid_t>(-1) ? node->Group : group;
-    Record(std::move(op));
-    return 0;
+    return Record({.Kind = DiskOpKind::SetOwner,
+                   .Node = id,
+                   .Owner = owner == static_cast<uid_t>(-1) ? node->Owner : owner,
+                   .Group = group == static_cast<gid_t>(-1) ? node->Group : group});
 }
 
 int Truncate(const char* path, off_t size, fuse_file_info* fi) {
@@ -302,12 +279,8 @@ int Truncate(const char* path, off_t size, fuse_file_info* fi) {
     if (node->Folder) {
         return -EISDIR;
     }
-    DiskOp op;
-    op.Kind = DiskOpKind::Truncate;
-    op.Node = id;
-    op.Offset = static_cast<std::uint64_t>(size);
-    Record(std::move(op));
-    return 0;
+    return Record(
+        {.Kind = DiskOpKind::Truncate, .Node = id, .Offset = static_cast<std::uint64_t>(size)});
 }
 
 int SetTimes(const char* path, const timespec times[2], fuse_file_info* fi) {
@@ -326,13 +299,10 @@ int SetTimes(const char* path, const timespec times[2], fuse_file_info* fi) {
         }
         return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
     };
-    DiskOp op;
-    op.Kind = DiskOpKind::SetTimes;
-    op.Node = id;
-    op.Accessed = times == nullptr ? now : pick(times[0], node->Accessed);
-    op.Modified = times == nullptr ? now : pick(times[1], node->Modified);
-    Record(std::move(op));
-    return 0;
+    return Record({.Kind = DiskOpKind::SetTimes,
+                   .Node = id,
+                   .Accessed = times == nullptr ? now : pick(times[0], node->Accessed),
+                   .Modified = times == nullptr ? now : pick(times[1], node->Modified)});
 }
 
 int Open(const char* path, fuse_file_info* fi) {
@@ -368,12 +338,10 @@ int Write(const char* path, const char* buffer, size_t size, off_t offset, fuse_
     if (NodeOf(id) == nullptr) {
         return -ENOENT;
     }
-    DiskOp op;
-    op.Kind = DiskOpKind::Write;
-    op.Node = id;
-    op.Offset = static_cast<std::uint64_t>(offset);
-    op.Data.assign(buffer, size);
-    Record(std::move(op));
+    Record({.Kind = DiskOpKind::Write,
+            .Node = id,
+            .Offset = static_cast<std::uint64_t>(offset),
+            .Data = std::string(buffer, size)});
     return static_cast<int>(size);
 }
 
@@ -396,11 +364,7 @@ int Flush(const char* path, int, fuse_file_info* fi) {
     if (NodeOf(id) == nullptr) {
         return -ENOENT;
     }
-    DiskOp op;
-    op.Kind = DiskOpKind::Flush;
-    op.Node = id;
-    Record(std::move(op));
-    return 0;
+    return Record({.Kind = DiskOpKind::Flush, .Node = id});
 }
 
 int SetAttribute(const char* path, const char* name, const char* value, size_t size, int flags) {
@@ -416,13 +380,10 @@ int SetAttribute(const char* path, const char* name, const char* value, size_t s
     if ((flags & XATTR_REPLACE) != 0 && !exists) {
         return -ENODATA;
     }
-    DiskOp op;
-    op.Kind = DiskOpKind::SetAttribute;
-    op.Node = id;
-    op.Name = name;
-    op.Data.assign(value, size);
-    Record(std::move(op));
-    return 0;
+    return Record({.Kind = DiskOpKind::SetAttribute,
+                   .Node = id,
+                   .Name = name,
+                   .Data = std::string(value, size)});
 }
 
 // The length, copied when `size` leaves room, as getxattr(2) and listxattr(2) answer.
@@ -468,12 +429,7 @@ int RemoveAttribute(const char* path, const char* name) {
     if (!node->Attributes.contains(name)) {
         return -ENODATA;
     }
-    DiskOp op;
-    op.Kind = DiskOpKind::RemoveAttribute;
-    op.Node = id;
-    op.Name = name;
-    Record(std::move(op));
-    return 0;
+    return Record({.Kind = DiskOpKind::RemoveAttribute, .Node = id, .Name = name});
 }
 
 int ReadFolder(const char* path, void* buffer, fuse_fill_dir_t fill, off_t, fuse_file_info* fi,
