@@ -35,13 +35,9 @@ VolatileDiskMount::VolatileDiskMount(const std::string& image, std::string mount
     : mountPoint_(std::move(mountPoint)), errors_(mountPoint_ + ".errors") {
     ::mkdir(mountPoint_.c_str(), 0755);
     const dev_t before = DeviceOf(mountPoint_);
-    std::vector<std::string> args = {QUORVEL_VOLATILE_DISK,
-                                     image,
-                                     trace,
-                                     links ? "links" : "nolinks",
-                                     mountPoint_,
-                                     "-o",
-                                     "fsname=volatile_disk,subtype=volatile_disk"};
+    std::vector<std::string> args = {QUORVEL_VOLATILE_DISK, mountPoint_, "-o",
+                                     "fsname=volatile_disk,subtype=volatile_disk,image=" + image +
+                                         ",trace=" + trace + (links ? "" : ",nolinks")};
     server_ = StartQuietly(std::move(args), errors_);
     if (server_ < 0) {
         reason_ = "volatile_disk could not be started";

@@ -4,10 +4,10 @@
 // unmounted. Which changes a power cut would have kept is worked out from that
 // record afterwards (PowerCut.h); nothing here needs to know.
 //
-//   volatile_disk IMAGE TRACE links|nolinks MOUNTPOINT [FUSE options]
+//   volatile_disk MOUNTPOINT -o image=FOLDER,trace=FILE[,nolinks] [FUSE options]
 //
-// "nolinks" refuses rename(2) flags (RENAME_NOREPLACE) and hard links, as exFAT
-// through FUSE does. Runs single-threaded, so the record's order is the order in
+// The mount option "nolinks" refuses rename(2) flags (RENAME_NOREPLACE) and hard
+// links, as exFAT through FUSE does. Runs single-threaded, so the record's order is the order in
 // which the requests were answered: an operation a program made after another
 // returned comes later in it.
 //
@@ -26,7 +26,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -477,22 +479,41 @@ void Stop(void*) {
     out << SerializedTrace(The().start, The().ops);
 }
 
+// The disk's own mount options, taken out before libfuse reads the rest.
+struct Options {
+    char* image = nullptr;
+    char* trace = nullptr;
+    int noLinks = 0;
+};
+
+const fuse_opt kOptions[] = {
+    {"image=%s", offsetof(Options, image), 0},
+    {"trace=%s", offsetof(Options, trace), 0},
+    {"nolinks", offsetof(Options, noLinks), 1},
+    FUSE_OPT_END,
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: %s IMAGE TRACE links|nolinks MOUNTPOINT [FUSE options]\n",
+    fuse_args args = FUSE_ARGS_INIT(argc, argv);
+    Options options;
+    if (fuse_opt_parse(&args, &options, kOptions, nullptr) != 0 || options.image == nullptr ||
+        options.trace == nullptr) {
+        std::fprintf(stderr, "usage: %s MOUNTPOINT -o image=FOLDER,trace=FILE[,nolinks]\n",
                      argv[0]);
         return 2;
     }
     State& state = The();
-    if (const int error = state.disk.Load(argv[1]); error != 0) {
-        std::fprintf(stderr, "%s: %s\n", argv[1], std::strerror(error));
+    if (const int error = state.disk.Load(options.image); error != 0) {
+        std::fprintf(stderr, "%s: %s\n", options.image, std::strerror(error));
         return 1;
     }
     state.start = state.disk;
-    state.tracePath = argv[2];
-    state.links = std::string(argv[3]) != "nolinks";
+    state.tracePath = options.trace;
+    state.links = options.noLinks == 0;
+    std::free(options.image);
+    std::free(options.trace);
 
     fuse_operations operations{};
     operations.getattr = GetStatus;
@@ -521,11 +542,10 @@ int main(int argc, char** argv) {
     operations.create = Create;
     operations.utimens = SetTimes;
 
-    // The program's name, then the mount point and the options; in the foreground,
-    // one request at a time.
-    std::vector<char*> args = {argv[0], argv[4], const_cast<char*>("-f"), const_cast<char*>("-s")};
-    for (int i = 5; i < argc; ++i) {
-        args.push_back(argv[i]);
-    }
-    return fuse_main(static_cast<int>(args.size()), args.data(), &operations, nullptr);
+    // In the foreground, one request at a time.
+    fuse_opt_add_arg(&args, "-f");
+    fuse_opt_add_arg(&args, "-s");
+    const int status = fuse_main(args.argc, args.argv, &operations, nullptr);
+    fuse_opt_free_args(&args);
+    return status;
 }
