@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -373,19 +374,43 @@ class StateCheck {
 
 // States the next run treats alike: the same names, the same bytes but in the
 // temporary files, which it only finds in its way.
-std::string NextRunKey(const SurvivingState& state) {
-    std::string key;
-    for (const auto& [path, file] : state) {
-        if (path == "out") {
-            continue;  // what the run had printed
+class NextRunKeys {
+  public:
+    std::string Of(const SurvivingState& state) {
+        std::string key;
+        for (const auto& [path, file] : state) {
+            if (path == "out") {
+                continue;  // what the run had printed
+            }
+            key += path;
+            if (!file.Node->Folder && !(path.starts_with("work/") && path.ends_with(".tmp"))) {
+                key += "=" + std::to_string(HashOf(file.Node));
+            }
+            key.push_back('\n');
         }
-        key += path;
-        if (!file.Node->Folder && !(path.starts_with("work/") && path.ends_with(".tmp"))) {
-            key += "=" + std::to_string(std::hash<std::string>{}(file.Node->Data));
-        }
-        key.push_back('\n');
+        return key;
     }
-    return key;
+
+  private:
+    // Each flushed version of a file is hashed once; holding it keeps its address
+    // from being reused by another.
+    std::size_t HashOf(const std::shared_ptr<const DiskNode>& node) {
+        const auto [known, added] = hashes_.try_emplace(node, 0);
+        if (added) {
+            known->second = std::hash<std::string>{}(node->Data);
+        }
+        return known->second;
+    }
+
+    std::map<std::shared_ptr<const DiskNode>, std::size_t> hashes_;
+};
+
+// The program ended by itself, every file done or refused, and no sanitizer
+// reported on it.
+bool Finished(const testing_support::RunResult& run) {
+    return (run.exitCode == 0 || run.exitCode == 1) &&
+           run.err.find("Sanitizer") == std::string::npos &&
+           run.err.find("runtime error") == std::string::npos;
 }
 
 std::vector<CutPolicy> Policies() {
@@ -447,7 +472,7 @@ class PowerCutSweep : public testing_support::CliTest {
             const auto run = Cli(Arguments(c, expected));
             prepareChild_ = nullptr;
             outPath_.clear();
-            EXPECT_NE(run.exitCode, 2) << run.err;
+            EXPECT_TRUE(Finished(run)) << run.err;
             EXPECT_TRUE(mount.Unmount()) << mount.Reason();
         }
         return testing_support::ParseTrace(ReadFileBytes(Path("trace")));
@@ -470,7 +495,7 @@ class PowerCutSweep : public testing_support::CliTest {
         }
         work_ = Path("mnt/work");
         const auto run = Cli(Arguments(c, expected));
-        EXPECT_NE(run.exitCode, 2) << run.err;
+        EXPECT_TRUE(Finished(run)) << run.err;
         lines = ReportedLines(run.out);
         EXPECT_TRUE(mount.Unmount()) << mount.Reason();
         const DiskTrace trace = testing_support::ParseTrace(ReadFileBytes(Path("next-trace")));
@@ -487,6 +512,7 @@ class PowerCutSweep : public testing_support::CliTest {
         std::vector<std::string> findings;
         StateCheck check(expected, findings);
         std::map<std::string, std::pair<SurvivingState, std::string>> distinct;
+        NextRunKeys keys;
         PowerCut cut(trace);
         const std::size_t total = trace.Ops.size();
         for (std::size_t k = 0; k <= total; ++k) {
@@ -515,7 +541,7 @@ class PowerCutSweep : public testing_support::CliTest {
                     }
                     check.Check(state, done, where);
                     ++count.statesChecked;
-                    std::string key = NextRunKey(state);
+                    std::string key = keys.Of(state);
                     distinct.try_emplace(std::move(key), std::move(state), where);
                 }
             }

@@ -2,7 +2,9 @@
 // the state its disk would hold had the power gone just before a given operation,
 // under a policy for what its cache had written by then. What was flushed always
 // survives: a file's data and inode as at its last fsync or fdatasync, a folder's
-// entries as at its last fsync.
+// entries as at its last fsync. The record up to that operation is all the disk
+// had been asked when the power went, and no program could have acted on what
+// came later, so one recorded run gives the disk after a cut at every operation.
 #pragma once
 
 #include <cstddef>
