@@ -62,6 +62,8 @@ struct Case {
     // The one file's plain size.
     std::size_t size;
     bool links;
+    // The item whose result's name holds an older result, which goes to the trash.
+    const char* olderResultOf = nullptr;
 };
 
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
@@ -114,6 +116,12 @@ Expected ExpectedOf(const Case& c) {
                                 ResultNameOf(name, c.operation, c.replace)};
         expected.list.push_back(name);
     };
+    if (c.olderResultOf != nullptr) {
+        expected.olderName = ResultNameOf(c.olderResultOf, c.operation, c.replace);
+        expected.olderBytes = c.operation == OP_ENCRYPT
+                                  ? ProtectedBytes(HeadText("03", '0', ""), "a colleague's", 3)
+                                  : "an edited copy\n";
+    }
     if (c.shape == Shape::OneFile) {
         add("report.txt", PatternBytes(c.size));
         return expected;
@@ -126,10 +134,6 @@ Expected ExpectedOf(const Case& c) {
         if (i == 30) {
             expected.list.emplace_back("f07.txt");  // named twice
         }
-    }
-    if (!c.replace) {
-        expected.olderName = "f13_加密.txt";
-        expected.olderBytes = ProtectedBytes(HeadText("03", '0', ""), "a colleague's", 3);
     }
     return expected;
 }
@@ -589,7 +593,12 @@ const Case kCases[] = {
     {"encrypt_in_place_three_blocks", OP_ENCRYPT, true, Shape::OneFile, 2 * BLOCK_SIZE + 100, true},
     {"decrypt_beside_three_blocks", OP_DECRYPT, false, Shape::OneFile, 2 * BLOCK_SIZE + 100, true},
     {"decrypt_in_place_three_blocks", OP_DECRYPT, true, Shape::OneFile, 2 * BLOCK_SIZE + 100, true},
-    {"group_beside", OP_ENCRYPT, false, Shape::Group, 0, true},
+    // The first file a trash takes on this disk: the trash's folders are made then.
+    {"encrypt_beside_over_an_older_result", OP_ENCRYPT, false, Shape::OneFile, 4000, true,
+     "report.txt"},
+    {"decrypt_beside_over_an_older_result", OP_DECRYPT, false, Shape::OneFile, 4000, true,
+     "report.txt"},
+    {"group_beside", OP_ENCRYPT, false, Shape::Group, 0, true, "f13.txt"},
     {"group_in_place", OP_ENCRYPT, true, Shape::Group, 0, true},
     {"encrypt_beside_one_block_no_links", OP_ENCRYPT, false, Shape::OneFile, 4000, false},
     {"encrypt_in_place_one_block_no_links", OP_ENCRYPT, true, Shape::OneFile, 4000, false},
@@ -603,7 +612,11 @@ const Case kCases[] = {
      2 * BLOCK_SIZE + 100, false},
     {"decrypt_in_place_three_blocks_no_links", OP_DECRYPT, true, Shape::OneFile,
      2 * BLOCK_SIZE + 100, false},
-    {"group_beside_no_links", OP_ENCRYPT, false, Shape::Group, 0, false},
+    {"encrypt_beside_over_an_older_result_no_links", OP_ENCRYPT, false, Shape::OneFile, 4000, false,
+     "report.txt"},
+    {"decrypt_beside_over_an_older_result_no_links", OP_DECRYPT, false, Shape::OneFile, 4000, false,
+     "report.txt"},
+    {"group_beside_no_links", OP_ENCRYPT, false, Shape::Group, 0, false, "f13.txt"},
     {"group_in_place_no_links", OP_ENCRYPT, true, Shape::Group, 0, false},
 };
 INSTANTIATE_TEST_SUITE_P(Runs, PowerCutTest, testing::ValuesIn(kCases), CaseName);
