@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "cli/Result.h"
+#include "engine/BatchOperation.h"
 #include "log/Log.h"
-#include "worker/BatchOperation.h"
 
 namespace cli {
 

@@ -8,10 +8,10 @@
 #include <set>
 #include <string>
 
+#include "engine/BatchOperation.h"
 #include "engine/Encrypt_file.h"
 #include "platform/Message.h"
 #include "platform/Secret.h"
-#include "worker/BatchOperation.h"
 
 // The settings a file is processed with, read afresh for every file.
 struct BatchSettings {
