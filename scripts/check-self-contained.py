@@ -9,8 +9,9 @@ ${CMAKE_SOURCE_DIR} and the root Makefile's $(CURDIR). Files are git's tracked
 ones, or every file where ROOT is no git checkout."""
 import os
 import re
-import subprocess
 import sys
+
+from checkout_files import tracked_files
 
 # Documents say where things came from; they are not read by the build.
 SKIPPED = re.compile(r"(^|/)[^/]*\.md$|^help/|^po/|^LICENSE$|^packaging/changelog$|/LICENSE$")
@@ -22,16 +23,6 @@ ROOT_ANCHORS = r"\$\{PROJECT_SOURCE_DIR\}|\$\{CMAKE_SOURCE_DIR\}"
 # "=", "(" or the start of a line.
 ANCHORED = re.compile(rf"(?P<anchor>{FILE_ANCHORS}|{ROOT_ANCHORS}|\$\(CURDIR\))(?P<climb>(?:/\.\.)+)(?![\w.])")
 BARE = re.compile(r"(?:^|(?<=[\s\"'=(:<]))(?P<climb>(?:\.\./)+|\.\.(?=[\s\"')]|$))")
-
-
-def tracked_files(root):
-    if os.path.isdir(os.path.join(root, ".git")) or os.path.isfile(os.path.join(root, ".git")):
-        listing = subprocess.run(["git", "-C", root, "ls-files", "-z"], check=True, capture_output=True)
-        return [name for name in listing.stdout.decode().split("\0") if name]
-    found = []
-    for folder, _, names in os.walk(root):
-        found += [os.path.relpath(os.path.join(folder, name), root) for name in names]
-    return found
 
 
 def check_file(root, name):
