@@ -32,7 +32,7 @@
 #include "platform/VersionInfo.h"
 #include "worker/BatchLoop.h"
 #include "worker/FolderWalk.h"
-#include "worker/GroupedCommit.h"
+#include "worker/GroupedBatch.h"
 
 namespace {
 

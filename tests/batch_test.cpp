@@ -1,5 +1,5 @@
 #include "worker/BatchLoop.h"
-#include "worker/GroupedCommit.h"
+#include "worker/GroupedBatch.h"
 #include "worker/SyncPool.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "worker/GroupedCommit.h"
+#include "worker/GroupedBatch.h"
 
 #include <algorithm>
 #include <memory>
