@@ -38,25 +38,34 @@ namespace {
 
 using platform::TranslateUsage;
 
-constexpr int kExitDone = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitUsage = 2;
+// How a run ends, as --help's "Exit status" lists it.
+enum class Outcome { AllDone, SomeFailed, UsageError, Stopped };
+
+int ExitStatus(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::AllDone:
+            return 0;
+        case Outcome::SomeFailed:
+            return 1;
+        case Outcome::UsageError:
+            return 2;
+        case Outcome::Stopped:
+            return 128 + cli::ReceivedSignal();
+    }
+    return 1;
+}
 
 int UsageFailure(const cli::UsageError& error) {
     cli::PrintText(stderr, "quorvel-cli: %s\n", error.Message.c_str());
     if (error.SuggestHelp) {
         cli::WriteText(stderr, TranslateUsage("请尝试执行 'quorvel-cli --help'。\n"));
     }
-    return kExitUsage;
-}
-
-int StoppedBySignal() {
-    return 128 + cli::ReceivedSignal();
+    return ExitStatus(Outcome::UsageError);
 }
 
 // Results nobody can read are a failure: the write error is reported and the
 // exit status says so.
-int FinishOutput(int code, int earlierError = 0) {
+int FinishOutput(Outcome outcome, int earlierError = 0) {
     int error = earlierError;
     if (std::fflush(stdout) != 0 && error == 0) {
         error = errno;
@@ -67,12 +76,19 @@ int FinishOutput(int code, int earlierError = 0) {
     if (std::fclose(stdout) != 0 && error == 0) {
         error = errno;
     }
-    if (error == 0) {
-        return code;
+    if (error != 0) {
+        cli::PrintText(stderr, TranslateUsage("quorvel-cli: 无法写入标准输出：%s\n"),
+                       platform::ErrorText(error).c_str());
+        if (outcome == Outcome::AllDone) {
+            outcome = Outcome::SomeFailed;
+        }
     }
-    cli::PrintText(stderr, TranslateUsage("quorvel-cli: 无法写入标准输出：%s\n"),
-                   platform::ErrorText(error).c_str());
-    return code == kExitDone ? kExitFailed : code;
+    return ExitStatus(outcome);
+}
+
+void ReportUnreadableFolders(std::size_t count) {
+    cli::PrintText(stderr, TranslateUsage("quorvel-cli: %zu 个文件夹无法读取；其中的文件被略过\n"),
+                   count);
 }
 
 // A chosen log that is one of the files would be written into while it is encrypted.
@@ -161,7 +177,7 @@ int RunCheck(const std::vector<std::string>& files, const BatchSettings& setting
         cli::PrintText(stderr,
                        TranslateUsage("quorvel-cli: 被信号停止；%zu 个文件未检查（共 %zu 个）\n"),
                        files.size() - outcome.Checked, files.size());
-        return FinishOutput(StoppedBySignal(), outcome.OutputError);
+        return FinishOutput(Outcome::Stopped, outcome.OutputError);
     }
     if (outcome.Opening != files.size()) {
         cli::PrintText(
@@ -170,20 +186,17 @@ int RunCheck(const std::vector<std::string>& files, const BatchSettings& setting
                            "quorvel-cli: %zu 个文件不是该密码能打开的受保护文件（共 %zu 个）\n")
                      : TranslateUsage("quorvel-cli: %zu 个文件不是受保护文件（共 %zu 个）\n"),
             files.size() - outcome.Opening, files.size());
-        return FinishOutput(kExitFailed, outcome.OutputError);
+        return FinishOutput(Outcome::SomeFailed, outcome.OutputError);
     }
     if (unreadableFolders > 0) {
-        cli::PrintText(stderr,
-                       TranslateUsage("quorvel-cli: %zu 个文件夹无法读取；其中的文件被略过\n"),
-                       unreadableFolders);
-        return FinishOutput(kExitFailed, outcome.OutputError);
+        ReportUnreadableFolders(unreadableFolders);
+        return FinishOutput(Outcome::SomeFailed, outcome.OutputError);
     }
-    return FinishOutput(kExitDone, outcome.OutputError);
+    return FinishOutput(Outcome::AllDone, outcome.OutputError);
 }
 
-}  // namespace
-
-int cli::Run(const std::vector<std::string>& args) {
+// Before anything else: the descriptors, the limits and the user's language.
+void PrepareProcess() {
     // Before any file is opened: a closed standard output must fail as one, not
     // become the trace log.
     platform::ReserveStandardDescriptors();
@@ -192,69 +205,77 @@ int cli::Run(const std::vector<std::string>& args) {
     std::setlocale(LC_ALL, "");
     // Results in the user's language; the C locale keeps the program's own texts.
     platform::UseLanguage(platform::SystemLanguage());
+}
 
-    auto parsed = cli::ParseOptions(args);
-    if (!parsed) {
-        return UsageFailure(parsed.Error());
+// --help and --version.
+int ShowInformation(cli::Action action) {
+    if (action == cli::Action::Help) {
+        return FinishOutput(Outcome::AllDone, cli::WriteText(stdout, cli::HelpText()));
     }
-    auto& options = *parsed;
-    if (options.Json) {
-        cli::KeepStandardOutputUtf8();
-    }
-    if (options.Action == cli::Action::Help) {
-        return FinishOutput(kExitDone, cli::WriteText(stdout, cli::HelpText()));
-    }
-    if (options.Action == cli::Action::Version) {
-        // Read from the executable's own version record, as the about window does.
-        const platform::VersionInfo info{platform::OwnExecutablePath()};
-        return FinishOutput(
-            kExitDone,
-            cli::WriteText(stdout, "quorvel-cli " + info.StringValue("FileVersion") + "\n"));
-    }
-    // Until the batch starts, a stop signal ends every wait (a FIFO's writer, a
-    // password) at once.
-    cli::InstallStopHandlers(true);
-    auto collected = CollectFiles(options);
-    if (cli::ReceivedSignal() != 0) {
-        return StoppedBySignal();
-    }
-    if (!collected) {
-        return UsageFailure(collected.Error());
-    }
-    std::vector<std::string> files = std::move(collected->Files);
-    const std::size_t unreadableFolders = collected->UnreadableFolders;
-    if (files.empty()) {
-        cli::WriteText(stderr, TranslateUsage("quorvel-cli: 没有要处理的文件\n"));
-        return FinishOutput(unreadableFolders == 0 ? kExitDone : kExitFailed);
-    }
-    // The default log among the files is refused by the job itself, as that one file.
-    if (options.LogChosen && LogIsAnInput(options.LogPath, files)) {
-        return UsageFailure({platform::FormatText(TranslateUsage("日志文件 %s 是要处理的文件之一"),
-                                                  {cli::Quoted(options.LogPath)}),
-                             false});
-    }
-    const bool encrypting = options.Operation == BatchOperation::Encrypt;
+    // Read from the executable's own version record, as the about window does.
+    const platform::VersionInfo info{platform::OwnExecutablePath()};
+    return FinishOutput(
+        Outcome::AllDone,
+        cli::WriteText(stdout, "quorvel-cli " + info.StringValue("FileVersion") + "\n"));
+}
 
+// The password phase: the settings every file is processed with, the password read
+// from its file or asked for and checked.
+cli::Result<BatchSettings> ReadSettings(const cli::Options& options) {
     BatchSettings settings;
     settings.Grade = options.Grade;
     settings.Replace = options.Replace;
-    if (options.PasswordFile || options.AskPassword) {
-        auto input = options.PasswordFile ? cli::ReadPasswordFile(*options.PasswordFile)
-                                          : cli::AskPassword(encrypting);
-        if (!input) {
-            return input.Error().Interrupted ? StoppedBySignal() : UsageFailure(input.Error());
-        }
-        if (const auto checked = cli::CheckPassword(*input); !checked) {
-            return UsageFailure(checked.Error());
-        }
-        settings.UsePassword = true;
-        settings.Password = std::make_shared<const platform::Secret>(std::move(*input));
+    if (!options.PasswordFile && !options.AskPassword) {
+        return settings;
     }
-    if (options.Check) {
-        return RunCheck(files, settings, options.Json, unreadableFolders);
+    auto input = options.PasswordFile
+                     ? cli::ReadPasswordFile(*options.PasswordFile)
+                     : cli::AskPassword(options.Operation == BatchOperation::Encrypt);
+    if (!input) {
+        return input.Error();
     }
-    cli::InstallStopHandlers(false);
+    if (const auto checked = cli::CheckPassword(*input); !checked) {
+        return checked.Error();
+    }
+    settings.UsePassword = true;
+    settings.Password = std::make_shared<const platform::Secret>(std::move(*input));
+    return settings;
+}
 
+// What the batch came to, told on standard error.
+Outcome BatchOutcome(const cli::CliBatch& batch, std::size_t total, bool logOpen,
+                     const std::string& logPath, std::size_t unreadableFolders) {
+    const std::size_t notStarted = total - batch.FinishedCount();
+    // A signal that came after the last file's commit point left nothing undone.
+    if (cli::ReceivedSignal() != 0 && (notStarted > 0 || batch.StoppedCount() > 0)) {
+        cli::PrintText(stderr,
+                       TranslateUsage("quorvel-cli: 被信号停止；%zu 个文件未开始（共 %zu 个）\n"),
+                       notStarted, total);
+        return Outcome::Stopped;
+    }
+    if (batch.DoneCount() != total) {
+        if (logOpen) {
+            cli::PrintText(
+                stderr,
+                TranslateUsage("quorvel-cli: %zu 个文件未完成（共 %zu 个）；详情见跟踪日志 '%s'\n"),
+                total - batch.DoneCount(), total, logPath.c_str());
+        } else {
+            cli::PrintText(stderr, TranslateUsage("quorvel-cli: %zu 个文件未完成（共 %zu 个）\n"),
+                           total - batch.DoneCount(), total);
+        }
+        return Outcome::SomeFailed;
+    }
+    if (unreadableFolders > 0) {
+        ReportUnreadableFolders(unreadableFolders);
+        return Outcome::SomeFailed;
+    }
+    return Outcome::AllDone;
+}
+
+// Encrypts or decrypts the files, with the trace log and the progress bars.
+int RunFiles(const cli::Options& options, std::vector<std::string> files, BatchSettings settings,
+             std::size_t unreadableFolders) {
+    cli::InstallStopHandlers(false);
     // Opened only now, so a usage error leaves no file behind.
     std::string logError;
     const bool logOpen = TraceLog.Open(options.LogPath, logError);
@@ -262,12 +283,11 @@ int cli::Run(const std::vector<std::string>& args) {
         cli::PrintText(stderr, TranslateUsage("quorvel-cli: 警告：%s；拒绝将不会记入日志\n"),
                        logError.c_str());
     }
-
     std::unique_ptr<cli::ProgressDisplay> progress;
     // JSON is read by a script, which has no use for bars.
     if (!options.Quiet && !options.Json && cli::PrepareProgressTerminal(STDERR_FILENO)) {
-        progress = std::make_unique<cli::ProgressDisplay>(STDERR_FILENO, files, SizesOf(files),
-                                                          !encrypting);
+        progress = std::make_unique<cli::ProgressDisplay>(
+            STDERR_FILENO, files, SizesOf(files), options.Operation == BatchOperation::Decrypt);
     }
     const std::size_t total = files.size();
     cli::CliBatch batch(std::move(files), options.Operation, std::move(settings), stdout,
@@ -287,34 +307,57 @@ int cli::Run(const std::vector<std::string>& args) {
         cli::PrintText(
             stderr, TranslateUsage("quorvel-cli: 批处理停止：%s；%zu 个文件未完成（共 %zu 个）\n"),
             platform::ErrorText(ENOMEM).c_str(), total - batch.DoneCount(), total);
-        return FinishOutput(kExitFailed, batch.OutputError());
+        return FinishOutput(Outcome::SomeFailed, batch.OutputError());
     }
+    return FinishOutput(BatchOutcome(batch, total, logOpen, options.LogPath, unreadableFolders),
+                        batch.OutputError());
+}
 
-    const std::size_t notStarted = total - batch.FinishedCount();
-    // A signal that came after the last file's commit point left nothing undone.
-    if (cli::ReceivedSignal() != 0 && (notStarted > 0 || batch.StoppedCount() > 0)) {
-        cli::PrintText(stderr,
-                       TranslateUsage("quorvel-cli: 被信号停止；%zu 个文件未开始（共 %zu 个）\n"),
-                       notStarted, total);
-        return FinishOutput(StoppedBySignal(), batch.OutputError());
+}  // namespace
+
+int cli::Run(const std::vector<std::string>& args) {
+    PrepareProcess();
+    auto parsed = cli::ParseOptions(args);
+    if (!parsed) {
+        return UsageFailure(parsed.Error());
     }
-    if (batch.DoneCount() != total) {
-        if (logOpen) {
-            cli::PrintText(
-                stderr,
-                TranslateUsage("quorvel-cli: %zu 个文件未完成（共 %zu 个）；详情见跟踪日志 '%s'\n"),
-                total - batch.DoneCount(), total, options.LogPath.c_str());
-        } else {
-            cli::PrintText(stderr, TranslateUsage("quorvel-cli: %zu 个文件未完成（共 %zu 个）\n"),
-                           total - batch.DoneCount(), total);
-        }
-        return FinishOutput(kExitFailed, batch.OutputError());
+    auto& options = *parsed;
+    if (options.Json) {
+        cli::KeepStandardOutputUtf8();
     }
-    if (unreadableFolders > 0) {
-        cli::PrintText(stderr,
-                       TranslateUsage("quorvel-cli: %zu 个文件夹无法读取；其中的文件被略过\n"),
-                       unreadableFolders);
-        return FinishOutput(kExitFailed, batch.OutputError());
+    if (options.Action != cli::Action::Run) {
+        return ShowInformation(options.Action);
     }
-    return FinishOutput(kExitDone, batch.OutputError());
+    // Until the batch starts, a stop signal ends every wait (a FIFO's writer, a
+    // password) at once.
+    cli::InstallStopHandlers(true);
+    auto collected = CollectFiles(options);
+    if (cli::ReceivedSignal() != 0) {
+        return ExitStatus(Outcome::Stopped);
+    }
+    if (!collected) {
+        return UsageFailure(collected.Error());
+    }
+    if (collected->Files.empty()) {
+        cli::WriteText(stderr, TranslateUsage("quorvel-cli: 没有要处理的文件\n"));
+        return FinishOutput(collected->UnreadableFolders == 0 ? Outcome::AllDone
+                                                              : Outcome::SomeFailed);
+    }
+    // The default log among the files is refused by the job itself, as that one file.
+    if (options.LogChosen && LogIsAnInput(options.LogPath, collected->Files)) {
+        return UsageFailure({platform::FormatText(TranslateUsage("日志文件 %s 是要处理的文件之一"),
+                                                  {cli::Quoted(options.LogPath)}),
+                             false});
+    }
+    auto settings = ReadSettings(options);
+    if (!settings) {
+        // A stop signal, or the user's mistake.
+        return settings.Error().Interrupted ? ExitStatus(Outcome::Stopped)
+                                            : UsageFailure(settings.Error());
+    }
+    if (options.Check) {
+        return RunCheck(collected->Files, *settings, options.Json, collected->UnreadableFolders);
+    }
+    return RunFiles(options, std::move(collected->Files), std::move(*settings),
+                    collected->UnreadableFolders);
 }
