@@ -15,6 +15,7 @@
 #include "ui/win32/WicPicture.h"
 #include "ui/win32/WindowFont.h"
 #include "ui/win32/WindowLook.h"
+#include "ui/win32/WindowProcedure.h"
 #include "windowlogic/AboutTexts.h"
 
 #ifndef QUORVEL_HOMEPAGE
@@ -39,7 +40,7 @@ TfrmAbout::TfrmAbout(HINSTANCE instance, HWND owner, std::span<const unsigned ch
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     if (!GetClassInfoExW(instance, kClassName, &windowClass)) {
-        windowClass.lpfnWndProc = WindowProcedure;
+        windowClass.lpfnWndProc = win32::WindowProcedure<TfrmAbout>;
         windowClass.hInstance = instance;
         windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(QUORVEL_ICON_ID));
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
@@ -141,19 +142,6 @@ void TfrmAbout::B_okClick() {
     if (const HWND owner = GetWindow(window_, GW_OWNER)) {
         SetForegroundWindow(owner);
     }
-}
-
-LRESULT CALLBACK TfrmAbout::WindowProcedure(HWND window, UINT message, WPARAM wparam,
-                                            LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        static_cast<TfrmAbout*>(create->lpCreateParams)->window_ = window;
-    }
-    auto* about = reinterpret_cast<TfrmAbout*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    return about != nullptr ? about->Handle(message, wparam, lparam)
-                            : DefWindowProcW(window, message, wparam, lparam);
 }
 
 LRESULT TfrmAbout::Handle(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -10,6 +10,7 @@
 
 #include "ui/win32/AccessibleDescriptions.h"
 #include "ui/win32/WindowLook.h"
+#include "ui/win32/WindowProcedure.h"
 
 class TfrmAbout {
   public:
@@ -32,8 +33,9 @@ class TfrmAbout {
     std::function<void(HWND control, const std::wstring& text)> DescribeControl;
 
   private:
-    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam,
-                                            LPARAM lparam);
+    template <class Window>
+    friend LRESULT CALLBACK win32::WindowProcedure(HWND window, UINT message, WPARAM wparam,
+                                                   LPARAM lparam);
     LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
     void BuildControls();
     void Layout(int dpi);

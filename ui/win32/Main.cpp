@@ -6,7 +6,6 @@
 #include <shlobj.h>
 
 #include <algorithm>
-#include <exception>
 
 #include "engine/FileFormat.h"
 #include "platform/Executable.h"
@@ -21,8 +20,10 @@
 #include "ui/win32/HandOver.h"
 #include "ui/win32/Layout.h"
 #include "ui/win32/PathCell.h"
+#include "ui/win32/TrayIcon.h"
 #include "ui/win32/WindowFont.h"
 #include "ui/win32/WindowLook.h"
+#include "ui/win32/WindowProcedure.h"
 #include "windowlogic/HelpCall.h"
 #include "windowlogic/LanguageChoice.h"
 #include "windowlogic/PasswordRule.h"
@@ -31,8 +32,6 @@
 namespace {
 
 enum Column { kPathColumn = 0, kOperationColumn = 1, kStatusColumn = 2 };
-constexpr UINT kTrayMessage = WM_APP + 1;
-constexpr UINT kTrayId = 1;
 // Rows that did not end in 完成: dark red, 7:1 on the list's white.
 constexpr COLORREF kFailedText = RGB(153, 0, 0);
 
@@ -82,19 +81,6 @@ std::vector<std::string> ShowOpenDialog(HWND owner, const std::wstring& folder) 
         return {};
     }
     return SelectedFiles(buffer.data());
-}
-
-// A balloon from the tray icon, as the shell shows a program's notices.
-void ShowTrayBalloon(HWND window, const std::wstring& text) {
-    NOTIFYICONDATAW notice{};
-    notice.cbSize = sizeof notice;
-    notice.hWnd = window;
-    notice.uID = kTrayId;
-    notice.uFlags = NIF_INFO;
-    notice.dwInfoFlags = NIIF_INFO;
-    lstrcpynW(notice.szInfoTitle, Wide(kWindowTitle).c_str(), ARRAYSIZE(notice.szInfoTitle));
-    lstrcpynW(notice.szInfo, text.c_str(), ARRAYSIZE(notice.szInfo));
-    Shell_NotifyIconW(NIM_MODIFY, &notice);
 }
 
 // A failed row's mark: the system's own warning sign, as in the Linux window.
@@ -155,7 +141,9 @@ TfrmMain::TfrmMain(HINSTANCE instance, const std::vector<std::string>& commandLi
         MessageBoxW(owner, text.c_str(), Wide(kWindowTitle).c_str(), MB_OK | icon);
     };
     HighContrast = win32::SystemHighContrast;
-    ShowTrayNotice = ShowTrayBalloon;
+    ShowTrayNotice = [](HWND window, const std::wstring& text) {
+        win32::TrayIcon::ShowBalloon(window, Wide(kWindowTitle), text);
+    };
     ShowTaskbarProgress = [this](HWND window, win32::TaskbarState state, int percent) {
         taskbar_.Show(window, state, percent);
     };
@@ -171,7 +159,7 @@ TfrmMain::TfrmMain(HINSTANCE instance, const std::vector<std::string>& commandLi
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     if (!GetClassInfoExW(instance, win32::kMainWindowClass, &windowClass)) {
-        windowClass.lpfnWndProc = WindowProcedure;
+        windowClass.lpfnWndProc = win32::WindowProcedure<TfrmMain>;
         windowClass.hInstance = instance;
         windowClass.hIcon = icon_;
         windowClass.hIconSm = smallIcon_;
@@ -185,9 +173,9 @@ TfrmMain::TfrmMain(HINSTANCE instance, const std::vector<std::string>& commandLi
                     CW_USEDEFAULT, CW_USEDEFAULT, 0, 0, nullptr, nullptr, instance, this);
     win32::SetControlName(window_, L"frmMain");
     BuildControls();
+    TrayIcon1.Create(window_, smallIcon_, Wide(kTrayHint), kTrayShow, kN9);
     ApplyTexts();
     Layout(static_cast<int>(GetDpiForWindow(window_)));
-    BuildTrayIcon();
     FormCreate(commandLine);
 }
 
@@ -206,9 +194,6 @@ TfrmMain::~TfrmMain() {
     }
     if (rowIcons_ != nullptr) {
         ImageList_Destroy(rowIcons_);
-    }
-    if (trayMenu_ != nullptr) {
-        DestroyMenu(trayMenu_);
     }
     for (HICON icon : {icon_, smallIcon_}) {
         if (icon != nullptr) {
@@ -347,12 +332,7 @@ void TfrmMain::ApplyTexts() {
     for (const auto& [name, text] : kControlDescriptions) {
         DescribeControl(win32::FindControl(window_, Wide(name).c_str()), Tr(text));
     }
-    if (trayMenu_ != nullptr) {
-        ModifyMenuW(trayMenu_, kTrayShow, MF_BYCOMMAND | MF_STRING, kTrayShow,
-                    Tr(kTrayShowCaption).c_str());
-        ModifyMenuW(trayMenu_, kN9, MF_BYCOMMAND | MF_STRING, kN9, Tr(kQuitCaption).c_str());
-        SetMenuDefaultItem(trayMenu_, kTrayShow, FALSE);
-    }
+    TrayIcon1.SetMenuTexts(Tr(kTrayShowCaption), Tr(kQuitCaption));
     const char* headers[] = {kPathColumnCaption, kOperationColumnCaption, kStatusColumnCaption};
     for (int column = 0; column < 3; ++column) {
         LVCOLUMNW header{};
@@ -393,24 +373,6 @@ void TfrmMain::Layout(int dpi) {
     win32::FitClientArea(window_, kMainClientSize, dpi);
 }
 
-void TfrmMain::BuildTrayIcon() {
-    trayMenu_ = CreatePopupMenu();
-    AppendMenuW(trayMenu_, MF_STRING, kTrayShow, Tr(kTrayShowCaption).c_str());
-    AppendMenuW(trayMenu_, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(trayMenu_, MF_STRING, kN9, Tr(kQuitCaption).c_str());
-    SetMenuDefaultItem(trayMenu_, kTrayShow, FALSE);
-    ShowTrayIcon();
-}
-
-// As tray icons' menus are shown: from the foreground, so a click elsewhere closes it.
-void TfrmMain::ShowTrayMenu() {
-    POINT at;
-    GetCursorPos(&at);
-    SetForegroundWindow(window_);
-    TrackPopupMenu(trayMenu_, TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr);
-    PostMessageW(window_, WM_NULL, 0, 0);
-}
-
 // From the tray, its menu or a later start: the window comes back and to the front.
 void TfrmMain::RestoreWindow() {
     if (!IsWindowVisible(window_) || IsIconic(window_)) {
@@ -442,19 +404,6 @@ void TfrmMain::OnActivate(bool active) {
         lastFocus_ = SendMessageW(b_unlock, BM_GETCHECK, 0, 0) == BST_CHECKED ? b_unlock : B_lock;
     }
     SetFocus(lastFocus_);
-}
-
-// Again after Explorer restarts, which forgets every icon.
-void TfrmMain::ShowTrayIcon() {
-    NOTIFYICONDATAW TrayIcon1{};
-    TrayIcon1.cbSize = sizeof TrayIcon1;
-    TrayIcon1.hWnd = window_;
-    TrayIcon1.uID = kTrayId;
-    TrayIcon1.uFlags = NIF_ICON | NIF_TIP | NIF_MESSAGE;
-    TrayIcon1.uCallbackMessage = kTrayMessage;
-    TrayIcon1.hIcon = smallIcon_;
-    lstrcpynW(TrayIcon1.szTip, Wide(kTrayHint).c_str(), ARRAYSIZE(TrayIcon1.szTip));
-    trayShown_ = Shell_NotifyIconW(NIM_ADD, &TrayIcon1) != FALSE;
 }
 
 void TfrmMain::FormCreate(const std::vector<std::string>& commandLine) {
@@ -777,30 +726,6 @@ void TfrmMain::OnCommand(int id, int code, HWND /*control*/) {
     }
 }
 
-LRESULT CALLBACK TfrmMain::WindowProcedure(HWND window, UINT message, WPARAM wparam,
-                                           LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lparam);
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        static_cast<TfrmMain*>(create->lpCreateParams)->window_ = window;
-    }
-    auto* frmMain = reinterpret_cast<TfrmMain*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (frmMain == nullptr) {
-        return DefWindowProcW(window, message, wparam, lparam);
-    }
-    // An error that escapes a handler is shown, not carried through the system's frames.
-    try {
-        return frmMain->Handle(message, wparam, lparam);
-    } catch (const std::exception& error) {
-        MessageBoxW(window, platform::Widen(error.what()).c_str(), L"Quorvel",
-                    MB_OK | MB_ICONERROR);
-    } catch (...) {
-        MessageBoxW(window, L"", L"Quorvel", MB_OK | MB_ICONERROR);
-    }
-    return 0;
-}
-
 LRESULT TfrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
     const HWND window = window_;
     // The batch's messages: the file job's progress and the worker's reports.
@@ -884,15 +809,15 @@ LRESULT TfrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
             if (wparam == SIZE_MINIMIZED) {
                 RememberFocus();
             }
-            if (wparam == SIZE_MINIMIZED && trayShown_) {
+            if (wparam == SIZE_MINIMIZED && TrayIcon1.Shown()) {
                 ShowWindow(window, SW_HIDE);
             }
             return 0;
-        case kTrayMessage:
+        case win32::TrayIcon::kMessage:
             if (LOWORD(lparam) == WM_LBUTTONUP) {
                 RestoreWindow();
             } else if (LOWORD(lparam) == WM_RBUTTONUP) {
-                ShowTrayMenu();
+                TrayIcon1.ShowMenu();
             }
             return 0;
         case WM_DPICHANGED:
@@ -902,19 +827,11 @@ LRESULT TfrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_CLOSE:
             OnClose();
             return 0;
-        case WM_DESTROY: {
+        case WM_DESTROY:
             descriptions_.Clear();
-            if (trayShown_) {
-                NOTIFYICONDATAW TrayIcon1{};
-                TrayIcon1.cbSize = sizeof TrayIcon1;
-                TrayIcon1.hWnd = window;
-                TrayIcon1.uID = kTrayId;
-                Shell_NotifyIconW(NIM_DELETE, &TrayIcon1);
-                trayShown_ = false;
-            }
+            TrayIcon1.Remove();
             PostQuitMessage(0);
             return 0;
-        }
         case WM_QUERYENDSESSION:
             // Windows then shows the reason and lets the user wait or end anyway.
             return logic_->Running() ? FALSE : TRUE;
@@ -929,7 +846,7 @@ LRESULT TfrmMain::Handle(UINT message, WPARAM wparam, LPARAM lparam) {
             return DefWindowProcW(window, message, wparam, lparam);
         default:
             if (message == taskbarCreated_ && taskbarCreated_ != 0) {
-                ShowTrayIcon();
+                TrayIcon1.Show();
                 return 0;
             }
             break;

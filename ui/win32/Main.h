@@ -15,7 +15,9 @@
 #include "ui/win32/AccessibleDescriptions.h"
 #include "ui/win32/GradeTip.h"
 #include "ui/win32/TaskbarButton.h"
+#include "ui/win32/TrayIcon.h"
 #include "ui/win32/WindowLook.h"
+#include "ui/win32/WindowProcedure.h"
 #include "windowlogic/LanguageChoice.h"
 #include "windowlogic/MainWindowLogic.h"
 
@@ -56,23 +58,21 @@ class TfrmMain : private MainWindowView {
     // every change of language. Tests replace it to read them.
     std::function<void(HWND control, const std::wstring& text)> DescribeControl;
     // The tray icon's menu, shown on a right click.
-    HMENU TrayMenu() const { return trayMenu_; }
+    HMENU TrayMenu() const { return TrayIcon1.Menu(); }
 
   private:
-    static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wparam,
-                                            LPARAM lparam);
+    template <class Window>
+    friend LRESULT CALLBACK win32::WindowProcedure(HWND window, UINT message, WPARAM wparam,
+                                                   LPARAM lparam);
     LRESULT Handle(UINT message, WPARAM wparam, LPARAM lparam);
     void BuildControls();
     void BuildMenu();
     void ApplyTexts();
     static int LanguageCommand(LanguageChoice choice);
     void ChooseLanguage(LanguageChoice choice);
-    void BuildTrayIcon();
     void Layout(int dpi);
-    void ShowTrayIcon();
     void ChooseColours();
     void RestoreWindow();
-    void ShowTrayMenu();
     void OnActivate(bool active);
     void RememberFocus();
     void UpdateTaskbar();
@@ -129,17 +129,16 @@ class TfrmMain : private MainWindowView {
     win32::TaskbarButton taskbar_;
     win32::AccessibleDescriptions descriptions_;
     win32::GradeTip gradeTip_;
+    win32::TrayIcon TrayIcon1;
     // A file of the running batch failed: the taskbar button turns red.
     bool batchFailed_ = false;
     HIMAGELIST rowIcons_ = nullptr;
-    HMENU trayMenu_ = nullptr;
     // Where OpenDlg opens next.
     std::wstring chooserFolder_;
     // The control that had the focus when the window was last deactivated.
     HWND lastFocus_ = nullptr;
     HICON icon_ = nullptr;
     HICON smallIcon_ = nullptr;
-    bool trayShown_ = false;
     UINT taskbarCreated_ = 0;
 
     // The batch was started from the keyboard focus on 开始 or 选择文件.
