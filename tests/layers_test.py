@@ -5,8 +5,9 @@ each with the project's own CODING_GUIDELINES.md, and runs CHECK
 fail and be named, one it allows must pass."""
 import os
 import shutil
-import subprocess
 import sys
+
+from planted_trees import fresh_tree, plant, verdict_fails
 
 # (row, including file, include line, included file or None, whether it is refused)
 CASES = [
@@ -41,23 +42,12 @@ def main():
     check, guidelines, work = sys.argv[1:]
     failures = 0
     for row, name, line, target, refused in CASES:
-        tree = os.path.join(work, "tree")
-        shutil.rmtree(tree, ignore_errors=True)
-        os.makedirs(tree)
+        tree = fresh_tree(work)
         shutil.copy(guidelines, os.path.join(tree, "CODING_GUIDELINES.md"))
-        for path, text in ((target, "#pragma once\n"), (name, f"// {row}\n{line}\n")):
-            if path is not None:
-                os.makedirs(os.path.dirname(os.path.join(tree, path)), exist_ok=True)
-                with open(os.path.join(tree, path), "w", encoding="utf-8") as file:
-                    file.write(text)
-        result = subprocess.run([sys.executable, check, tree], capture_output=True, text=True)
-        named = f"FAIL: {name}" in result.stdout
-        if refused and (result.returncode == 0 or not named):
-            failures += 1
-            print(f"FAIL: {row}: not refused:\n{result.stdout}{result.stderr}")
-        elif not refused and result.returncode != 0:
-            failures += 1
-            print(f"FAIL: {row}: refused though the table allows it:\n{result.stdout}{result.stderr}")
+        if target is not None:
+            plant(tree, target, "#pragma once\n")
+        plant(tree, name, f"// {row}\n{line}\n")
+        failures += verdict_fails(check, tree, row, refused, f"FAIL: {name}")
     return 1 if failures else 0
 
 

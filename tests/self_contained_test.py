@@ -2,10 +2,9 @@
 """self_contained_test.py CHECK WORK: plants paths in small trees under WORK and
 runs CHECK (scripts/check-self-contained.py) on each: a path that climbs out of
 the tree must fail and be named, one that stays inside must pass."""
-import os
-import shutil
-import subprocess
 import sys
+
+from planted_trees import fresh_tree, plant, verdict_fails
 
 # (row, file, line, whether it climbs out). The lines spell "../" as {up}, so
 # the check run over this project does not see them here.
@@ -30,19 +29,9 @@ def main():
     check, work = sys.argv[1:]
     failures = 0
     for row, name, line, outside in CASES:
-        tree = os.path.join(work, "tree")
-        shutil.rmtree(tree, ignore_errors=True)
-        os.makedirs(os.path.dirname(os.path.join(tree, name)), exist_ok=True)
-        with open(os.path.join(tree, name), "w", encoding="utf-8") as file:
-            file.write(f"# {row}\n{line.replace('{up}', '../')}\n")
-        result = subprocess.run([sys.executable, check, tree], capture_output=True, text=True)
-        named = f"{name}:2:" in result.stdout
-        if outside and (result.returncode == 0 or not named):
-            failures += 1
-            print(f"FAIL: {row}: not seen climbing out:\n{result.stdout}")
-        elif not outside and result.returncode != 0:
-            failures += 1
-            print(f"FAIL: {row}: refused though it stays inside:\n{result.stdout}")
+        tree = fresh_tree(work)
+        plant(tree, name, f"# {row}\n{line.replace('{up}', '../')}\n")
+        failures += verdict_fails(check, tree, row, outside, f"{name}:2:")
     return 1 if failures else 0
 
 
