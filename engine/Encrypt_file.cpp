@@ -42,9 +42,9 @@ Refusal FailureOf(int error) {
 }  // namespace
 
 void GUARD_FILE::PostProgress(unsigned message, std::int64_t bytes) const {
-    const platform::WindowHandle window =
-        ProgressWindow ? *ProgressWindow : MainWindowHandle.load(std::memory_order_relaxed);
-    platform::post_message(window, message, bytes, 0);
+    if (ProgressWindow) {
+        platform::post_message(*ProgressWindow, message, bytes, 0);
+    }
 }
 
 bool GUARD_FILE::Refuse(Refusal reason, const std::string& logEntry,

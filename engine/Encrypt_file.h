@@ -94,7 +94,8 @@ class GUARD_FILE {
     // The file the results are reported into, when it is one: never an item, never
     // replaced, as the trace log is not.
     std::optional<platform::FileId> OutputFile;
-    // Where the progress messages go; MainWindowHandle when unset.
+    // Where the progress messages go; unset, nowhere: the job knows no window but
+    // the one its caller names.
     std::optional<platform::WindowHandle> ProgressWindow;
     // When set, EncryptFile and DecryptFile end once the temporary file is written,
     // with End == Prepared and the item's folder still open; the caller then calls

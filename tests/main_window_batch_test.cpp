@@ -206,15 +206,15 @@ class MainWindowBatchTest : public QObject, private testing_support::MainWindowF
     void perFileBarFollowsTheProgressMessages() {
         Open();
         auto* bar = Control<QProgressBar>("PB_single");
-        platform::post_message(MainWindowHandle.load(), WM_FILE_BEGIN, 0, 0);
+        platform::post_message(window_->Logic().Handle(), WM_FILE_BEGIN, 0, 0);
         QCoreApplication::processEvents();
         QCOMPARE(window_->Logic().SingleBar(), (BarValue{0, 0}));
         QCOMPARE(bar->value(), 0);
 
         // A 6 GiB file half done shows half a bar.
         const qint64 size = qint64{6} << 30;
-        platform::post_message(MainWindowHandle.load(), WM_FILE_BEGIN, size, 0);
-        platform::post_message(MainWindowHandle.load(), WM_FILE_PROGRESS, size / 2, 0);
+        platform::post_message(window_->Logic().Handle(), WM_FILE_BEGIN, size, 0);
+        platform::post_message(window_->Logic().Handle(), WM_FILE_PROGRESS, size / 2, 0);
         QCoreApplication::processEvents();
         QCOMPARE(window_->Logic().SingleBar(), (BarValue{size, size / 2}));
         QCOMPARE(bar->value(), 50);

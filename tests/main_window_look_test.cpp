@@ -320,12 +320,12 @@ class MainWindowLookTest : public QObject, private testing_support::MainWindowFi
         connect(Control<QProgressBar>("PB_single"), &QProgressBar::valueChanged, this,
                 [&](int value) { values << value; });
         const qint64 size = qint64{1} << 30;
-        platform::post_message(MainWindowHandle.load(), WM_FILE_BEGIN, size, 0);
+        platform::post_message(window_->Logic().Handle(), WM_FILE_BEGIN, size, 0);
         int messages = 1;
         for (qint64 done = 0; done < size; done += 102400, ++messages) {
-            platform::post_message(MainWindowHandle.load(), WM_FILE_PROGRESS, done, 0);
+            platform::post_message(window_->Logic().Handle(), WM_FILE_PROGRESS, done, 0);
         }
-        platform::post_message(MainWindowHandle.load(), WM_FILE_PROGRESS, size, 0);
+        platform::post_message(window_->Logic().Handle(), WM_FILE_PROGRESS, size, 0);
         QTRY_COMPARE(window_->Logic().SingleBar(), (BarValue{size, size}));
         qInfo("%d progress messages, %lld value changes", messages + 1,
               static_cast<long long>(values.size()));

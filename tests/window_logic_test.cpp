@@ -339,6 +339,22 @@ TEST_F(WindowLogicTest, BatchShowsEachItemStartedThenItsResultAndCountsTheFiles)
     }
 }
 
+// The window's handle is the design's MainWindowHandle, yet only a job whose host
+// names the window posts to it: a job that names none posts nowhere.
+TEST_F(WindowLogicTest, AJobThatNamesNoWindowPostsNowhere) {
+    Open({});
+    ASSERT_EQ(MainWindowHandle.load(), queue.Handle());
+    int posted = 0;
+    queue.onPost = [&](const PostedMessage&) { ++posted; };
+    WriteFileBytes(Path("alone.txt"), PatternBytes(300000));
+    GUARD_FILE job;
+    job.FileName = Path("alone.txt");
+    job.Operation = OP_ENCRYPT;
+    job.Grade = 9;
+    ASSERT_TRUE(job.EncryptFile()) << job.Summary;
+    EXPECT_EQ(posted, 0);
+}
+
 TEST_F(WindowLogicTest, EmptyListShowsNoFilesAndEndsAtOnce) {
     Open({});
     RunBatch();

@@ -8,6 +8,8 @@
 #include "worker/F_oper.h"
 #include "worker/FolderWalk.h"
 
+std::atomic<platform::WindowHandle> MainWindowHandle{0};
+
 MainWindowLogic::MainWindowLogic(MainWindowView& view)
     : view_(view), liveSettings_(std::make_shared<LiveSettings>()) {
     PublishSettings();

@@ -13,6 +13,7 @@
 // Texts are UTF-8; paths are the file names' exact bytes.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,11 @@
 
 class LiveSettings;
 class TFileOpera;
+
+// frmMain's window handle, as the design records it: set by FormCreate, given up
+// when the window goes. The batch posts to the handle its window gave the logic,
+// never to this global.
+extern std::atomic<platform::WindowHandle> MainWindowHandle;
 
 enum class Bar { Single, Total };
 
@@ -60,6 +66,8 @@ class MainWindowLogic {
     // The window's handle becomes MainWindowHandle; with at least two arguments
     // the files after the first word are listed, waiting, with its operation.
     void FormCreate(platform::WindowHandle handle, const std::vector<std::string>& commandLine);
+    // The handle FormCreate was given: where the batch's messages go.
+    platform::WindowHandle Handle() const { return handle_; }
     // A start's words, as FormCreate takes them (a later start's, handed over, too):
     // false when they name no file.
     bool AddCommandLine(const std::vector<std::string>& words);

@@ -60,7 +60,7 @@ class BatchHost {
     // A file the host writes into (the CLI's standard output), never an item.
     virtual std::optional<platform::FileId> OutputFile() { return std::nullopt; }
     // Where each file job posts its byte progress (WM_FILE_BEGIN, WM_FILE_PROGRESS);
-    // unset: MainWindowHandle, the design's default.
+    // unset: nowhere.
     virtual std::optional<platform::WindowHandle> ProgressTarget() { return std::nullopt; }
 };
 

@@ -1,3 +1,0 @@
-#include "engine/ProgressMessages.h"
-
-std::atomic<platform::WindowHandle> MainWindowHandle{0};
