@@ -98,61 +98,64 @@ TEST_F(CliTest, MixedBatchReportsEveryFileInOrderAndFails) {
     EXPECT_EQ(log.find(secret), std::string::npos);
 }
 
-TEST_F(CliTest, RoundTripRestoresTheOriginalBytes) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> encryptArgs;
-        std::string encryptInput;
-        std::vector<std::string> decryptArgs;
-        std::string decryptInput;
-    };
-    const std::string twentyBytes = "abcdefghijklmnopqrst";
-    const Case cases[] = {
-        {"no password", {}, "", {}, ""},
-        {"file, LF", {"--password-file", "pw"}, "", {"--password-file", "pw"}, ""},
-        {"stdin CRLF against file",
-         {"--password-file", "-"},
-         "open sesame\r\nnext line\n",
-         {"--password-file=pw"},
-         ""},
-        {"ten Chinese characters",
-         {"--password-file", "-"},
-         "一二三四五六七八九十\n",
-         {"--password-file", "-"},
-         "一二三四五六七八九十"},
-        {"twenty ASCII bytes",
-         {"--password-file", "-"},
-         twentyBytes,
-         {"--password-file", "-"},
-         twentyBytes + "\n"},
-    };
+struct RoundTripCase {
+    const char* name;
+    std::vector<std::string> encryptArgs;
+    std::string encryptInput;
+    std::vector<std::string> decryptArgs;
+    std::string decryptInput;
+};
+
+const std::string kTwentyBytes = "abcdefghijklmnopqrst";
+
+class RoundTripTest : public CliTest, public testing::WithParamInterface<RoundTripCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Passwords, RoundTripTest,
+    testing::Values(RoundTripCase{"no password", {}, "", {}, ""},
+                    RoundTripCase{
+                        "file, LF", {"--password-file", "pw"}, "", {"--password-file", "pw"}, ""},
+                    RoundTripCase{"stdin CRLF against file",
+                                  {"--password-file", "-"},
+                                  "open sesame\r\nnext line\n",
+                                  {"--password-file=pw"},
+                                  ""},
+                    RoundTripCase{"ten Chinese characters",
+                                  {"--password-file", "-"},
+                                  "一二三四五六七八九十\n",
+                                  {"--password-file", "-"},
+                                  "一二三四五六七八九十"},
+                    RoundTripCase{"twenty ASCII bytes",
+                                  {"--password-file", "-"},
+                                  kTwentyBytes,
+                                  {"--password-file", "-"},
+                                  kTwentyBytes + "\n"}),
+    testing_support::NamedRow());
+
+TEST_P(RoundTripTest, RestoresTheOriginalBytes) {
+    const RoundTripCase& c = GetParam();
     const std::string original = PatternBytes(3 * BLOCK_SIZE + 77);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(work_);
-        fs::create_directory(work_);
-        WriteFileBytes(Work("data.bin"), original);
-        WriteFileBytes(Work("pw"), "open sesame\n");
+    WriteFileBytes(Work("data.bin"), original);
+    WriteFileBytes(Work("pw"), "open sesame\n");
 
-        auto encrypt = c.encryptArgs;
-        encrypt.insert(encrypt.begin(), {"encrypt", "--grade", "17"});
-        encrypt.push_back("data.bin");
-        RunResult run = Cli(encrypt, c.encryptInput);
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(ResultLines(run.out), std::vector<std::string>{"data.bin: 完成"});
-        const std::string protectedBytes = ReadFileBytes(Work("data_加密.bin"));
-        EXPECT_EQ(protectedBytes.size(), original.size() + HEAD_SIZE);
-        EXPECT_EQ(protectedBytes.find(original.substr(0, 1000)), std::string::npos);
+    auto encrypt = c.encryptArgs;
+    encrypt.insert(encrypt.begin(), {"encrypt", "--grade", "17"});
+    encrypt.push_back("data.bin");
+    RunResult run = Cli(encrypt, c.encryptInput);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ResultLines(run.out), std::vector<std::string>{"data.bin: 完成"});
+    const std::string protectedBytes = ReadFileBytes(Work("data_加密.bin"));
+    EXPECT_EQ(protectedBytes.size(), original.size() + HEAD_SIZE);
+    EXPECT_EQ(protectedBytes.find(original.substr(0, 1000)), std::string::npos);
 
-        auto decrypt = c.decryptArgs;
-        decrypt.insert(decrypt.begin(), "decrypt");
-        decrypt.push_back("data_加密.bin");
-        run = Cli(decrypt, c.decryptInput);
-        ASSERT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(ResultLines(run.out), std::vector<std::string>{"data_加密.bin: 完成"});
-        EXPECT_TRUE(ReadFileBytes(Work("data_加密_解密.bin")) == original);
-        EXPECT_EQ(run.err, "");
-    }
+    auto decrypt = c.decryptArgs;
+    decrypt.insert(decrypt.begin(), "decrypt");
+    decrypt.push_back("data_加密.bin");
+    run = Cli(decrypt, c.decryptInput);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ResultLines(run.out), std::vector<std::string>{"data_加密.bin: 完成"});
+    EXPECT_TRUE(ReadFileBytes(Work("data_加密_解密.bin")) == original);
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(CliTest, ReplacePutsTheResultInPlaceOfTheSource) {
@@ -254,50 +257,53 @@ TEST_F(CliTest, UsageErrorsTouchNoFile) {
     EXPECT_EQ(ReadFileBytes(Work("plain.txt")), "plain text\n");
 }
 
-TEST_F(CliTest, UnopenableLogWarnsAndGoesOn) {
-    enum class Log { MissingFolder, LinkToAFileOfTheUser, Fifo };
-    struct Case {
-        const char* name;
-        Log log;
-    };
-    const Case cases[] = {
-        {"in a folder that does not exist", Log::MissingFolder},
+enum class UnopenableLog { MissingFolder, LinkToAFileOfTheUser, Fifo };
+
+struct UnopenableLogCase {
+    const char* name;
+    UnopenableLog log;
+};
+
+class UnopenableLogTest : public CliTest, public testing::WithParamInterface<UnopenableLogCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, UnopenableLogTest,
+    testing::Values(
+        UnopenableLogCase{"in a folder that does not exist", UnopenableLog::MissingFolder},
         // In a folder others may write, the log must not append to the victim's file.
-        {"a link to a file of the user", Log::LinkToAFileOfTheUser},
+        UnopenableLogCase{"a link to a file of the user", UnopenableLog::LinkToAFileOfTheUser},
         // Opening a FIFO for writing would wait for a reader for ever.
-        {"a FIFO", Log::Fifo},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(work_);
-        fs::create_directory(work_);
-        WriteFileBytes(Work("plain.txt"), "plain text\n");
-        std::vector<std::string> listing = {"plain.txt", "plain_加密.txt"};
-        std::string logPath = "trace.log";
-        switch (c.log) {
-            case Log::MissingFolder:
-                logPath = "no-dir/trace.log";
-                break;
-            case Log::LinkToAFileOfTheUser:
-                WriteFileBytes(Path("bashrc"), "alias ls='ls -F'\n");
-                fs::create_symlink(Path("bashrc"), Work("trace.log"));
-                listing.push_back("trace.log");
-                break;
-            case Log::Fifo:
-                ASSERT_EQ(::mkfifo(Work("trace.log").c_str(), 0600), 0);
-                listing.push_back("trace.log");
-                break;
-        }
-        const RunResult run = Cli({"encrypt", "--log", logPath, "plain.txt"});
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(ResultLines(run.out), std::vector<std::string>{"plain.txt: 完成"});
-        EXPECT_TRUE(run.err.starts_with("quorvel-cli: warning: ")) << run.err;
-        EXPECT_TRUE(run.err.ends_with("; refusals will not be logged\n")) << run.err;
-        std::sort(listing.begin(), listing.end());
-        EXPECT_EQ(WorkListing(), listing);
-        if (c.log == Log::LinkToAFileOfTheUser) {
-            EXPECT_EQ(ReadFileBytes(Path("bashrc")), "alias ls='ls -F'\n");
-        }
+        UnopenableLogCase{"a FIFO", UnopenableLog::Fifo}),
+    testing_support::NamedRow());
+
+TEST_P(UnopenableLogTest, WarnsAndGoesOn) {
+    const UnopenableLogCase& c = GetParam();
+    WriteFileBytes(Work("plain.txt"), "plain text\n");
+    std::vector<std::string> listing = {"plain.txt", "plain_加密.txt"};
+    std::string logPath = "trace.log";
+    switch (c.log) {
+        case UnopenableLog::MissingFolder:
+            logPath = "no-dir/trace.log";
+            break;
+        case UnopenableLog::LinkToAFileOfTheUser:
+            WriteFileBytes(Path("bashrc"), "alias ls='ls -F'\n");
+            fs::create_symlink(Path("bashrc"), Work("trace.log"));
+            listing.push_back("trace.log");
+            break;
+        case UnopenableLog::Fifo:
+            ASSERT_EQ(::mkfifo(Work("trace.log").c_str(), 0600), 0);
+            listing.push_back("trace.log");
+            break;
+    }
+    const RunResult run = Cli({"encrypt", "--log", logPath, "plain.txt"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(ResultLines(run.out), std::vector<std::string>{"plain.txt: 完成"});
+    EXPECT_TRUE(run.err.starts_with("quorvel-cli: warning: ")) << run.err;
+    EXPECT_TRUE(run.err.ends_with("; refusals will not be logged\n")) << run.err;
+    std::sort(listing.begin(), listing.end());
+    EXPECT_EQ(WorkListing(), listing);
+    if (c.log == UnopenableLog::LinkToAFileOfTheUser) {
+        EXPECT_EQ(ReadFileBytes(Path("bashrc")), "alias ls='ls -F'\n");
     }
 }
 
@@ -347,38 +353,40 @@ TEST_F(CliTest, LogOptionChoosesTheLogFile) {
               std::string::npos);
 }
 
-TEST_F(CliTest, TheTraceLogIsNeverAFileOfTheBatch) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        std::vector<std::string> lines;
-    };
-    const Case cases[] = {
-        {"the default log among the files",
-         {"encrypt", "trace.log", "plain.txt"},
-         {"trace.log: 这是正在写入的日志文件,不能处理", "plain.txt: 完成"}},
-        {"the chosen log under a result's name",
-         {"decrypt", "--log", "locked_解密.txt", "locked.txt"},
-         {"locked.txt: 目标文件 locked_解密.txt 是正在写入的日志文件,未做任何改动"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(work_);
-        fs::create_directory(work_);
-        WriteFileBytes(Work("trace.log"), "");
-        WriteFileBytes(Work("plain.txt"), "plain text\n");
-        ASSERT_EQ(Cli({"encrypt", "-q", "-r", "--log", "other.log", "plain.txt"}).exitCode, 0);
-        fs::rename(Work("plain.txt"), Work("locked.txt"));
-        WriteFileBytes(Work("plain.txt"), "plain text\n");
-        WriteFileBytes(Work("locked_解密.txt"), "");
+struct TraceLogCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+};
 
-        const RunResult run = Cli(c.args);
+class TraceLogTest : public CliTest, public testing::WithParamInterface<TraceLogCase> {};
 
-        EXPECT_EQ(run.exitCode, 1) << run.err;
-        EXPECT_EQ(ResultLines(run.out), c.lines);
-        const std::string log = ReadFileBytes(Work(c.args[1] == "--log" ? c.args[2] : "trace.log"));
-        EXPECT_NE(log.find("is the trace log!"), std::string::npos) << log;
-    }
+INSTANTIATE_TEST_SUITE_P(
+    Logs, TraceLogTest,
+    testing::Values(
+        TraceLogCase{"the default log among the files",
+                     {"encrypt", "trace.log", "plain.txt"},
+                     {"trace.log: 这是正在写入的日志文件,不能处理", "plain.txt: 完成"}},
+        TraceLogCase{"the chosen log under a result's name",
+                     {"decrypt", "--log", "locked_解密.txt", "locked.txt"},
+                     {"locked.txt: 目标文件 locked_解密.txt 是正在写入的日志文件,未做任何改动"}}),
+    testing_support::NamedRow());
+
+TEST_P(TraceLogTest, IsNeverAFileOfTheBatch) {
+    const TraceLogCase& c = GetParam();
+    WriteFileBytes(Work("trace.log"), "");
+    WriteFileBytes(Work("plain.txt"), "plain text\n");
+    ASSERT_EQ(Cli({"encrypt", "-q", "-r", "--log", "other.log", "plain.txt"}).exitCode, 0);
+    fs::rename(Work("plain.txt"), Work("locked.txt"));
+    WriteFileBytes(Work("plain.txt"), "plain text\n");
+    WriteFileBytes(Work("locked_解密.txt"), "");
+
+    const RunResult run = Cli(c.args);
+
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(ResultLines(run.out), c.lines);
+    const std::string log = ReadFileBytes(Work(c.args[1] == "--log" ? c.args[2] : "trace.log"));
+    EXPECT_NE(log.find("is the trace log!"), std::string::npos) << log;
 }
 
 // Running a batch again refreshes its results and destroys nothing: an edited
@@ -426,54 +434,57 @@ TEST_F(CliTest, OlderFilesInTheWayGoToTheTrash) {
     }
 }
 
-TEST_F(CliTest, ResultNeverReplacesAFileOfTheUser) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        std::vector<std::string> lines;
-        std::vector<std::string> listing;
-    };
-    const std::string plainInTheWay = "目标文件 x_加密.txt 已存在且不是加密文件,未做任何改动";
-    const Case cases[] = {
-        {"the user's file under the result's name",
-         {"encrypt", "x.txt"},
-         {"x.txt: " + plainInTheWay},
-         {"mine.bin", "x.txt", "x_加密.txt"}},
-        {"the user's file is the next item",
-         {"encrypt", "x.txt", "x_加密.txt"},
-         {"x.txt: " + plainInTheWay, "x_加密.txt: 完成"},
-         {"mine.bin", "x.txt", "x_加密.txt", "x_加密_加密.txt"}},
-        {"decrypting onto the next item",
-         {"decrypt", "mine.bin", "mine_解密.bin"},
-         {"mine.bin: 目标文件 mine_解密.bin 是本批要处理的文件,未做任何改动",
-          "mine_解密.bin: 文件不是加密文件,无法进行解密操作!"},
-         {"mine.bin", "mine_解密.bin", "x.txt", "x_加密.txt"}},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove_all(work_);
-        fs::create_directory(work_);
-        WriteFileBytes(Work("x.txt"), "secret\n");
-        WriteFileBytes(Work("x_加密.txt"), "mine\n");
-        WriteFileBytes(Work("mine.bin"), "mine\n");
-        ASSERT_EQ(Cli({"encrypt", "-q", "-r", "--log", "/dev/null", "mine.bin"}).exitCode, 0);
-        const std::string protectedMine = ReadFileBytes(Work("mine.bin"));
-        if (c.args[0] == "decrypt") {
-            WriteFileBytes(Work("mine_解密.bin"), "mine too\n");
-        }
+const std::string kPlainInTheWay = "目标文件 x_加密.txt 已存在且不是加密文件,未做任何改动";
 
-        auto args = c.args;
-        args.insert(args.begin() + 1, {"-q", "--log", "/dev/null"});
-        const RunResult run = Cli(args);
+struct FileOfTheUserCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+    std::vector<std::string> listing;
+};
 
-        EXPECT_EQ(run.exitCode, 1) << run.err;
-        EXPECT_EQ(ResultLines(run.out), c.lines);
-        EXPECT_EQ(WorkListing(), c.listing);
-        EXPECT_EQ(ReadFileBytes(Work("x_加密.txt")), "mine\n");
-        EXPECT_EQ(ReadFileBytes(Work("mine.bin")), protectedMine);
-        if (c.args[0] == "decrypt") {
-            EXPECT_EQ(ReadFileBytes(Work("mine_解密.bin")), "mine too\n");
-        }
+class FileOfTheUserTest : public CliTest, public testing::WithParamInterface<FileOfTheUserCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, FileOfTheUserTest,
+    testing::Values(FileOfTheUserCase{"the user's file under the result's name",
+                                      {"encrypt", "x.txt"},
+                                      {"x.txt: " + kPlainInTheWay},
+                                      {"mine.bin", "x.txt", "x_加密.txt"}},
+                    FileOfTheUserCase{"the user's file is the next item",
+                                      {"encrypt", "x.txt", "x_加密.txt"},
+                                      {"x.txt: " + kPlainInTheWay, "x_加密.txt: 完成"},
+                                      {"mine.bin", "x.txt", "x_加密.txt", "x_加密_加密.txt"}},
+                    FileOfTheUserCase{
+                        "decrypting onto the next item",
+                        {"decrypt", "mine.bin", "mine_解密.bin"},
+                        {"mine.bin: 目标文件 mine_解密.bin 是本批要处理的文件,未做任何改动",
+                         "mine_解密.bin: 文件不是加密文件,无法进行解密操作!"},
+                        {"mine.bin", "mine_解密.bin", "x.txt", "x_加密.txt"}}),
+    testing_support::NamedRow());
+
+TEST_P(FileOfTheUserTest, IsNeverReplacedByAResult) {
+    const FileOfTheUserCase& c = GetParam();
+    WriteFileBytes(Work("x.txt"), "secret\n");
+    WriteFileBytes(Work("x_加密.txt"), "mine\n");
+    WriteFileBytes(Work("mine.bin"), "mine\n");
+    ASSERT_EQ(Cli({"encrypt", "-q", "-r", "--log", "/dev/null", "mine.bin"}).exitCode, 0);
+    const std::string protectedMine = ReadFileBytes(Work("mine.bin"));
+    if (c.args[0] == "decrypt") {
+        WriteFileBytes(Work("mine_解密.bin"), "mine too\n");
+    }
+
+    auto args = c.args;
+    args.insert(args.begin() + 1, {"-q", "--log", "/dev/null"});
+    const RunResult run = Cli(args);
+
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(ResultLines(run.out), c.lines);
+    EXPECT_EQ(WorkListing(), c.listing);
+    EXPECT_EQ(ReadFileBytes(Work("x_加密.txt")), "mine\n");
+    EXPECT_EQ(ReadFileBytes(Work("mine.bin")), protectedMine);
+    if (c.args[0] == "decrypt") {
+        EXPECT_EQ(ReadFileBytes(Work("mine_解密.bin")), "mine too\n");
     }
 }
 
@@ -537,45 +548,47 @@ TEST_F(CliTest, UnwritableStandardOutputIsAFailure) {
     EXPECT_TRUE(PathExists(Work("two_加密.txt")));
 }
 
-TEST_F(CliTest, StopSignalLeavesTheSourceAsItWas) {
-    struct Case {
-        int signal;
-        int exitCode;
-        std::vector<std::string> extraArgs;
-    };
-    // Every signal that ends a program by default ends this one as Ctrl-C does.
-    const Case cases[] = {{SIGINT, 130, {}},
-                          {SIGTERM, 143, {"--replace"}},
-                          {SIGQUIT, 131, {}},
-                          {SIGHUP, 129, {"--replace"}},
-                          {SIGPIPE, 141, {}},
-                          {SIGUSR1, 138, {}},
-                          {SIGXCPU, 152, {"--replace"}}};
+struct StopSignalCase {
+    int signal;
+    int exitCode;
+    std::vector<std::string> extraArgs;
+};
+
+class StopSignalTest : public CliTest, public testing::WithParamInterface<StopSignalCase> {};
+
+// Every signal that ends a program by default ends this one as Ctrl-C does.
+INSTANTIATE_TEST_SUITE_P(
+    Signals, StopSignalTest,
+    testing::Values(StopSignalCase{SIGINT, 130, {}}, StopSignalCase{SIGTERM, 143, {"--replace"}},
+                    StopSignalCase{SIGQUIT, 131, {}}, StopSignalCase{SIGHUP, 129, {"--replace"}},
+                    StopSignalCase{SIGPIPE, 141, {}}, StopSignalCase{SIGUSR1, 138, {}},
+                    StopSignalCase{SIGXCPU, 152, {"--replace"}}),
+    [](const testing::TestParamInfo<StopSignalCase>& row) {
+        return testing_support::RowName(sigabbrev_np(row.param.signal));
+    });
+
+TEST_P(StopSignalTest, LeavesTheSourceAsItWas) {
+    const StopSignalCase& c = GetParam();
     // Sparse, so it costs no disk, yet takes seconds to encrypt: the signal always
     // lands in the middle.
     constexpr off_t kBigSize = off_t{4} << 30;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(strsignal(c.signal));
-        fs::remove_all(work_);
-        fs::create_directory(work_);
-        testing_support::WriteSparseFile(Work("big.bin"), kBigSize);
-        WriteFileBytes(Work("after.txt"), "not started\n");
-        const FileState before = StateOf(Work("big.bin"));
+    testing_support::WriteSparseFile(Work("big.bin"), kBigSize);
+    WriteFileBytes(Work("after.txt"), "not started\n");
+    const FileState before = StateOf(Work("big.bin"));
 
-        auto args = c.extraArgs;
-        args.insert(args.begin(), "encrypt");
-        args.insert(args.end(), {"big.bin", "after.txt"});
-        const pid_t pid = Start(args);
-        EXPECT_TRUE(testing_support::WaitUntil([&] { return PathExists(Work("big.bin.tmp")); }));
-        ASSERT_EQ(::kill(pid, c.signal), 0);
-        const RunResult run = Finish(pid);
+    auto args = c.extraArgs;
+    args.insert(args.begin(), "encrypt");
+    args.insert(args.end(), {"big.bin", "after.txt"});
+    const pid_t pid = Start(args);
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return PathExists(Work("big.bin.tmp")); }));
+    ASSERT_EQ(::kill(pid, c.signal), 0);
+    const RunResult run = Finish(pid);
 
-        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-        EXPECT_EQ(ResultLines(run.out), std::vector<std::string>{"big.bin: 已中断,原文件未改变"});
-        EXPECT_EQ(WorkListing(), (std::vector<std::string>{"after.txt", "big.bin", "trace.log"}));
-        EXPECT_TRUE(StateOf(Work("big.bin")) == before) << "the source was changed";
-        EXPECT_EQ(ReadFileBytes(Work("after.txt")), "not started\n");
-    }
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_EQ(ResultLines(run.out), std::vector<std::string>{"big.bin: 已中断,原文件未改变"});
+    EXPECT_EQ(WorkListing(), (std::vector<std::string>{"after.txt", "big.bin", "trace.log"}));
+    EXPECT_TRUE(StateOf(Work("big.bin")) == before) << "the source was changed";
+    EXPECT_EQ(ReadFileBytes(Work("after.txt")), "not started\n");
 }
 
 // Runs the program on a terminal of its own: standard output goes to a file, the

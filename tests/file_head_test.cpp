@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -214,11 +213,7 @@ std::map<std::string, HeadKind> ProbeKinds() {
 class ProbeTest : public FileHeadTest, public testing::WithParamInterface<std::size_t> {};
 
 std::string ProbeRowName(const testing::TestParamInfo<std::size_t>& row) {
-    std::string name = ProbeCases()[row.param].name;
-    for (char& c : name) {
-        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    }
-    return name;
+    return testing_support::RowName(ProbeCases()[row.param].name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Probes, ProbeTest, testing::Range(std::size_t{0}, ProbeCases().size()),

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -64,7 +66,7 @@ struct OutcomeCase {
     InTheWay inTheWay = InTheWay::Nothing;
 };
 
-TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
+std::vector<OutcomeCase> OutcomeCases() {
     using S = Source;
     const std::string notProtected = "文件不是加密文件,无法进行解密操作!";
     const std::string probeMiss = testing_support::kProbeMiss;
@@ -114,131 +116,142 @@ TEST_F(FileJobTest, OutcomeOfEachOperationOnEachKindOfFile) {
         {"decrypt with operation encrypt", S::Protected, D, OP_ENCRYPT, 9, 0, "", false, "操作类型不正确!", {"The action was stopped, because the status was not decrypt!"}, plainOnly},
     };
     // clang-format on
+    return cases;
+}
 
+class OutcomeTest : public FileJobTest, public testing::WithParamInterface<OutcomeCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutcomeTest, testing::ValuesIn(OutcomeCases()),
+                         testing_support::NamedRow());
+
+TEST_P(OutcomeTest, OfEachOperationOnEachKindOfFile) {
+    using S = Source;
+    const OutcomeCase& c = GetParam();
     const std::string plain = PatternBytes(BLOCK_SIZE + 77);
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const auto& c = cases[i];
-        SCOPED_TRACE(c.name);
-        // Each case in a directory of its own, so the log of earlier cases stays apart.
-        const std::string dir = Path("case" + std::to_string(i));
-        fs::create_directory(FsPath(dir));
-        const std::string path = dir + "/f.txt";
-        std::string before;
-        switch (c.source) {
-            case S::Plain:
-                before = plain;
-                break;
-            case S::Protected:
-                before = ProtectedBytes(HeadText("05", '0', ""), plain, 5);
-                break;
-            case S::ProtectedWithPassword:
-                before = ProtectedBytes(HeadText("05", '1', "abc"), plain, 5);
-                break;
-            case S::Missing:
-                break;
-        }
-        if (c.source != S::Missing) {
-            WriteFileBytes(path, before);
-        }
-        const std::string resultPath = dir + (c.callDecrypt ? "/f_解密.txt" : "/f_加密.txt");
-        const std::string olderResult = ProtectedBytes(HeadText("03", '0', ""), "older", 3);
-        switch (c.inTheWay) {
-            case InTheWay::Nothing:
-                break;
-            case InTheWay::PlainFile:
-                WriteFileBytes(resultPath, "the user's own file");
-                break;
-            case InTheWay::ProtectedFile:
-                WriteFileBytes(resultPath, olderResult);
-                break;
-            case InTheWay::Directory:
-                fs::create_directory(FsPath(resultPath));
-                break;
-            case InTheWay::SameResult:
-                WriteFileBytes(resultPath, c.callDecrypt
-                                               ? plain
-                                               : ProtectedBytes(HeadText("09", '0', ""), plain, 9));
-                break;
-        }
-        const std::string inTheWayBefore =
-            c.inTheWay == InTheWay::Directory ? "" : ReadFileBytes(resultPath);
-        NewLog();
+    const std::string dir = Path("case");
+    fs::create_directory(FsPath(dir));
+    const std::string path = dir + "/f.txt";
+    std::string before;
+    switch (c.source) {
+        case S::Plain:
+            before = plain;
+            break;
+        case S::Protected:
+            before = ProtectedBytes(HeadText("05", '0', ""), plain, 5);
+            break;
+        case S::ProtectedWithPassword:
+            before = ProtectedBytes(HeadText("05", '1', "abc"), plain, 5);
+            break;
+        case S::Missing:
+            break;
+    }
+    if (c.source != S::Missing) {
+        WriteFileBytes(path, before);
+    }
+    const std::string resultPath = dir + (c.callDecrypt ? "/f_解密.txt" : "/f_加密.txt");
+    const std::string olderResult = ProtectedBytes(HeadText("03", '0', ""), "older", 3);
+    switch (c.inTheWay) {
+        case InTheWay::Nothing:
+            break;
+        case InTheWay::PlainFile:
+            WriteFileBytes(resultPath, "the user's own file");
+            break;
+        case InTheWay::ProtectedFile:
+            WriteFileBytes(resultPath, olderResult);
+            break;
+        case InTheWay::Directory:
+            fs::create_directory(FsPath(resultPath));
+            break;
+        case InTheWay::SameResult:
+            WriteFileBytes(resultPath, c.callDecrypt
+                                           ? plain
+                                           : ProtectedBytes(HeadText("09", '0', ""), plain, 9));
+            break;
+    }
+    const std::string inTheWayBefore =
+        c.inTheWay == InTheWay::Directory ? "" : ReadFileBytes(resultPath);
+    NewLog();
 
-        auto job = MakeJob(path, c.operation, c.grade, c.usePassword, c.password);
-        const bool ok = c.callDecrypt ? job.DecryptFile() : job.EncryptFile();
+    auto job = MakeJob(path, c.operation, c.grade, c.usePassword, c.password);
+    const bool ok = c.callDecrypt ? job.DecryptFile() : job.EncryptFile();
 
-        EXPECT_EQ(ok, c.ok);
-        const std::string trash = TrashFolder() + "/files";
-        const std::string resultName = resultPath.substr(dir.size() + 1);
-        const std::string where = kOnWindows ? "the Recycle Bin" : trash + "/" + resultName;
-        EXPECT_EQ(job.Summary, Expand(c.summary, path));
-        std::vector<std::string> expectedLog;
-        for (const auto& entry : c.log) {
-            expectedLog.push_back(Expand(entry, path, where));
-        }
-        EXPECT_EQ(NewLog(), expectedLog);
-        EXPECT_EQ(testing_support::NamesIn(dir), c.files);
-        if (c.source != S::Missing) {
-            EXPECT_EQ(ReadFileBytes(path), before) << "the source was changed";
-        }
-        if (!ok && c.inTheWay == InTheWay::PlainFile) {
-            EXPECT_EQ(ReadFileBytes(resultPath), "the user's own file");
-        }
-        // What was in the way is in the trash, whole; nothing else ever is.
-        const bool trashed =
-            ok && (c.inTheWay == InTheWay::PlainFile || c.inTheWay == InTheWay::ProtectedFile);
-        EXPECT_EQ(TrashedNames(),
-                  trashed ? std::vector<std::string>{resultName} : std::vector<std::string>{});
-        if (trashed) {
-            EXPECT_TRUE(ReadFileBytes(trash + "/" + resultName) == inTheWayBefore);
-        }
-        if (c.inTheWay == InTheWay::SameResult) {
-            EXPECT_TRUE(ReadFileBytes(resultPath) == inTheWayBefore);
-        }
-        fs::remove_all(FsPath(TrashFolder()));
-        if (!ok && c.inTheWay == InTheWay::Directory) {
-            EXPECT_TRUE(fs::is_empty(FsPath(resultPath)));
-        }
-        if (ok && c.callDecrypt) {
-            EXPECT_EQ(ReadFileBytes(dir + "/f_解密.txt"), plain);
-        }
-        if (ok && !c.callDecrypt) {
-            const std::string stored = ReadFileBytes(dir + "/f_加密.txt");
-            EXPECT_EQ(stored.size(), plain.size() + HEAD_SIZE);
-            EXPECT_TRUE(
-                stored.starts_with(testing_support::Scramble("DEVAVADU_EN", HEAD_GRADE, true)));
-        }
+    EXPECT_EQ(ok, c.ok);
+    const std::string trash = TrashFolder() + "/files";
+    const std::string resultName = resultPath.substr(dir.size() + 1);
+    const std::string where = kOnWindows ? "the Recycle Bin" : trash + "/" + resultName;
+    EXPECT_EQ(job.Summary, Expand(c.summary, path));
+    std::vector<std::string> expectedLog;
+    for (const auto& entry : c.log) {
+        expectedLog.push_back(Expand(entry, path, where));
+    }
+    EXPECT_EQ(NewLog(), expectedLog);
+    EXPECT_EQ(testing_support::NamesIn(dir), c.files);
+    if (c.source != S::Missing) {
+        EXPECT_EQ(ReadFileBytes(path), before) << "the source was changed";
+    }
+    if (!ok && c.inTheWay == InTheWay::PlainFile) {
+        EXPECT_EQ(ReadFileBytes(resultPath), "the user's own file");
+    }
+    // What was in the way is in the trash, whole; nothing else ever is.
+    const bool trashed =
+        ok && (c.inTheWay == InTheWay::PlainFile || c.inTheWay == InTheWay::ProtectedFile);
+    EXPECT_EQ(TrashedNames(),
+              trashed ? std::vector<std::string>{resultName} : std::vector<std::string>{});
+    if (trashed) {
+        EXPECT_TRUE(ReadFileBytes(trash + "/" + resultName) == inTheWayBefore);
+    }
+    if (c.inTheWay == InTheWay::SameResult) {
+        EXPECT_TRUE(ReadFileBytes(resultPath) == inTheWayBefore);
+    }
+    fs::remove_all(FsPath(TrashFolder()));
+    if (!ok && c.inTheWay == InTheWay::Directory) {
+        EXPECT_TRUE(fs::is_empty(FsPath(resultPath)));
+    }
+    if (ok && c.callDecrypt) {
+        EXPECT_EQ(ReadFileBytes(dir + "/f_解密.txt"), plain);
+    }
+    if (ok && !c.callDecrypt) {
+        const std::string stored = ReadFileBytes(dir + "/f_加密.txt");
+        EXPECT_EQ(stored.size(), plain.size() + HEAD_SIZE);
+        EXPECT_TRUE(stored.starts_with(testing_support::Scramble("DEVAVADU_EN", HEAD_GRADE, true)));
     }
 }
 
-TEST_F(FileJobTest, RoundTripGivesBackEveryByte) {
-    const std::vector<std::size_t> sizes = {0, 1, BLOCK_SIZE - 1, BLOCK_SIZE, 2 * BLOCK_SIZE + 100};
-    const std::vector<int> grades = {1, 2, 9, 13, 20};
-    for (const auto size : sizes) {
-        const std::string source = PatternBytes(size);
-        for (const int grade : grades) {
-            SCOPED_TRACE("size " + std::to_string(size) + ", grade " + std::to_string(grade));
-            const std::string password = grade % 2 == 0 ? "pw" + std::to_string(grade) : "";
-            const int usePassword = password.empty() ? 0 : 1;
-            WriteFileBytes(Path("r.dat"), source);
+// Sizes about the block's edges, each at grades with and without a password.
+class RoundTripTest : public FileJobTest,
+                      public testing::WithParamInterface<std::tuple<std::size_t, int>> {};
 
-            auto encrypt = MakeJob(Path("r.dat"), OP_ENCRYPT, grade, usePassword, password);
-            ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
-            const std::string stored = ReadFileBytes(Path("r_加密.dat"));
-            ASSERT_EQ(stored.size(), size + HEAD_SIZE);
-            if (grade > 1 && size > 1) {
-                EXPECT_NE(stored.substr(HEAD_SIZE), source);
-            }
+INSTANTIATE_TEST_SUITE_P(SizesAndGrades, RoundTripTest,
+                         testing::Combine(testing::Values(std::size_t{0}, std::size_t{1},
+                                                          BLOCK_SIZE - 1, BLOCK_SIZE,
+                                                          2 * BLOCK_SIZE + 100),
+                                          testing::Values(1, 2, 9, 13, 20)),
+                         [](const testing::TestParamInfo<std::tuple<std::size_t, int>>& row) {
+                             return "size_" + std::to_string(std::get<0>(row.param)) + "_grade_" +
+                                    std::to_string(std::get<1>(row.param));
+                         });
 
-            auto decrypt = MakeJob(Path("r_加密.dat"), OP_DECRYPT, 9, usePassword, password);
-            ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
-            EXPECT_EQ(ReadFileBytes(Path("r_加密_解密.dat")), source);
-            EXPECT_EQ(Listing(),
-                      (std::vector<std::string>{"r.dat", "r_加密.dat", "r_加密_解密.dat"}));
-            for (const auto& name : Listing()) {
-                fs::remove(FsPath(Path(name)));
-            }
-        }
+TEST_P(RoundTripTest, GivesBackEveryByte) {
+    const auto [size, grade] = GetParam();
+    const std::string source = PatternBytes(size);
+    const std::string password = grade % 2 == 0 ? "pw" + std::to_string(grade) : "";
+    const int usePassword = password.empty() ? 0 : 1;
+    WriteFileBytes(Path("r.dat"), source);
+
+    auto encrypt = MakeJob(Path("r.dat"), OP_ENCRYPT, grade, usePassword, password);
+    ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
+    const std::string stored = ReadFileBytes(Path("r_加密.dat"));
+    ASSERT_EQ(stored.size(), size + HEAD_SIZE);
+    if (grade > 1 && size > 1) {
+        EXPECT_NE(stored.substr(HEAD_SIZE), source);
+    }
+
+    auto decrypt = MakeJob(Path("r_加密.dat"), OP_DECRYPT, 9, usePassword, password);
+    ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
+    EXPECT_EQ(ReadFileBytes(Path("r_加密_解密.dat")), source);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"r.dat", "r_加密.dat", "r_加密_解密.dat"}));
+    for (const auto& name : Listing()) {
+        fs::remove(FsPath(Path(name)));
     }
 }
 
@@ -378,14 +391,15 @@ std::string AsListed(std::string name) {
     return name;
 }
 
-TEST_F(FileJobTest, ResultNameGetsTheSuffixBeforeTheExtension) {
-    struct NameCase {
-        std::string dir;
-        std::string name;
-        std::int32_t operation;
-        std::string finalName;
-    };
-    const std::vector<NameCase> cases = {
+struct NameCase {
+    std::string dir;
+    std::string name;
+    std::int32_t operation;
+    std::string finalName;
+};
+
+std::vector<NameCase> NameCases() {
+    return {
         {"d", "report.doc", OP_ENCRYPT, "report_加密.doc"},
         {"a.b", "notes", OP_ENCRYPT, "notes_加密"},
         {"e", "report_加密.doc", OP_DECRYPT, "report_加密_解密.doc"},
@@ -400,22 +414,32 @@ TEST_F(FileJobTest, ResultNameGetsTheSuffixBeforeTheExtension) {
         {"k.d", "..twice", OP_ENCRYPT, "._加密.twice"},
         {"文件夹", "报告.文档", OP_ENCRYPT, "报告_加密.文档"},
     };
+}
+
+class ResultNameTest : public FileJobTest, public testing::WithParamInterface<NameCase> {};
+
+// Numbered, then named after the source: names such as "name." and "a.txt." look
+// alike once they are a test's name.
+INSTANTIATE_TEST_SUITE_P(Names, ResultNameTest, testing::ValuesIn(NameCases()),
+                         [](const testing::TestParamInfo<NameCase>& row) {
+                             return "in_" + std::to_string(row.index) + "_" +
+                                    testing_support::RowName(row.param.name);
+                         });
+
+TEST_P(ResultNameTest, GetsTheSuffixBeforeTheExtension) {
+    const NameCase& c = GetParam();
     const std::string plain = PatternBytes(100);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.dir + "/" + c.name);
-        fs::create_directory(FsPath(Path(c.dir)));
-        const std::string source = Path(c.dir + "/" + c.name);
-        WriteFileBytes(source, c.operation == OP_ENCRYPT
-                                   ? plain
-                                   : ProtectedBytes(HeadText("04", '0', ""), plain, 4));
-        auto job = MakeJob(source, c.operation);
-        ASSERT_TRUE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile())
-            << job.Summary;
-        EXPECT_EQ(job.TempName, source + ".tmp");
-        std::vector<std::string> expected = {AsListed(c.name), AsListed(c.finalName)};
-        std::sort(expected.begin(), expected.end());
-        EXPECT_EQ(testing_support::NamesIn(Path(c.dir)), expected);
-    }
+    fs::create_directory(FsPath(Path(c.dir)));
+    const std::string source = Path(c.dir + "/" + c.name);
+    WriteFileBytes(source, c.operation == OP_ENCRYPT
+                               ? plain
+                               : ProtectedBytes(HeadText("04", '0', ""), plain, 4));
+    auto job = MakeJob(source, c.operation);
+    ASSERT_TRUE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile()) << job.Summary;
+    EXPECT_EQ(job.TempName, source + ".tmp");
+    std::vector<std::string> expected = {AsListed(c.name), AsListed(c.finalName)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(testing_support::NamesIn(Path(c.dir)), expected);
 }
 
 TEST_F(FileJobTest, BackslashSeparatesOnlyOnWindows) {
@@ -473,47 +497,61 @@ unsigned ResultMode(unsigned sourceMode) {
     return sourceMode & 0777;
 }
 
-TEST_F(FileJobTest, ReplacePutsTheResultInPlaceOfTheSource) {
-    for (const unsigned mode : {0600u, 0640u, 0444u, 0755u}) {
-        SCOPED_TRACE(std::to_string(mode));
-        if (kOnWindows && mode == 0444u) {
-            continue;  // read-only on Windows: refused in place (windows_file_test)
-        }
-        const std::string plain = PatternBytes(BLOCK_SIZE + 5);
-        WriteFileBytes(Path("r.doc"), plain);
-        SetMode(Path("r.doc"), mode);
-
-        auto encrypt = MakeJob(Path("r.doc"), OP_ENCRYPT, 11, 1, "key", true);
-        ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
-        EXPECT_EQ(Listing(), std::vector<std::string>{"r.doc"});
-        EXPECT_EQ(ReadFileBytes(Path("r.doc")),
-                  ProtectedBytes(HeadText("11", '1', "key"), plain, 11));
-        EXPECT_EQ(ModeOf(Path("r.doc")), ResultMode(mode));
-
-        auto decrypt = MakeJob(Path("r.doc"), OP_DECRYPT, 9, 1, "key", true);
-        ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
-        EXPECT_EQ(Listing(), std::vector<std::string>{"r.doc"});
-        EXPECT_EQ(ReadFileBytes(Path("r.doc")), plain);
-        EXPECT_EQ(ModeOf(Path("r.doc")), ResultMode(mode));
-        fs::remove(FsPath(Path("r.doc")));
-    }
+// A mode's row, named in octal as chmod takes it: "mode_0640".
+std::string ModeRowName(const testing::TestParamInfo<unsigned>& row) {
+    char name[16];
+    std::snprintf(name, sizeof name, "mode_%04o", row.param);
+    return name;
 }
 
-TEST_F(FileJobTest, ResultKeepsTheSourcePermissionBitsButNoSpecialOnes) {
-    for (const unsigned mode : {0600u, 0640u, 0444u, 0705u, 04755u, 02750u, 01777u, 07711u}) {
-        SCOPED_TRACE(std::to_string(mode));
-        WriteFileBytes(Path("p"), PatternBytes(10));
-        SetMode(Path("p"), mode);
-        auto encrypt = MakeJob(Path("p"), OP_ENCRYPT);
-        ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
-        EXPECT_EQ(ModeOf(Path("p_加密")), ResultMode(mode));
-        auto decrypt = MakeJob(Path("p_加密"), OP_DECRYPT);
-        ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
-        EXPECT_EQ(ModeOf(Path("p_加密_解密")), ResultMode(mode));
-        for (const auto& name : Listing()) {
-            SetMode(Path(name), 0600);
-            fs::remove(FsPath(Path(name)));
-        }
+class ReplaceTest : public FileJobTest, public testing::WithParamInterface<unsigned> {};
+
+INSTANTIATE_TEST_SUITE_P(Modes, ReplaceTest, testing::Values(0600u, 0640u, 0444u, 0755u),
+                         ModeRowName);
+
+TEST_P(ReplaceTest, PutsTheResultInPlaceOfTheSource) {
+    const unsigned mode = GetParam();
+    if (kOnWindows && mode == 0444u) {
+        GTEST_SKIP() << "read-only on Windows: refused in place (windows_file_test)";
+    }
+    const std::string plain = PatternBytes(BLOCK_SIZE + 5);
+    WriteFileBytes(Path("r.doc"), plain);
+    SetMode(Path("r.doc"), mode);
+
+    auto encrypt = MakeJob(Path("r.doc"), OP_ENCRYPT, 11, 1, "key", true);
+    ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
+    EXPECT_EQ(Listing(), std::vector<std::string>{"r.doc"});
+    EXPECT_EQ(ReadFileBytes(Path("r.doc")), ProtectedBytes(HeadText("11", '1', "key"), plain, 11));
+    EXPECT_EQ(ModeOf(Path("r.doc")), ResultMode(mode));
+
+    auto decrypt = MakeJob(Path("r.doc"), OP_DECRYPT, 9, 1, "key", true);
+    ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
+    EXPECT_EQ(Listing(), std::vector<std::string>{"r.doc"});
+    EXPECT_EQ(ReadFileBytes(Path("r.doc")), plain);
+    EXPECT_EQ(ModeOf(Path("r.doc")), ResultMode(mode));
+    fs::remove(FsPath(Path("r.doc")));
+}
+
+class PermissionBitsTest : public FileJobTest, public testing::WithParamInterface<unsigned> {};
+
+INSTANTIATE_TEST_SUITE_P(Modes, PermissionBitsTest,
+                         testing::Values(0600u, 0640u, 0444u, 0705u, 04755u, 02750u, 01777u,
+                                         07711u),
+                         ModeRowName);
+
+TEST_P(PermissionBitsTest, AreKeptButNoSpecialOnes) {
+    const unsigned mode = GetParam();
+    WriteFileBytes(Path("p"), PatternBytes(10));
+    SetMode(Path("p"), mode);
+    auto encrypt = MakeJob(Path("p"), OP_ENCRYPT);
+    ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
+    EXPECT_EQ(ModeOf(Path("p_加密")), ResultMode(mode));
+    auto decrypt = MakeJob(Path("p_加密"), OP_DECRYPT);
+    ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
+    EXPECT_EQ(ModeOf(Path("p_加密_解密")), ResultMode(mode));
+    for (const auto& name : Listing()) {
+        SetMode(Path(name), 0600);
+        fs::remove(FsPath(Path(name)));
     }
 }
 

@@ -99,141 +99,152 @@ ChildOutcome RunInChild(GUARD_FILE job, const std::function<void()>& prepareChil
     return outcome;
 }
 
-TEST_F(FileSafetyTest, FailedWriteRemovesTheTempAndKeepsTheSource) {
-    struct WriteFailCase {
-        const char* name;
-        rlim_t limit;
-        bool replace;
-        std::int32_t operation;
-        // Below the log's own size the log cannot grow either.
-        bool logged;
-    };
-    const std::vector<WriteFailCase> cases = {
-        {"encrypt, body write fails", 150000, false, OP_ENCRYPT, true},
-        {"encrypt in place, body write fails", 150000, true, OP_ENCRYPT, true},
-        {"encrypt, header write fails", 20, false, OP_ENCRYPT, false},
-        {"decrypt in place, body write fails", 150000, true, OP_DECRYPT, true},
-    };
+struct WriteFailCase {
+    const char* name;
+    rlim_t limit;
+    bool replace;
+    std::int32_t operation;
+    // Below the log's own size the log cannot grow either.
+    bool logged;
+};
+
+class FailedWriteTest : public FileSafetyTest, public testing::WithParamInterface<WriteFailCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, FailedWriteTest,
+    testing::Values(
+        WriteFailCase{"encrypt, body write fails", 150000, false, OP_ENCRYPT, true},
+        WriteFailCase{"encrypt in place, body write fails", 150000, true, OP_ENCRYPT, true},
+        WriteFailCase{"encrypt, header write fails", 20, false, OP_ENCRYPT, false},
+        WriteFailCase{"decrypt in place, body write fails", 150000, true, OP_DECRYPT, true}),
+    testing_support::NamedRow());
+
+TEST_P(FailedWriteTest, RemovesTheTempAndKeepsTheSource) {
+    const WriteFailCase& c = GetParam();
     const std::string plain = PatternBytes(1 << 20);
     const std::string reason = platform::ErrorText(EFBIG);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = Path("big.bin");
-        const std::string before =
-            c.operation == OP_ENCRYPT ? plain : ProtectedBytes(HeadText("09", '0', ""), plain, 9);
-        WriteFileBytes(path, before);
-        NewLog();
+    const std::string path = Path("big.bin");
+    const std::string before =
+        c.operation == OP_ENCRYPT ? plain : ProtectedBytes(HeadText("09", '0', ""), plain, 9);
+    WriteFileBytes(path, before);
+    NewLog();
 
-        // The child's files may not grow past the limit, so its writes really fail (EFBIG).
-        const auto outcome =
-            RunInChild(MakeJob(path, c.operation, 9, 0, "", c.replace), [limit = c.limit] {
-                const rlimit fileSize{limit, limit};
-                ::setrlimit(RLIMIT_FSIZE, &fileSize);
-                std::signal(SIGXFSZ, SIG_IGN);
-            });
+    // The child's files may not grow past the limit, so its writes really fail (EFBIG).
+    const auto outcome =
+        RunInChild(MakeJob(path, c.operation, 9, 0, "", c.replace), [limit = c.limit] {
+            const rlimit fileSize{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &fileSize);
+            std::signal(SIGXFSZ, SIG_IGN);
+        });
 
-        EXPECT_FALSE(outcome.ok);
-        EXPECT_EQ(outcome.summary, "写入临时文件出错: " + reason);
-        std::vector<std::string> expectedLog;
-        if (c.operation == OP_ENCRYPT) {
-            expectedLog.push_back(kProbeMiss);
-        }
-        expectedLog.push_back(path + ".tmp write error: " + reason);
-        if (c.logged) {
-            EXPECT_EQ(NewLog(), expectedLog);
-        }
-        EXPECT_EQ(Listing(), std::vector<std::string>{"big.bin"});
-        EXPECT_TRUE(ReadFileBytes(path) == before) << "the source was changed";
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.summary, "写入临时文件出错: " + reason);
+    std::vector<std::string> expectedLog;
+    if (c.operation == OP_ENCRYPT) {
+        expectedLog.push_back(kProbeMiss);
     }
-}
-
-TEST_F(FileSafetyTest, ExistingTempFileIsNeitherUsedNorRemoved) {
-    enum class Tmp { File, LinkToFile, DanglingLink };
-    struct TmpCase {
-        const char* name;
-        std::int32_t operation;
-        bool replace;
-        Tmp tmp;
-    };
-    const std::vector<TmpCase> cases = {
-        {"encrypt", OP_ENCRYPT, false, Tmp::File},
-        {"encrypt in place", OP_ENCRYPT, true, Tmp::File},
-        {"decrypt", OP_DECRYPT, false, Tmp::File},
-        {"decrypt in place", OP_DECRYPT, true, Tmp::File},
-        {"encrypt, temp name is a link to a file", OP_ENCRYPT, false, Tmp::LinkToFile},
-        {"encrypt, temp name is a dangling link", OP_ENCRYPT, false, Tmp::DanglingLink},
-    };
-    const std::string plain = PatternBytes(BLOCK_SIZE + 1);
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const auto& c = cases[i];
-        SCOPED_TRACE(c.name);
-        const std::string dir = Path("case" + std::to_string(i));
-        fs::create_directory(dir);
-        const std::string path = dir + "/x";
-        const std::string tmp = path + ".tmp";
-        const std::string before =
-            c.operation == OP_ENCRYPT ? plain : ProtectedBytes(HeadText("03", '0', ""), plain, 3);
-        WriteFileBytes(path, before);
-        std::vector<std::string> expectedFiles = {"x", "x.tmp"};
-        switch (c.tmp) {
-            case Tmp::File:
-                WriteFileBytes(tmp, "somebody's own file");
-                break;
-            case Tmp::LinkToFile:
-                WriteFileBytes(dir + "/other", "somebody's own file");
-                fs::create_symlink("other", tmp);
-                expectedFiles = {"other", "x", "x.tmp"};
-                break;
-            case Tmp::DanglingLink:
-                fs::create_symlink("target", tmp);
-                break;
-        }
-        NewLog();
-
-        auto job = MakeJob(path, c.operation, 9, 0, "", c.replace);
-        EXPECT_FALSE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
-
-        EXPECT_EQ(job.Summary, "临时文件 " + tmp + " 已存在,未做任何改动");
-        std::vector<std::string> expectedLog;
-        if (c.operation == OP_ENCRYPT) {
-            expectedLog.push_back(kProbeMiss);
-        }
-        expectedLog.push_back(tmp + " already exists!");
+    expectedLog.push_back(path + ".tmp write error: " + reason);
+    if (c.logged) {
         EXPECT_EQ(NewLog(), expectedLog);
-        const std::vector<std::string> files = NamesIn(dir);
-        EXPECT_EQ(files, expectedFiles);
-        EXPECT_EQ(ReadFileBytes(path), before);
-        switch (c.tmp) {
-            case Tmp::File:
-                EXPECT_EQ(ReadFileBytes(tmp), "somebody's own file");
-                break;
-            case Tmp::LinkToFile:
-                EXPECT_TRUE(fs::is_symlink(tmp));
-                EXPECT_EQ(ReadFileBytes(dir + "/other"), "somebody's own file");
-                break;
-            case Tmp::DanglingLink:
-                EXPECT_TRUE(fs::is_symlink(tmp));
-                EXPECT_FALSE(PathExists(dir + "/target"));
-                break;
-        }
+    }
+    EXPECT_EQ(Listing(), std::vector<std::string>{"big.bin"});
+    EXPECT_TRUE(ReadFileBytes(path) == before) << "the source was changed";
+}
+
+enum class Tmp { File, LinkToFile, DanglingLink };
+
+struct TmpCase {
+    const char* name;
+    std::int32_t operation;
+    bool replace;
+    Tmp tmp;
+};
+
+class ExistingTempTest : public FileSafetyTest, public testing::WithParamInterface<TmpCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Temps, ExistingTempTest,
+                         testing::Values(TmpCase{"encrypt", OP_ENCRYPT, false, Tmp::File},
+                                         TmpCase{"encrypt in place", OP_ENCRYPT, true, Tmp::File},
+                                         TmpCase{"decrypt", OP_DECRYPT, false, Tmp::File},
+                                         TmpCase{"decrypt in place", OP_DECRYPT, true, Tmp::File},
+                                         TmpCase{"encrypt, temp name is a link to a file",
+                                                 OP_ENCRYPT, false, Tmp::LinkToFile},
+                                         TmpCase{"encrypt, temp name is a dangling link",
+                                                 OP_ENCRYPT, false, Tmp::DanglingLink}),
+                         testing_support::NamedRow());
+
+TEST_P(ExistingTempTest, IsNeitherUsedNorRemoved) {
+    const TmpCase& c = GetParam();
+    const std::string plain = PatternBytes(BLOCK_SIZE + 1);
+    const std::string dir = Path("case");
+    fs::create_directory(dir);
+    const std::string path = dir + "/x";
+    const std::string tmp = path + ".tmp";
+    const std::string before =
+        c.operation == OP_ENCRYPT ? plain : ProtectedBytes(HeadText("03", '0', ""), plain, 3);
+    WriteFileBytes(path, before);
+    std::vector<std::string> expectedFiles = {"x", "x.tmp"};
+    switch (c.tmp) {
+        case Tmp::File:
+            WriteFileBytes(tmp, "somebody's own file");
+            break;
+        case Tmp::LinkToFile:
+            WriteFileBytes(dir + "/other", "somebody's own file");
+            fs::create_symlink("other", tmp);
+            expectedFiles = {"other", "x", "x.tmp"};
+            break;
+        case Tmp::DanglingLink:
+            fs::create_symlink("target", tmp);
+            break;
+    }
+    NewLog();
+
+    auto job = MakeJob(path, c.operation, 9, 0, "", c.replace);
+    EXPECT_FALSE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
+
+    EXPECT_EQ(job.Summary, "临时文件 " + tmp + " 已存在,未做任何改动");
+    std::vector<std::string> expectedLog;
+    if (c.operation == OP_ENCRYPT) {
+        expectedLog.push_back(kProbeMiss);
+    }
+    expectedLog.push_back(tmp + " already exists!");
+    EXPECT_EQ(NewLog(), expectedLog);
+    const std::vector<std::string> files = NamesIn(dir);
+    EXPECT_EQ(files, expectedFiles);
+    EXPECT_EQ(ReadFileBytes(path), before);
+    switch (c.tmp) {
+        case Tmp::File:
+            EXPECT_EQ(ReadFileBytes(tmp), "somebody's own file");
+            break;
+        case Tmp::LinkToFile:
+            EXPECT_TRUE(fs::is_symlink(tmp));
+            EXPECT_EQ(ReadFileBytes(dir + "/other"), "somebody's own file");
+            break;
+        case Tmp::DanglingLink:
+            EXPECT_TRUE(fs::is_symlink(tmp));
+            EXPECT_FALSE(PathExists(dir + "/target"));
+            break;
     }
 }
 
-TEST_F(FileSafetyTest, OnlyRegularFilesAreProcessed) {
-    enum class Kind { Directory, Fifo, Device };
-    struct KindCase {
-        const char* name;
-        Kind kind;
-        std::int32_t operation;
-        std::string summary;
-        std::vector<std::string> log;
-    };
+enum class NodeKind { Directory, Fifo, Device };
+
+struct KindCase {
+    const char* name;
+    NodeKind kind;
+    std::int32_t operation;
+    std::string summary;
+    std::vector<std::string> log;
+};
+
+std::vector<KindCase> KindCases() {
+    using Kind = NodeKind;
     const std::string cannotOpen = "无法打开文件";
     const std::string isDirectory = "{path} can't be opened: " + platform::ErrorText(EISDIR);
     const std::string notRegular = "{path} can't be opened: " + platform::ErrorText(EINVAL);
     const std::string notProtected = "文件不是加密文件,无法进行解密操作!";
     const std::string notEncrypted = "The action was stopped, because the file was not encrypt!";
-    const std::vector<KindCase> cases = {
+    return {
         {"encrypt a directory", Kind::Directory, OP_ENCRYPT, cannotOpen, {kProbeMiss, isDirectory}},
         {"encrypt a FIFO", Kind::Fifo, OP_ENCRYPT, cannotOpen, {kProbeMiss, notRegular}},
         {"encrypt a device", Kind::Device, OP_ENCRYPT, cannotOpen, {kProbeMiss, notRegular}},
@@ -244,43 +255,49 @@ TEST_F(FileSafetyTest, OnlyRegularFilesAreProcessed) {
          {kProbeMiss, notEncrypted}},
         {"decrypt a FIFO", Kind::Fifo, OP_DECRYPT, notProtected, {kProbeMiss, notEncrypted}},
     };
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const auto& c = cases[i];
-        SCOPED_TRACE(c.name);
-        const std::string name = "node" + std::to_string(i);
-        const std::string path = Path(name);
-        switch (c.kind) {
-            case Kind::Directory:
-                fs::create_directory(path);
-                WriteFileBytes(path + "/inside", "x");
-                break;
-            case Kind::Fifo:
-                ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-                break;
-            case Kind::Device:
-                fs::create_symlink("/dev/null", path);
-                break;
-        }
-        NewLog();
+}
 
-        // In a child: an open that waits for a FIFO's writer would never return. Beside
-        // the source a link is read through, so the device behind it is reached.
-        const bool replace = c.kind != Kind::Device;
-        const auto outcome = RunInChild(MakeJob(path, c.operation, 9, 0, "", replace));
+class OnlyRegularFilesTest : public FileSafetyTest, public testing::WithParamInterface<KindCase> {};
 
-        EXPECT_FALSE(outcome.ok);
-        EXPECT_EQ(outcome.summary, c.summary);
-        std::vector<std::string> expectedLog;
-        for (std::string entry : c.log) {
-            if (entry.starts_with("{path}")) {
-                entry.replace(0, 6, path);
-            }
-            expectedLog.push_back(entry);
-        }
-        EXPECT_EQ(NewLog(), expectedLog);
-        EXPECT_EQ(Listing(), std::vector<std::string>{name}) << "something was created";
-        fs::remove_all(path);
+INSTANTIATE_TEST_SUITE_P(Kinds, OnlyRegularFilesTest, testing::ValuesIn(KindCases()),
+                         testing_support::NamedRow());
+
+TEST_P(OnlyRegularFilesTest, AreProcessed) {
+    using Kind = NodeKind;
+    const KindCase& c = GetParam();
+    const std::string name = "node";
+    const std::string path = Path(name);
+    switch (c.kind) {
+        case Kind::Directory:
+            fs::create_directory(path);
+            WriteFileBytes(path + "/inside", "x");
+            break;
+        case Kind::Fifo:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            break;
+        case Kind::Device:
+            fs::create_symlink("/dev/null", path);
+            break;
     }
+    NewLog();
+
+    // In a child: an open that waits for a FIFO's writer would never return. Beside
+    // the source a link is read through, so the device behind it is reached.
+    const bool replace = c.kind != Kind::Device;
+    const auto outcome = RunInChild(MakeJob(path, c.operation, 9, 0, "", replace));
+
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_EQ(outcome.summary, c.summary);
+    std::vector<std::string> expectedLog;
+    for (std::string entry : c.log) {
+        if (entry.starts_with("{path}")) {
+            entry.replace(0, 6, path);
+        }
+        expectedLog.push_back(entry);
+    }
+    EXPECT_EQ(NewLog(), expectedLog);
+    EXPECT_EQ(Listing(), std::vector<std::string>{name}) << "something was created";
+    fs::remove_all(path);
     EXPECT_TRUE(Listing().empty());
 }
 
@@ -323,19 +340,20 @@ class StopOnProgress {
     ProgressHook hook_;
 };
 
-TEST_F(FileSafetyTest, StopRequestEndsTheJobWithoutTrace) {
-    struct StopCase {
-        const char* name;
-        std::int32_t operation;
-        bool raisedBefore;
-        bool replace;
-        int progressSeen;
-        int raiseAt = 1;
-    };
+struct StopCase {
+    const char* name;
+    std::int32_t operation;
+    bool raisedBefore;
+    bool replace;
+    int progressSeen;
+    int raiseAt = 1;
+};
+
+std::vector<StopCase> StopCases() {
     // A chunk and four blocks more: the job checks for a stop between chunks.
     constexpr int kFirstChunk = static_cast<int>(kChunkSize / BLOCK_SIZE);
     constexpr int kAll = kFirstChunk + 4;
-    const std::vector<StopCase> cases = {
+    return {
         {"encrypt, raised before", OP_ENCRYPT, true, false, 0},
         {"encrypt, raised while running", OP_ENCRYPT, false, false, kFirstChunk},
         {"encrypt in place, raised while running", OP_ENCRYPT, false, true, kFirstChunk},
@@ -345,135 +363,143 @@ TEST_F(FileSafetyTest, StopRequestEndsTheJobWithoutTrace) {
         {"decrypt in place, raised with the last block", OP_DECRYPT, false, true, kAll, kAll},
         {"encrypt, raised with the last block", OP_ENCRYPT, false, false, kAll, kAll},
     };
+}
+
+class StopRequestTest : public FileSafetyTest, public testing::WithParamInterface<StopCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Stops, StopRequestTest, testing::ValuesIn(StopCases()),
+                         testing_support::NamedRow());
+
+TEST_P(StopRequestTest, EndsTheJobWithoutTrace) {
+    const StopCase& c = GetParam();
     const std::string plain = PatternBytes(kChunkSize + 3 * BLOCK_SIZE + 9);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = Path("s.bin");
-        const std::string before =
-            c.operation == OP_ENCRYPT ? plain : ProtectedBytes(HeadText("08", '1', "pw"), plain, 8);
-        WriteFileBytes(path, before);
-        NewLog();
+    const std::string path = Path("s.bin");
+    const std::string before =
+        c.operation == OP_ENCRYPT ? plain : ProtectedBytes(HeadText("08", '1', "pw"), plain, 8);
+    WriteFileBytes(path, before);
+    NewLog();
 
-        StopOnProgress receiver(c.raiseAt);
-        receiver.stop = c.raisedBefore;
-        auto job = MakeJob(path, c.operation, 8, 1, "pw", c.replace);
-        job.StopRequest = &receiver.stop;
-        job.ProgressWindow = receiver.Handle();
-        EXPECT_FALSE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
+    StopOnProgress receiver(c.raiseAt);
+    receiver.stop = c.raisedBefore;
+    auto job = MakeJob(path, c.operation, 8, 1, "pw", c.replace);
+    job.StopRequest = &receiver.stop;
+    job.ProgressWindow = receiver.Handle();
+    EXPECT_FALSE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
 
-        EXPECT_EQ(job.Summary, "已中断,原文件未改变");
-        EXPECT_EQ(job.End, JobEnd::Stopped);
-        std::vector<std::string> expectedLog;
-        if (c.operation == OP_ENCRYPT) {
-            expectedLog.push_back(kProbeMiss);
-        }
-        expectedLog.push_back(path + " was interrupted!");
-        EXPECT_EQ(NewLog(), expectedLog);
-        // The chunk under way is finished, the next one is never started.
-        EXPECT_EQ(receiver.progressCount, c.progressSeen);
-        EXPECT_EQ(Listing(), std::vector<std::string>{"s.bin"});
-        EXPECT_TRUE(ReadFileBytes(path) == before) << "the source was changed";
+    EXPECT_EQ(job.Summary, "已中断,原文件未改变");
+    EXPECT_EQ(job.End, JobEnd::Stopped);
+    std::vector<std::string> expectedLog;
+    if (c.operation == OP_ENCRYPT) {
+        expectedLog.push_back(kProbeMiss);
+    }
+    expectedLog.push_back(path + " was interrupted!");
+    EXPECT_EQ(NewLog(), expectedLog);
+    // The chunk under way is finished, the next one is never started.
+    EXPECT_EQ(receiver.progressCount, c.progressSeen);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"s.bin"});
+    EXPECT_TRUE(ReadFileBytes(path) == before) << "the source was changed";
 
-        // The same record runs to the end once the flag is down.
-        std::atomic<bool> lowered{false};
-        job.StopRequest = &lowered;
-        EXPECT_TRUE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile())
-            << job.Summary;
-        EXPECT_EQ(job.End, JobEnd::Done);
-        for (const auto& name : Listing()) {
-            fs::remove(Path(name));
-        }
+    // The same record runs to the end once the flag is down.
+    std::atomic<bool> lowered{false};
+    job.StopRequest = &lowered;
+    EXPECT_TRUE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile()) << job.Summary;
+    EXPECT_EQ(job.End, JobEnd::Done);
+    for (const auto& name : Listing()) {
+        fs::remove(Path(name));
     }
 }
 
-TEST_F(FileSafetyTest, FailedRenameRemovesTheTempAndSaysWhy) {
-    struct RenameCase {
-        const char* name;
-        std::int32_t operation;
-        std::string finalName;
-        // The folder refuses every removal (chattr +a), so the temporary file stays.
-        bool appendOnlyFolder;
-        // An edited copy under the result's name, in the trash before the rename.
-        bool inTheWay = false;
-    };
-    const std::vector<RenameCase> cases = {
-        {"encrypt", OP_ENCRYPT, "f_加密.txt", false},
-        {"decrypt", OP_DECRYPT, "f_解密.txt", false},
-        {"decrypt, the file in the way already in the trash", OP_DECRYPT, "f_解密.txt", false,
-         true},
-        {"encrypt, the temp can't be removed", OP_ENCRYPT, "f_加密.txt", true},
-    };
+struct RenameCase {
+    const char* name;
+    std::int32_t operation;
+    std::string finalName;
+    // The folder refuses every removal (chattr +a), so the temporary file stays.
+    bool appendOnlyFolder;
+    // An edited copy under the result's name, in the trash before the rename.
+    bool inTheWay = false;
+};
+
+class FailedRenameTest : public FileSafetyTest, public testing::WithParamInterface<RenameCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Renames, FailedRenameTest,
+                         testing::Values(RenameCase{"encrypt", OP_ENCRYPT, "f_加密.txt", false},
+                                         RenameCase{"decrypt", OP_DECRYPT, "f_解密.txt", false},
+                                         RenameCase{
+                                             "decrypt, the file in the way already in the trash",
+                                             OP_DECRYPT, "f_解密.txt", false, true},
+                                         RenameCase{"encrypt, the temp can't be removed",
+                                                    OP_ENCRYPT, "f_加密.txt", true}),
+                         testing_support::NamedRow());
+
+TEST_P(FailedRenameTest, RemovesTheTempAndSaysWhy) {
+    const RenameCase& c = GetParam();
     const std::string plain = PatternBytes(2 * BLOCK_SIZE + 11);
     const std::string protectedFile = ProtectedBytes(HeadText("09", '0', ""), plain, 9);
     const std::string reason = platform::ErrorText(EXDEV);
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const auto& c = cases[i];
-        SCOPED_TRACE(c.name);
-        const std::string dir = Path("case" + std::to_string(i));
-        fs::create_directory(dir);
-        const std::string path = dir + "/f.txt";
-        const std::string before = c.operation == OP_ENCRYPT ? plain : protectedFile;
-        WriteFileBytes(path, before);
-        const std::string finalPath = dir + "/" + c.finalName;
-        if (c.inTheWay) {
-            WriteFileBytes(finalPath, "edited");
-        }
-        if (c.appendOnlyFolder &&
-            (::geteuid() != 0 ||
-             std::system(("chattr +a '" + dir + "' 2>/dev/null").c_str()) != 0)) {
-            GTEST_SKIP() << "needs root and a file system with chattr +a";
-        }
-        NewLog();
-
-        testing_support::FileFaultScope fault(platform::FileCall::Rename, 0, EXDEV);
-        auto job = MakeJob(path, c.operation, 9);
-        EXPECT_FALSE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
-
-        std::string summary = "无法改名为目标文件: " + reason + ",原文件未改变";
-        std::vector<std::string> expectedLog;
-        if (c.operation == OP_ENCRYPT) {
-            expectedLog.push_back(kProbeMiss);
-        }
-        expectedLog.push_back("rename file error! filename:" + finalPath + ": " + reason);
-        if (c.inTheWay) {
-            // Not lost: the log and the summary say where it is.
-            const std::string trashed = TrashFolder() + "/files/" + c.finalName;
-            summary =
-                "无法改名为目标文件: " + reason + ",原有的目标文件 " + finalPath + " 已移到回收站";
-            expectedLog.back() += "; the file that was in its way is in the trash: " + trashed;
-            expectedLog.insert(
-                expectedLog.end() - 1,
-                finalPath + " was in the way and was moved to the trash: " + trashed);
-            EXPECT_EQ(ReadFileBytes(trashed), "edited");
-        }
-        std::vector<std::string> expectedFiles = {"f.txt"};
-        if (c.appendOnlyFolder) {
-            summary += ",临时文件 " + path + ".tmp 未能删除";
-            expectedLog.push_back(path + ".tmp can't be removed: " + platform::ErrorText(EPERM));
-            expectedFiles.push_back("f.txt.tmp");
-            std::system(("chattr -a '" + dir + "'").c_str());
-        }
-        EXPECT_EQ(job.Summary, summary);
-        EXPECT_EQ(NewLog(), expectedLog);
-        EXPECT_EQ(NamesIn(dir), expectedFiles);
-        EXPECT_EQ(ReadFileBytes(path), before);
+    const std::string dir = Path("case");
+    fs::create_directory(dir);
+    const std::string path = dir + "/f.txt";
+    const std::string before = c.operation == OP_ENCRYPT ? plain : protectedFile;
+    WriteFileBytes(path, before);
+    const std::string finalPath = dir + "/" + c.finalName;
+    if (c.inTheWay) {
+        WriteFileBytes(finalPath, "edited");
     }
+    if (c.appendOnlyFolder &&
+        (::geteuid() != 0 || std::system(("chattr +a '" + dir + "' 2>/dev/null").c_str()) != 0)) {
+        GTEST_SKIP() << "needs root and a file system with chattr +a";
+    }
+    NewLog();
+
+    testing_support::FileFaultScope fault(platform::FileCall::Rename, 0, EXDEV);
+    auto job = MakeJob(path, c.operation, 9);
+    EXPECT_FALSE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
+
+    std::string summary = "无法改名为目标文件: " + reason + ",原文件未改变";
+    std::vector<std::string> expectedLog;
+    if (c.operation == OP_ENCRYPT) {
+        expectedLog.push_back(kProbeMiss);
+    }
+    expectedLog.push_back("rename file error! filename:" + finalPath + ": " + reason);
+    if (c.inTheWay) {
+        // Not lost: the log and the summary say where it is.
+        const std::string trashed = TrashFolder() + "/files/" + c.finalName;
+        summary =
+            "无法改名为目标文件: " + reason + ",原有的目标文件 " + finalPath + " 已移到回收站";
+        expectedLog.back() += "; the file that was in its way is in the trash: " + trashed;
+        expectedLog.insert(expectedLog.end() - 1,
+                           finalPath + " was in the way and was moved to the trash: " + trashed);
+        EXPECT_EQ(ReadFileBytes(trashed), "edited");
+    }
+    std::vector<std::string> expectedFiles = {"f.txt"};
+    if (c.appendOnlyFolder) {
+        summary += ",临时文件 " + path + ".tmp 未能删除";
+        expectedLog.push_back(path + ".tmp can't be removed: " + platform::ErrorText(EPERM));
+        expectedFiles.push_back("f.txt.tmp");
+        std::system(("chattr -a '" + dir + "'").c_str());
+    }
+    EXPECT_EQ(job.Summary, summary);
+    EXPECT_EQ(NewLog(), expectedLog);
+    EXPECT_EQ(NamesIn(dir), expectedFiles);
+    EXPECT_EQ(ReadFileBytes(path), before);
 }
 
-TEST_F(FileSafetyTest, FinalNameIsCheckedBeforeTheTemp) {
-    enum class Place { Nothing, Link, BatchItem };
-    struct NameCase {
-        const char* name;
-        std::string source;
-        std::int32_t operation;
-        Place place;
-        std::string summary;
-        std::string logEntry;
-    };
+enum class Place { Nothing, Link, BatchItem };
+
+struct NameCase {
+    const char* name;
+    std::string source;
+    std::int32_t operation;
+    Place place;
+    std::string summary;
+    std::string logEntry;
+};
+
+std::vector<NameCase> NameCases() {
     // 255 bytes is the longest name: the temporary name fits, the result's does not.
     const std::string longStem(247, 'a');
     const std::string tooLong = platform::ErrorText(ENAMETOOLONG);
-    const std::vector<NameCase> cases = {
+    return {
         {"result name too long", longStem + ".txt", OP_ENCRYPT, Place::Nothing,
          "无法使用目标文件名 {final}: " + tooLong, "{final} can't be used: " + tooLong},
         {"symbolic link under the result's name", "f.txt", OP_ENCRYPT, Place::Link,
@@ -484,92 +510,101 @@ TEST_F(FileSafetyTest, FinalNameIsCheckedBeforeTheTemp) {
         {"the trace log as the source", "trace.log", OP_ENCRYPT, Place::Nothing,
          "这是正在写入的日志文件,不能处理", "{source} is the trace log!"},
     };
+}
+
+class FinalNameTest : public FileSafetyTest, public testing::WithParamInterface<NameCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Names, FinalNameTest, testing::ValuesIn(NameCases()),
+                         testing_support::NamedRow());
+
+TEST_P(FinalNameTest, IsCheckedBeforeTheTemp) {
+    const NameCase& c = GetParam();
     const std::string plain = PatternBytes(BLOCK_SIZE + 1);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string source = Path(c.source);
-        const bool logItself = c.source == "trace.log";
-        if (!logItself) {
-            WriteFileBytes(source, c.operation == OP_ENCRYPT
-                                       ? plain
-                                       : ProtectedBytes(HeadText("09", '0', ""), plain, 9));
-        }
-        const std::string before = ReadFileBytes(source);
-        auto job = MakeJob(source, c.operation);
-        job.TempName = source + ".tmp";
-        const std::string dot = c.source.substr(c.source.rfind('.'));
-        const std::string stem = source.substr(0, source.size() - dot.size());
-        const std::string finalName = stem + (c.operation == OP_ENCRYPT ? "_加密" : "_解密") + dot;
-        std::set<platform::FileId> batch;
-        switch (c.place) {
-            case Place::Nothing:
-                break;
-            case Place::Link:
-                fs::create_symlink("elsewhere", finalName);
-                break;
-            case Place::BatchItem:
-                WriteFileBytes(finalName, "a file still to come");
-                batch = {*platform::IdentityOf(source), *platform::IdentityOf(finalName)};
-                job.BatchFiles = &batch;
-                break;
-        }
-        const std::vector<std::string> listing = Listing();
-        NewLog();
+    const std::string source = Path(c.source);
+    const bool logItself = c.source == "trace.log";
+    if (!logItself) {
+        WriteFileBytes(source, c.operation == OP_ENCRYPT
+                                   ? plain
+                                   : ProtectedBytes(HeadText("09", '0', ""), plain, 9));
+    }
+    const std::string before = ReadFileBytes(source);
+    auto job = MakeJob(source, c.operation);
+    job.TempName = source + ".tmp";
+    const std::string dot = c.source.substr(c.source.rfind('.'));
+    const std::string stem = source.substr(0, source.size() - dot.size());
+    const std::string finalName = stem + (c.operation == OP_ENCRYPT ? "_加密" : "_解密") + dot;
+    std::set<platform::FileId> batch;
+    switch (c.place) {
+        case Place::Nothing:
+            break;
+        case Place::Link:
+            fs::create_symlink("elsewhere", finalName);
+            break;
+        case Place::BatchItem:
+            WriteFileBytes(finalName, "a file still to come");
+            batch = {*platform::IdentityOf(source), *platform::IdentityOf(finalName)};
+            job.BatchFiles = &batch;
+            break;
+    }
+    const std::vector<std::string> listing = Listing();
+    NewLog();
 
-        EXPECT_FALSE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
+    EXPECT_FALSE(c.operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
 
-        const auto expand = [&](std::string text) {
-            for (const auto& [key, value] : {std::pair{std::string("{final}"), finalName},
-                                             std::pair{std::string("{source}"), source}}) {
-                if (const auto at = text.find(key); at != std::string::npos) {
-                    text.replace(at, key.size(), value);
-                }
+    const auto expand = [&](std::string text) {
+        for (const auto& [key, value] : {std::pair{std::string("{final}"), finalName},
+                                         std::pair{std::string("{source}"), source}}) {
+            if (const auto at = text.find(key); at != std::string::npos) {
+                text.replace(at, key.size(), value);
             }
-            return text;
-        };
-        EXPECT_EQ(job.Summary, expand(c.summary));
-        const std::vector<std::string> log = NewLog();
-        ASSERT_FALSE(log.empty());
-        EXPECT_EQ(log.back(), expand(c.logEntry));
-        EXPECT_EQ(Listing(), listing) << "something was created or removed";
-        if (!logItself) {
-            EXPECT_TRUE(ReadFileBytes(source) == before) << "the source was changed";
         }
-        if (c.place == Place::BatchItem) {
-            EXPECT_EQ(ReadFileBytes(finalName), "a file still to come");
-        }
-        for (const auto& name : Listing()) {
-            fs::remove_all(Path(name));
-        }
+        return text;
+    };
+    EXPECT_EQ(job.Summary, expand(c.summary));
+    const std::vector<std::string> log = NewLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), expand(c.logEntry));
+    EXPECT_EQ(Listing(), listing) << "something was created or removed";
+    if (!logItself) {
+        EXPECT_TRUE(ReadFileBytes(source) == before) << "the source was changed";
+    }
+    if (c.place == Place::BatchItem) {
+        EXPECT_EQ(ReadFileBytes(finalName), "a file still to come");
+    }
+    for (const auto& name : Listing()) {
+        fs::remove_all(Path(name));
     }
 }
 
 // Another user or program acts on the files at one step of the job: the outcome
 // reported must match the files left on disk.
-TEST_F(FileSafetyTest, OtherProgramsActingDuringTheJob) {
+enum class Act {
+    // The item's folder renamed away and a link to another folder put in its place.
+    SwapFolder,
+    // A program appends to the source.
+    Append,
+    // An editor saves over the source: a new file renamed onto its name.
+    SaveOver,
+    // A file appears under the result's name, which was free.
+    MakeFinal,
+    // The older result under the result's name is saved over.
+    ChangeOlderResult,
+};
+enum class StepOutcome { Done, SourceChanged, FinalAppeared, FinalChanged };
+
+struct StepCase {
+    const char* name;
+    platform::FileCall step;
+    Act act;
+    std::int32_t operation;
+    bool replace;
+    StepOutcome outcome;
+};
+
+std::vector<StepCase> StepCases() {
     using platform::FileCall;
-    enum class Act {
-        // The item's folder renamed away and a link to another folder put in its place.
-        SwapFolder,
-        // A program appends to the source.
-        Append,
-        // An editor saves over the source: a new file renamed onto its name.
-        SaveOver,
-        // A file appears under the result's name, which was free.
-        MakeFinal,
-        // The older result under the result's name is saved over.
-        ChangeOlderResult,
-    };
-    enum class Outcome { Done, SourceChanged, FinalAppeared, FinalChanged };
-    struct StepCase {
-        const char* name;
-        FileCall step;
-        Act act;
-        std::int32_t operation;
-        bool replace;
-        Outcome outcome;
-    };
-    const std::vector<StepCase> cases = {
+    using Outcome = StepOutcome;
+    return {
         {"folder swapped after the check", FileCall::Create, Act::SwapFolder, OP_ENCRYPT, false,
          Outcome::Done},
         {"folder swapped after the temp, in place", FileCall::Write, Act::SwapFolder, OP_ENCRYPT,
@@ -600,107 +635,118 @@ TEST_F(FileSafetyTest, OtherProgramsActingDuringTheJob) {
         {"older result saved over after the temp", FileCall::Write, Act::ChangeOlderResult,
          OP_ENCRYPT, false, Outcome::FinalChanged},
     };
-    const std::string plain = PatternBytes(2 * BLOCK_SIZE + 7);
-    const std::string protectedFile = ProtectedBytes(HeadText("09", '0', ""), plain, 9);
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const auto& c = cases[i];
-        SCOPED_TRACE(c.name);
-        const bool encrypt = c.operation == OP_ENCRYPT;
-        const std::string top = Path("case" + std::to_string(i));
-        const std::string pub = top + "/pub";
-        const std::string elsewhere = top + "/rootonly";
-        fs::create_directories(pub + "/u");
-        fs::create_directories(elsewhere);
-        const std::string path = pub + "/u/x.txt";
-        const std::string finalBase = c.replace ? "x.txt" : encrypt ? "x_加密.txt" : "x_解密.txt";
-        const std::string finalPath = pub + "/u/" + finalBase;
-        const std::string before = encrypt ? plain : protectedFile;
-        const std::string result = encrypt ? protectedFile : plain;
-        WriteFileBytes(path, before);
-        const std::string olderResult = ProtectedBytes(HeadText("05", '0', ""), "old", 5);
-        if (c.act == Act::ChangeOlderResult) {
-            WriteFileBytes(finalPath, olderResult);
-        }
-        NewLog();
-
-        const auto act = [&] {
-            switch (c.act) {
-                case Act::SwapFolder:
-                    fs::rename(pub + "/u", pub + "/u.old");
-                    fs::create_directory_symlink("../rootonly", pub + "/u");
-                    break;
-                case Act::Append: {
-                    std::FILE* file = std::fopen(path.c_str(), "ab");
-                    std::fputs("one more line\n", file);
-                    std::fclose(file);
-                    break;
-                }
-                case Act::SaveOver:
-                    WriteFileBytes(path + ".new", "saved by the editor");
-                    fs::rename(path + ".new", path);
-                    break;
-                case Act::MakeFinal:
-                case Act::ChangeOlderResult:
-                    WriteFileBytes(finalPath + ".new", "notes");
-                    fs::rename(finalPath + ".new", finalPath);
-                    break;
-            }
-        };
-        const testing_support::FileStepScope step(c.step, act);
-        auto job = MakeJob(path, c.operation, 9, 0, "", c.replace);
-        const bool ok = encrypt ? job.EncryptFile() : job.DecryptFile();
-
-        std::vector<std::string> expectedLog;
-        if (encrypt) {
-            expectedLog.push_back(kProbeMiss);
-        }
-        EXPECT_TRUE(NamesIn(elsewhere).empty()) << "a step went through the link";
-        const std::string folder = c.act == Act::SwapFolder ? pub + "/u.old" : pub + "/u";
-        switch (c.outcome) {
-            case Outcome::Done:
-                EXPECT_TRUE(ok) << job.Summary;
-                EXPECT_EQ(job.Summary, "完成");
-                EXPECT_TRUE(ReadFileBytes(folder + "/" + finalBase) == result);
-                EXPECT_EQ(NamesIn(folder), c.replace
-                                               ? std::vector<std::string>{"x.txt"}
-                                               : (std::vector<std::string>{"x.txt", finalBase}));
-                if (c.act == Act::Append) {
-                    EXPECT_TRUE(ReadFileBytes(path) == before + "one more line\n");
-                }
-                break;
-            case Outcome::SourceChanged:
-                EXPECT_FALSE(ok);
-                EXPECT_EQ(job.Summary, "源文件在处理期间被改动,未做任何改动");
-                expectedLog.push_back(path + " was changed while it was being processed!");
-                EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"x.txt"});
-                EXPECT_TRUE(ReadFileBytes(path) == (c.act == Act::Append
-                                                        ? before + "one more line\n"
-                                                        : std::string("saved by the editor")));
-                break;
-            case Outcome::FinalAppeared:
-            case Outcome::FinalChanged:
-                EXPECT_FALSE(ok);
-                if (c.outcome == Outcome::FinalAppeared) {
-                    EXPECT_EQ(job.Summary,
-                              "目标文件 " + finalPath + " 在处理期间出现,未做任何改动");
-                    expectedLog.push_back(finalPath +
-                                          " appeared while the file was being processed!");
-                } else {
-                    EXPECT_EQ(job.Summary,
-                              "目标文件 " + finalPath + " 在处理期间被改动,未做任何改动");
-                    expectedLog.push_back(finalPath +
-                                          " was changed while the file was being processed!");
-                }
-                EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"x.txt", finalBase}));
-                EXPECT_EQ(ReadFileBytes(finalPath), "notes");
-                EXPECT_TRUE(ReadFileBytes(path) == before);
-                break;
-        }
-        EXPECT_EQ(NewLog(), expectedLog);
-    }
 }
 
-TEST_F(FileSafetyTest, OwnerThatCannotBeKeptRefusesTheReplace) {
+class OtherProgramsTest : public FileSafetyTest, public testing::WithParamInterface<StepCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Steps, OtherProgramsTest, testing::ValuesIn(StepCases()),
+                         testing_support::NamedRow());
+
+TEST_P(OtherProgramsTest, ActingDuringTheJob) {
+    using Outcome = StepOutcome;
+    const StepCase& c = GetParam();
+    const std::string plain = PatternBytes(2 * BLOCK_SIZE + 7);
+    const std::string protectedFile = ProtectedBytes(HeadText("09", '0', ""), plain, 9);
+    const bool encrypt = c.operation == OP_ENCRYPT;
+    const std::string top = Path("case");
+    const std::string pub = top + "/pub";
+    const std::string elsewhere = top + "/rootonly";
+    fs::create_directories(pub + "/u");
+    fs::create_directories(elsewhere);
+    const std::string path = pub + "/u/x.txt";
+    const std::string finalBase = c.replace ? "x.txt" : encrypt ? "x_加密.txt" : "x_解密.txt";
+    const std::string finalPath = pub + "/u/" + finalBase;
+    const std::string before = encrypt ? plain : protectedFile;
+    const std::string result = encrypt ? protectedFile : plain;
+    WriteFileBytes(path, before);
+    const std::string olderResult = ProtectedBytes(HeadText("05", '0', ""), "old", 5);
+    if (c.act == Act::ChangeOlderResult) {
+        WriteFileBytes(finalPath, olderResult);
+    }
+    NewLog();
+
+    const auto act = [&] {
+        switch (c.act) {
+            case Act::SwapFolder:
+                fs::rename(pub + "/u", pub + "/u.old");
+                fs::create_directory_symlink("../rootonly", pub + "/u");
+                break;
+            case Act::Append: {
+                std::FILE* file = std::fopen(path.c_str(), "ab");
+                std::fputs("one more line\n", file);
+                std::fclose(file);
+                break;
+            }
+            case Act::SaveOver:
+                WriteFileBytes(path + ".new", "saved by the editor");
+                fs::rename(path + ".new", path);
+                break;
+            case Act::MakeFinal:
+            case Act::ChangeOlderResult:
+                WriteFileBytes(finalPath + ".new", "notes");
+                fs::rename(finalPath + ".new", finalPath);
+                break;
+        }
+    };
+    const testing_support::FileStepScope step(c.step, act);
+    auto job = MakeJob(path, c.operation, 9, 0, "", c.replace);
+    const bool ok = encrypt ? job.EncryptFile() : job.DecryptFile();
+
+    std::vector<std::string> expectedLog;
+    if (encrypt) {
+        expectedLog.push_back(kProbeMiss);
+    }
+    EXPECT_TRUE(NamesIn(elsewhere).empty()) << "a step went through the link";
+    const std::string folder = c.act == Act::SwapFolder ? pub + "/u.old" : pub + "/u";
+    switch (c.outcome) {
+        case Outcome::Done:
+            EXPECT_TRUE(ok) << job.Summary;
+            EXPECT_EQ(job.Summary, "完成");
+            EXPECT_TRUE(ReadFileBytes(folder + "/" + finalBase) == result);
+            EXPECT_EQ(NamesIn(folder), c.replace ? std::vector<std::string>{"x.txt"}
+                                                 : (std::vector<std::string>{"x.txt", finalBase}));
+            if (c.act == Act::Append) {
+                EXPECT_TRUE(ReadFileBytes(path) == before + "one more line\n");
+            }
+            break;
+        case Outcome::SourceChanged:
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(job.Summary, "源文件在处理期间被改动,未做任何改动");
+            expectedLog.push_back(path + " was changed while it was being processed!");
+            EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"x.txt"});
+            EXPECT_TRUE(ReadFileBytes(path) == (c.act == Act::Append
+                                                    ? before + "one more line\n"
+                                                    : std::string("saved by the editor")));
+            break;
+        case Outcome::FinalAppeared:
+        case Outcome::FinalChanged:
+            EXPECT_FALSE(ok);
+            if (c.outcome == Outcome::FinalAppeared) {
+                EXPECT_EQ(job.Summary, "目标文件 " + finalPath + " 在处理期间出现,未做任何改动");
+                expectedLog.push_back(finalPath + " appeared while the file was being processed!");
+            } else {
+                EXPECT_EQ(job.Summary, "目标文件 " + finalPath + " 在处理期间被改动,未做任何改动");
+                expectedLog.push_back(finalPath +
+                                      " was changed while the file was being processed!");
+            }
+            EXPECT_EQ(NamesIn(folder), (std::vector<std::string>{"x.txt", finalBase}));
+            EXPECT_EQ(ReadFileBytes(finalPath), "notes");
+            EXPECT_TRUE(ReadFileBytes(path) == before);
+            break;
+    }
+    EXPECT_EQ(NewLog(), expectedLog);
+}
+
+// Each test beside the source and in its place.
+class InPlaceOrBesideTest : public FileSafetyTest, public testing::WithParamInterface<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Places, InPlaceOrBesideTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& row) {
+                             return std::string(row.param ? "in_place" : "beside_the_source");
+                         });
+
+TEST_P(InPlaceOrBesideTest, OwnerThatCannotBeKeptRefusesTheReplace) {
+    const bool replace = GetParam();
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to hand the files to another user";
     }
@@ -714,33 +760,30 @@ TEST_F(FileSafetyTest, OwnerThatCannotBeKeptRefusesTheReplace) {
     ASSERT_EQ(::chmod(dir.c_str(), 0777), 0);
     const std::string path = dir + "/theirs.txt";
     const std::string plain = PatternBytes(BLOCK_SIZE + 3);
-    for (const bool replace : {false, true}) {
-        SCOPED_TRACE(replace ? "in place" : "beside the source");
-        WriteFileBytes(path, plain);
-        ASSERT_EQ(::chown(path.c_str(), kNobody, 0), 0);
-        NewLog();
+    WriteFileBytes(path, plain);
+    ASSERT_EQ(::chown(path.c_str(), kNobody, 0), 0);
+    NewLog();
 
-        const auto outcome = RunInChild(MakeJob(path, OP_ENCRYPT, 9, 0, "", replace), [] {
-            if (::setgid(kNobody) != 0 || ::setgroups(0, nullptr) != 0 || ::setuid(kNobody) != 0) {
-                ::_exit(2);
-            }
-        });
-
-        const std::string reason = platform::ErrorText(EPERM);
-        const std::vector<std::string> files = NamesIn(dir);
-        if (replace) {
-            EXPECT_FALSE(outcome.ok);
-            EXPECT_EQ(outcome.summary, "无法保留原文件的所有者和组: " + reason);
-            EXPECT_EQ(NewLog(), (std::vector<std::string>{
-                                    kProbeMiss,
-                                    path + ".tmp can't take the owner of the source: " + reason}));
-            EXPECT_EQ(files, std::vector<std::string>{"theirs.txt"});
-            EXPECT_TRUE(ReadFileBytes(path) == plain) << "the source was changed";
-        } else {
-            EXPECT_TRUE(outcome.ok) << outcome.summary;
-            EXPECT_EQ(files, (std::vector<std::string>{"theirs.txt", "theirs_加密.txt"}));
-            fs::remove(dir + "/theirs_加密.txt");
+    const auto outcome = RunInChild(MakeJob(path, OP_ENCRYPT, 9, 0, "", replace), [] {
+        if (::setgid(kNobody) != 0 || ::setgroups(0, nullptr) != 0 || ::setuid(kNobody) != 0) {
+            ::_exit(2);
         }
+    });
+
+    const std::string reason = platform::ErrorText(EPERM);
+    const std::vector<std::string> files = NamesIn(dir);
+    if (replace) {
+        EXPECT_FALSE(outcome.ok);
+        EXPECT_EQ(outcome.summary, "无法保留原文件的所有者和组: " + reason);
+        EXPECT_EQ(NewLog(),
+                  (std::vector<std::string>{
+                      kProbeMiss, path + ".tmp can't take the owner of the source: " + reason}));
+        EXPECT_EQ(files, std::vector<std::string>{"theirs.txt"});
+        EXPECT_TRUE(ReadFileBytes(path) == plain) << "the source was changed";
+    } else {
+        EXPECT_TRUE(outcome.ok) << outcome.summary;
+        EXPECT_EQ(files, (std::vector<std::string>{"theirs.txt", "theirs_加密.txt"}));
+        fs::remove(dir + "/theirs_加密.txt");
     }
 }
 
@@ -773,7 +816,8 @@ std::string AccessAcl() {
     return value;
 }
 
-TEST_F(FileSafetyTest, ResultKeepsWhatTheSourceHad) {
+TEST_P(InPlaceOrBesideTest, ResultKeepsWhatTheSourceHad) {
+    const bool replace = GetParam();
     const std::string acl = AccessAcl();
     // File capabilities (version 2, CAP_NET_BIND_SERVICE permitted) are never carried.
     const std::string capability(
@@ -782,38 +826,35 @@ TEST_F(FileSafetyTest, ResultKeepsWhatTheSourceHad) {
         20);
     const bool root = ::geteuid() == 0;
     const std::string plain = PatternBytes(BLOCK_SIZE + 5);
-    for (const bool replace : {false, true}) {
-        SCOPED_TRACE(replace ? "in place" : "beside the source");
-        const std::string path = Path("photo.jpg");
-        WriteFileBytes(path, plain);
-        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-        if (::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
-            ::setxattr(path.c_str(), "user.origin", "camera", 6, 0) != 0) {
-            GTEST_SKIP() << "the scratch file system keeps no ACLs or user attributes";
-        }
-        if (root) {
-            ASSERT_EQ(::setxattr(path.c_str(), "security.capability", capability.data(),
-                                 capability.size(), 0),
-                      0);
-        }
-        const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 123456789}};
-        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    const std::string path = Path("photo.jpg");
+    WriteFileBytes(path, plain);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    if (::setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0 ||
+        ::setxattr(path.c_str(), "user.origin", "camera", 6, 0) != 0) {
+        GTEST_SKIP() << "the scratch file system keeps no ACLs or user attributes";
+    }
+    if (root) {
+        ASSERT_EQ(::setxattr(path.c_str(), "security.capability", capability.data(),
+                             capability.size(), 0),
+                  0);
+    }
+    const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 123456789}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 
-        auto job = MakeJob(path, OP_ENCRYPT, 9, 0, "", replace);
-        ASSERT_TRUE(job.EncryptFile()) << job.Summary;
+    auto job = MakeJob(path, OP_ENCRYPT, 9, 0, "", replace);
+    ASSERT_TRUE(job.EncryptFile()) << job.Summary;
 
-        const std::string result = replace ? path : Path("photo_加密.jpg");
-        struct stat info {};
-        ASSERT_EQ(::stat(result.c_str(), &info), 0);
-        EXPECT_EQ(Attribute(result, "system.posix_acl_access"), acl);
-        EXPECT_EQ(info.st_mode & 0777, 0660u) << "the group bits are not the ACL's mask";
-        EXPECT_EQ(Attribute(result, "user.origin"), "camera");
-        EXPECT_EQ(Attribute(result, "security.capability"), "");
-        EXPECT_EQ(info.st_mtim.tv_sec, 1000000000);
-        EXPECT_EQ(info.st_mtim.tv_nsec, 123456789);
-        for (const auto& name : Listing()) {
-            fs::remove(Path(name));
-        }
+    const std::string result = replace ? path : Path("photo_加密.jpg");
+    struct stat info {};
+    ASSERT_EQ(::stat(result.c_str(), &info), 0);
+    EXPECT_EQ(Attribute(result, "system.posix_acl_access"), acl);
+    EXPECT_EQ(info.st_mode & 0777, 0660u) << "the group bits are not the ACL's mask";
+    EXPECT_EQ(Attribute(result, "user.origin"), "camera");
+    EXPECT_EQ(Attribute(result, "security.capability"), "");
+    EXPECT_EQ(info.st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(info.st_mtim.tv_nsec, 123456789);
+    for (const auto& name : Listing()) {
+        fs::remove(Path(name));
     }
 }
 
@@ -984,61 +1025,65 @@ TEST_F(FileSafetyTest, FileInTheWayOnABindMountGoesToTheMountsTrash) {
 
 // Where no trash can take the file in the way, it stays as it was and the item
 // is refused naming it; nothing else changes.
-TEST_F(FileSafetyTest, FileInTheWayWithoutATrashIsKept) {
-    enum class Trash { DataHomeIsAFile, FilesFolderIsALink };
-    struct Case {
-        const char* name;
-        Trash trash;
-        std::int32_t operation;
-        int error;
-    };
-    const std::vector<Case> cases = {
-        {"decrypt, the home trash cannot be made", Trash::DataHomeIsAFile, OP_DECRYPT, ENOTDIR},
-        {"encrypt, the trash's folder is a link", Trash::FilesFolderIsALink, OP_ENCRYPT, ELOOP},
-    };
+enum class NoTrash { DataHomeIsAFile, FilesFolderIsALink };
+
+struct NoTrashCase {
+    const char* name;
+    NoTrash trash;
+    std::int32_t operation;
+    int error;
+};
+
+class NoTrashTest : public FileSafetyTest, public testing::WithParamInterface<NoTrashCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Trashes, NoTrashTest,
+                         testing::Values(NoTrashCase{"decrypt, the home trash cannot be made",
+                                                     NoTrash::DataHomeIsAFile, OP_DECRYPT, ENOTDIR},
+                                         NoTrashCase{"encrypt, the trash's folder is a link",
+                                                     NoTrash::FilesFolderIsALink, OP_ENCRYPT,
+                                                     ELOOP}),
+                         testing_support::NamedRow());
+
+TEST_P(NoTrashTest, FileInTheWayIsKept) {
+    using Trash = NoTrash;
+    const NoTrashCase& c = GetParam();
     const std::string plain = PatternBytes(BLOCK_SIZE + 3);
-    for (std::size_t i = 0; i < cases.size(); ++i) {
-        const auto& c = cases[i];
-        SCOPED_TRACE(c.name);
-        const std::string dir = Path("case" + std::to_string(i));
-        fs::create_directory(dir);
-        const bool encrypt = c.operation == OP_ENCRYPT;
-        const std::string path = dir + "/f.txt";
-        const std::string finalPath = dir + (encrypt ? "/f_加密.txt" : "/f_解密.txt");
-        const std::string inTheWay =
-            encrypt ? ProtectedBytes(HeadText("03", '0', ""), "a colleague's", 3) : "edited";
-        WriteFileBytes(path, encrypt ? plain : ProtectedBytes(HeadText("09", '0', ""), plain, 9));
-        WriteFileBytes(finalPath, inTheWay);
-        fs::remove_all(dataHome_);
-        switch (c.trash) {
-            case Trash::DataHomeIsAFile:
-                WriteFileBytes(dataHome_, "not a folder");
-                break;
-            case Trash::FilesFolderIsALink:
-                fs::create_directories(TrashFolder());
-                fs::create_directory_symlink(dir, TrashFolder() + "/files");
-                break;
-        }
-        NewLog();
-
-        auto job = MakeJob(path, c.operation);
-        EXPECT_FALSE(encrypt ? job.EncryptFile() : job.DecryptFile());
-
-        const std::string reason = platform::ErrorText(c.error);
-        EXPECT_EQ(job.Summary,
-                  "目标文件 " + finalPath + " 无法移到回收站: " + reason + ",未做任何改动");
-        std::vector<std::string> expectedLog;
-        if (encrypt) {
-            expectedLog.push_back(kProbeMiss);
-        }
-        expectedLog.push_back(finalPath +
-                              " is in the way and can't be moved to the trash: " + reason);
-        EXPECT_EQ(NewLog(), expectedLog);
-        EXPECT_EQ(NamesIn(dir),
-                  (std::vector<std::string>{"f.txt", finalPath.substr(dir.size() + 1)}));
-        EXPECT_EQ(ReadFileBytes(finalPath), inTheWay);
-        fs::remove_all(dataHome_);
+    const std::string dir = Path("case");
+    fs::create_directory(dir);
+    const bool encrypt = c.operation == OP_ENCRYPT;
+    const std::string path = dir + "/f.txt";
+    const std::string finalPath = dir + (encrypt ? "/f_加密.txt" : "/f_解密.txt");
+    const std::string inTheWay =
+        encrypt ? ProtectedBytes(HeadText("03", '0', ""), "a colleague's", 3) : "edited";
+    WriteFileBytes(path, encrypt ? plain : ProtectedBytes(HeadText("09", '0', ""), plain, 9));
+    WriteFileBytes(finalPath, inTheWay);
+    fs::remove_all(dataHome_);
+    switch (c.trash) {
+        case Trash::DataHomeIsAFile:
+            WriteFileBytes(dataHome_, "not a folder");
+            break;
+        case Trash::FilesFolderIsALink:
+            fs::create_directories(TrashFolder());
+            fs::create_directory_symlink(dir, TrashFolder() + "/files");
+            break;
     }
+    NewLog();
+
+    auto job = MakeJob(path, c.operation);
+    EXPECT_FALSE(encrypt ? job.EncryptFile() : job.DecryptFile());
+
+    const std::string reason = platform::ErrorText(c.error);
+    EXPECT_EQ(job.Summary,
+              "目标文件 " + finalPath + " 无法移到回收站: " + reason + ",未做任何改动");
+    std::vector<std::string> expectedLog;
+    if (encrypt) {
+        expectedLog.push_back(kProbeMiss);
+    }
+    expectedLog.push_back(finalPath + " is in the way and can't be moved to the trash: " + reason);
+    EXPECT_EQ(NewLog(), expectedLog);
+    EXPECT_EQ(NamesIn(dir), (std::vector<std::string>{"f.txt", finalPath.substr(dir.size() + 1)}));
+    EXPECT_EQ(ReadFileBytes(finalPath), inTheWay);
+    fs::remove_all(dataHome_);
 }
 
 // Holds a lock on `path` in a child process until the returned guard ends it.
@@ -1084,14 +1129,15 @@ bool RecordLock(int fd, short type) {
 
 // A program that locked its file to write it may still be writing: the file is
 // in use, in place and beside. A reader's shared lock is no obstacle.
-TEST_F(FileSafetyTest, SourceLockedByAnotherProgramIsInUse) {
-    struct Case {
-        const char* name;
-        std::function<bool(int)> lock;
-        bool replace;
-        bool inUse;
-    };
-    const std::vector<Case> cases = {
+struct LockCase {
+    const char* name;
+    std::function<bool(int)> lock;
+    bool replace;
+    bool inUse;
+};
+
+std::vector<LockCase> LockCases() {
+    return {
         {"flock, exclusive, in place", [](int fd) { return ::flock(fd, LOCK_EX) == 0; }, true,
          true},
         {"flock, exclusive, beside", [](int fd) { return ::flock(fd, LOCK_EX) == 0; }, false, true},
@@ -1102,30 +1148,36 @@ TEST_F(FileSafetyTest, SourceLockedByAnotherProgramIsInUse) {
         {"flock, shared", [](int fd) { return ::flock(fd, LOCK_SH) == 0; }, true, false},
         {"record lock for reading", [](int fd) { return RecordLock(fd, F_RDLCK); }, false, false},
     };
+}
+
+class SourceLockTest : public FileSafetyTest, public testing::WithParamInterface<LockCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Locks, SourceLockTest, testing::ValuesIn(LockCases()),
+                         testing_support::NamedRow());
+
+TEST_P(SourceLockTest, ByAnotherProgramIsInUse) {
+    const LockCase& c = GetParam();
     const std::string plain = "app.log line 1\n";
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::string path = Path("app.log");
-        WriteFileBytes(path, plain);
-        const std::vector<std::string> before = Listing();
-        NewLog();
-        bool ok = false;
-        auto job = MakeJob(path, OP_ENCRYPT, 9, 0, "", c.replace);
-        {
-            const LockHolder holder(path, c.lock);
-            ok = job.EncryptFile();
-        }
-        EXPECT_EQ(ok, !c.inUse) << job.Summary;
-        if (c.inUse) {
-            EXPECT_EQ(job.Summary, "源文件正被其他程序锁定使用,未做任何改动");
-            EXPECT_EQ(NewLog(), (std::vector<std::string>{
-                                    kProbeMiss, path + " is locked by another program!"}));
-            EXPECT_EQ(Listing(), before);
-            EXPECT_EQ(ReadFileBytes(path), plain);
-        }
-        for (const auto& name : Listing()) {
-            fs::remove(Path(name));
-        }
+    const std::string path = Path("app.log");
+    WriteFileBytes(path, plain);
+    const std::vector<std::string> before = Listing();
+    NewLog();
+    bool ok = false;
+    auto job = MakeJob(path, OP_ENCRYPT, 9, 0, "", c.replace);
+    {
+        const LockHolder holder(path, c.lock);
+        ok = job.EncryptFile();
+    }
+    EXPECT_EQ(ok, !c.inUse) << job.Summary;
+    if (c.inUse) {
+        EXPECT_EQ(job.Summary, "源文件正被其他程序锁定使用,未做任何改动");
+        EXPECT_EQ(NewLog(),
+                  (std::vector<std::string>{kProbeMiss, path + " is locked by another program!"}));
+        EXPECT_EQ(Listing(), before);
+        EXPECT_EQ(ReadFileBytes(path), plain);
+    }
+    for (const auto& name : Listing()) {
+        fs::remove(Path(name));
     }
 }
 

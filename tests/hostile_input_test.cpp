@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,275 +30,243 @@ using testing_support::WriteFileBytes;
 using Lines = std::vector<std::string>;
 using Files = std::vector<std::pair<std::string, std::string>>;
 
-// Each row runs in a fresh work directory holding `files` and `links` (name, target);
-// afterwards it holds exactly `after`, with the contents given there, and the same links.
+const std::string kNotProtected = "文件不是加密文件,无法进行解密操作!";
+
+// Each row runs in a fresh work directory holding `files` and `links` (name,
+// target). Afterwards it holds the same links and `files` as they were, but for
+// those `replaced` in place, with the results `added` beside them.
 struct HostileCase {
-    const char* name;
-    Files files;
-    std::vector<std::string> args;
-    std::string input;
-    int exitCode;
-    Lines lines;
-    Files after;
+    std::string name;
+    Files files = {};
+    std::vector<std::string> args = {};
+    std::string input = {};
+    int exitCode = 0;
+    Lines lines = {};
+    Files added = {};
+    Files replaced = {};
     Files links = {};
 };
 
-TEST_F(ReliabilityTest, HostileInputGetsAClearAnswer) {
+// A file that is not wholly a protected file's, refused in place and left as it was.
+HostileCase RefusedInPlace(std::string name, std::string bytes) {
+    return {.name = std::move(name),
+            .files = {{"p", std::move(bytes)}},
+            .args = {"decrypt", "-r", "p"},
+            .exitCode = 1,
+            .lines = {"p: " + kNotProtected}};
+}
+
+std::vector<HostileCase> HostileCases() {
     const std::string body = PatternBytes(BLOCK_SIZE + 3);
     const std::string head = ProtectedBytes(HeadText("09", '0', ""), "", 9);
     const std::string withPassword = ProtectedBytes(HeadText("09", '1', "pw"), "", 9);
     const std::string garbage("\xff\x00\x01\x80\xfe \n\x7f\xa1\xa1zz\x00\x00\x9f\xe0\x81\x40\x1b",
                               20);
-    const std::string notProtected = "文件不是加密文件,无法进行解密操作!";
-    const std::string wrongPassword = "密码不正确,无法解密文件";
-    const std::vector<HostileCase> cases = {
+    const auto encrypted = [](const std::string& plain) {
+        return ProtectedBytes(HeadText("09", '0', ""), plain, 9);
+    };
+    const std::string lockedWithGarbage = ProtectedBytes(HeadText("04", '1', garbage), body, 4);
+    std::vector<HostileCase> cases = {
         // A protected file has all 34 header bytes, a grade of 01..20 and a flag of 0 or 1;
         // anything else is refused and left as it was.
-        {"protected file cut to 10 bytes",
-         {{"p", head.substr(0, 10)}},
-         {"decrypt", "p"},
-         "",
-         1,
-         {"p: " + notProtected},
-         {{"p", head.substr(0, 10)}}},
-        {"protected file cut to 20 bytes, in place",
-         {{"p", head.substr(0, 20)}},
-         {"decrypt", "-r", "p"},
-         "",
-         1,
-         {"p: " + notProtected},
-         {{"p", head.substr(0, 20)}}},
-        {"protected file cut to 33 bytes, with a password",
-         {{"p", withPassword.substr(0, 33)}, {"pw", "pw\n"}},
-         {"decrypt", "--password-file", "pw", "p"},
-         "",
-         1,
-         {"p: " + notProtected},
-         {{"p", withPassword.substr(0, 33)}, {"pw", "pw\n"}}},
-        {"header only",
-         {{"p", head}},
-         {"decrypt", "p"},
-         "",
-         0,
-         {"p: 完成"},
-         {{"p", head}, {"p_解密", ""}}},
-        {"grade 00",
-         {{"p", ProtectedBytes(HeadText("00", '0', ""), body, 0)}},
-         {"decrypt", "-r", "p"},
-         "",
-         1,
-         {"p: " + notProtected},
-         {{"p", ProtectedBytes(HeadText("00", '0', ""), body, 0)}}},
-        {"grade 25",
-         {{"p", ProtectedBytes(HeadText("25", '0', ""), body, 25)}},
-         {"decrypt", "-r", "p"},
-         "",
-         1,
-         {"p: " + notProtected},
-         {{"p", ProtectedBytes(HeadText("25", '0', ""), body, 25)}}},
-        {"grade -5",
-         {{"p", ProtectedBytes(HeadText("-5", '0', ""), body, -5)}},
-         {"decrypt", "-r", "p"},
-         "",
-         1,
-         {"p: " + notProtected},
-         {{"p", ProtectedBytes(HeadText("-5", '0', ""), body, -5)}}},
-        {"grade xx",
-         {{"p", ProtectedBytes(HeadText("xx", '0', ""), body, 0)}},
-         {"decrypt", "-r", "p"},
-         "",
-         1,
-         {"p: " + notProtected},
-         {{"p", ProtectedBytes(HeadText("xx", '0', ""), body, 0)}}},
-        {"flag 7 with a stored password",
-         {{"p", ProtectedBytes(HeadText("04", '7', "secret"), body, 4)}},
-         {"decrypt", "-r", "p"},
-         "",
-         1,
-         {"p: " + notProtected},
-         {{"p", ProtectedBytes(HeadText("04", '7', "secret"), body, 4)}}},
+        {.name = "protected file cut to 10 bytes",
+         .files = {{"p", head.substr(0, 10)}},
+         .args = {"decrypt", "p"},
+         .exitCode = 1,
+         .lines = {"p: " + kNotProtected}},
+        RefusedInPlace("protected file cut to 20 bytes, in place", head.substr(0, 20)),
+        {.name = "protected file cut to 33 bytes, with a password",
+         .files = {{"p", withPassword.substr(0, 33)}, {"pw", "pw\n"}},
+         .args = {"decrypt", "--password-file", "pw", "p"},
+         .exitCode = 1,
+         .lines = {"p: " + kNotProtected}},
+        {.name = "header only",
+         .files = {{"p", head}},
+         .args = {"decrypt", "p"},
+         .lines = {"p: 完成"},
+         .added = {{"p_解密", ""}}},
         // Not a protected file, so it encrypts like any other.
-        {"damaged header encrypted",
-         {{"p", head.substr(0, 20)}},
-         {"encrypt", "p"},
-         "",
-         0,
-         {"p: 完成"},
-         {{"p", head.substr(0, 20)},
-          {"p_加密", ProtectedBytes(HeadText("09", '0', ""), head.substr(0, 20), 9)}}},
-        {"garbage password area",
-         {{"p", ProtectedBytes(HeadText("04", '1', garbage), body, 4)}},
-         {"decrypt", "--password-file", "-", "p"},
-         "pw\n",
-         1,
-         {"p: " + wrongPassword},
-         {{"p", ProtectedBytes(HeadText("04", '1', garbage), body, 4)}}},
-        {"garbage password typed",
-         {{"p", ProtectedBytes(HeadText("04", '1', garbage), body, 4)}},
-         {"decrypt", "--password-file", "-", "p"},
-         garbage.substr(0, 6) + "\n",
-         2,
-         {},
-         {{"p", ProtectedBytes(HeadText("04", '1', garbage), body, 4)}}},
-        {"name with spaces",
-         {{"my report.txt", body}},
-         {"encrypt", "my report.txt"},
-         "",
-         0,
-         {"my report.txt: 完成"},
-         {{"my report.txt", body},
-          {"my report_加密.txt", ProtectedBytes(HeadText("09", '0', ""), body, 9)}}},
+        {.name = "damaged header encrypted",
+         .files = {{"p", head.substr(0, 20)}},
+         .args = {"encrypt", "p"},
+         .lines = {"p: 完成"},
+         .added = {{"p_加密", encrypted(head.substr(0, 20))}}},
+        {.name = "garbage password area",
+         .files = {{"p", lockedWithGarbage}},
+         .args = {"decrypt", "--password-file", "-", "p"},
+         .input = "pw\n",
+         .exitCode = 1,
+         .lines = {"p: 密码不正确,无法解密文件"}},
+        {.name = "garbage password typed",
+         .files = {{"p", lockedWithGarbage}},
+         .args = {"decrypt", "--password-file", "-", "p"},
+         .input = garbage.substr(0, 6) + "\n",
+         .exitCode = 2},
+        {.name = "name with spaces",
+         .files = {{"my report.txt", body}},
+         .args = {"encrypt", "my report.txt"},
+         .lines = {"my report.txt: 完成"},
+         .added = {{"my report_加密.txt", encrypted(body)}}},
         // Taken for options unless the options are ended first.
-        {"name with a leading dash",
-         {{"-rq.txt", body}},
-         {"encrypt", "-rq.txt"},
-         "",
-         2,
-         {},
-         {{"-rq.txt", body}}},
-        {"name with a leading dash after --",
-         {{"-rq.txt", body}},
-         {"encrypt", "--", "-rq.txt"},
-         "",
-         0,
-         {"-rq.txt: 完成"},
-         {{"-rq.txt", body}, {"-rq_加密.txt", ProtectedBytes(HeadText("09", '0', ""), body, 9)}}},
+        {.name = "name with a leading dash",
+         .files = {{"-rq.txt", body}},
+         .args = {"encrypt", "-rq.txt"},
+         .exitCode = 2},
+        {.name = "name with a leading dash after --",
+         .files = {{"-rq.txt", body}},
+         .args = {"encrypt", "--", "-rq.txt"},
+         .lines = {"-rq.txt: 完成"},
+         .added = {{"-rq_加密.txt", encrypted(body)}}},
         // The result line stays one line.
-        {"name with a newline",
-         {{"a\nb.txt", body}},
-         {"encrypt", "-r", "a\nb.txt"},
-         "",
-         0,
-         {"a\\nb.txt: 完成"},
-         {{"a\nb.txt", ProtectedBytes(HeadText("09", '0', ""), body, 9)}}},
+        {.name = "name with a newline",
+         .files = {{"a\nb.txt", body}},
+         .args = {"encrypt", "-r", "a\nb.txt"},
+         .lines = {"a\\nb.txt: 完成"},
+         .replaced = {{"a\nb.txt", encrypted(body)}}},
         // A backslash is escaped too, so this name does not look like the one above.
-        {"name with a backslash and n",
-         {{"a\\nb.txt", body}},
-         {"encrypt", "-r", "a\\nb.txt"},
-         "",
-         0,
-         {"a\\\\nb.txt: 完成"},
-         {{"a\\nb.txt", ProtectedBytes(HeadText("09", '0', ""), body, 9)}}},
+        {.name = "name with a backslash and n",
+         .files = {{"a\\nb.txt", body}},
+         .args = {"encrypt", "-r", "a\\nb.txt"},
+         .lines = {"a\\\\nb.txt: 完成"},
+         .replaced = {{"a\\nb.txt", encrypted(body)}}},
         // Bytes that are not UTF-8 and C1 controls (CSI, U+009B) are shown escaped,
         // so no name can drive the terminal; valid UTF-8 around them stays.
-        {"name that is not UTF-8",
-         {{"\xff\xfe.bin", body}},
-         {"encrypt", "\xff\xfe.bin"},
-         "",
-         0,
-         {"\\xff\\xfe.bin: 完成"},
-         {{"\xff\xfe.bin", body},
-          {"\xff\xfe_加密.bin", ProtectedBytes(HeadText("09", '0', ""), body, 9)}}},
-        {"name with a C1 control",
-         {{"红\xc2\x9b"
-           "31m.txt",
-           body}},
-         {"encrypt", "-r",
-          "红\xc2\x9b"
-          "31m.txt"},
-         "",
-         0,
-         {"红\\xc2\\x9b31m.txt: 完成"},
-         {{"红\xc2\x9b"
-           "31m.txt",
-           ProtectedBytes(HeadText("09", '0', ""), body, 9)}}},
+        {.name = "name that is not UTF-8",
+         .files = {{"\xff\xfe.bin", body}},
+         .args = {"encrypt", "\xff\xfe.bin"},
+         .lines = {"\\xff\\xfe.bin: 完成"},
+         .added = {{"\xff\xfe_加密.bin", encrypted(body)}}},
+        {.name = "name with a C1 control",
+         .files = {{"红\xc2\x9b"
+                    "31m.txt",
+                    body}},
+         .args = {"encrypt", "-r",
+                  "红\xc2\x9b"
+                  "31m.txt"},
+         .lines = {"红\\xc2\\x9b31m.txt: 完成"},
+         .replaced = {{"红\xc2\x9b"
+                       "31m.txt",
+                       encrypted(body)}}},
         // A link is read through; the result goes beside the link.
-        {"symbolic link",
-         {{"real.txt", body}},
-         {"encrypt", "link.txt"},
-         "",
-         0,
-         {"link.txt: 完成"},
-         {{"link_加密.txt", ProtectedBytes(HeadText("09", '0', ""), body, 9)}, {"real.txt", body}},
-         {{"link.txt", "real.txt"}}},
+        {.name = "symbolic link",
+         .files = {{"real.txt", body}},
+         .args = {"encrypt", "link.txt"},
+         .lines = {"link.txt: 完成"},
+         .added = {{"link_加密.txt", encrypted(body)}},
+         .links = {{"link.txt", "real.txt"}}},
         // In place would replace the link and leave the file it points to in the clear.
-        {"symbolic link in place",
-         {{"real.txt", body}},
-         {"encrypt", "-r", "link.txt"},
-         "",
-         1,
-         {"link.txt: 源文件是符号链接,不能替换"},
-         {{"real.txt", body}},
-         {{"link.txt", "real.txt"}}},
-        {"dangling symbolic link",
-         {},
-         {"encrypt", "link.txt"},
-         "",
-         1,
-         {"link.txt: 无法打开文件"},
-         {},
-         {{"link.txt", "nowhere"}}},
+        {.name = "symbolic link in place",
+         .files = {{"real.txt", body}},
+         .args = {"encrypt", "-r", "link.txt"},
+         .exitCode = 1,
+         .lines = {"link.txt: 源文件是符号链接,不能替换"},
+         .links = {{"link.txt", "real.txt"}}},
+        {.name = "dangling symbolic link",
+         .args = {"encrypt", "link.txt"},
+         .exitCode = 1,
+         .lines = {"link.txt: 无法打开文件"},
+         .links = {{"link.txt", "nowhere"}}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        FreshWork();
-        for (const auto& [name, bytes] : c.files) {
-            WriteFileBytes(Work(name), bytes);
-        }
-        for (const auto& [name, target] : c.links) {
-            fs::create_symlink(target, Work(name));
-        }
-
-        auto args = c.args;
-        args.insert(args.begin() + 1, "-q");
-        const RunResult run = Cli(args, c.input);
-
-        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-        EXPECT_EQ(ResultLines(run.out), c.lines);
-        Lines expected = {"trace.log"};
-        for (const auto& [name, bytes] : c.after) {
-            expected.push_back(name);
-            EXPECT_TRUE(ReadFileBytes(Work(name)) == bytes) << name;
-        }
-        for (const auto& [name, target] : c.links) {
-            expected.push_back(name);
-            EXPECT_EQ(fs::read_symlink(Work(name)), target) << name;
-        }
-        std::sort(expected.begin(), expected.end());
-        Lines listing = WorkListing();
-        if (c.exitCode == 2) {
-            // A usage error stops before the log is opened.
-            expected.erase(std::find(expected.begin(), expected.end(), "trace.log"));
-        }
-        EXPECT_EQ(listing, expected);
+    // Grades outside 01..20 and a flag that is neither 0 nor 1.
+    const struct {
+        const char* name;
+        const char* grade;
+        char flag;
+        const char* password;
+        int bodyGrade;
+    } badHeads[] = {
+        {"grade 00", "00", '0', "", 0},
+        {"grade 25", "25", '0', "", 25},
+        {"grade -5", "-5", '0', "", -5},
+        {"grade xx", "xx", '0', "", 0},
+        {"flag 7 with a stored password", "04", '7', "secret", 4},
+    };
+    for (const auto& bad : badHeads) {
+        cases.push_back(RefusedInPlace(
+            bad.name,
+            ProtectedBytes(HeadText(bad.grade, bad.flag, bad.password), body, bad.bodyGrade)));
     }
+    return cases;
 }
 
-TEST_F(ReliabilityTest, ResultKeepsTheSourceOwnerAndGroup) {
+class HostileInputTest : public ReliabilityTest, public testing::WithParamInterface<HostileCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostileInputTest, testing::ValuesIn(HostileCases()),
+                         testing_support::NamedRow());
+
+TEST_P(HostileInputTest, GetsAClearAnswer) {
+    const HostileCase& c = GetParam();
+    FreshWork();
+    for (const auto& [name, bytes] : c.files) {
+        WriteFileBytes(Work(name), bytes);
+    }
+    for (const auto& [name, target] : c.links) {
+        fs::create_symlink(target, Work(name));
+    }
+
+    auto args = c.args;
+    args.insert(args.begin() + 1, "-q");
+    const RunResult run = Cli(args, c.input);
+
+    EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+    EXPECT_EQ(ResultLines(run.out), c.lines);
+    std::map<std::string, std::string> after(c.files.begin(), c.files.end());
+    for (const auto& [name, bytes] : c.replaced) {
+        after[name] = bytes;
+    }
+    after.insert(c.added.begin(), c.added.end());
+    // A usage error stops before the log is opened.
+    Lines expected = c.exitCode == 2 ? Lines{} : Lines{"trace.log"};
+    for (const auto& [name, bytes] : after) {
+        expected.push_back(name);
+        EXPECT_TRUE(ReadFileBytes(Work(name)) == bytes) << name;
+    }
+    for (const auto& [name, target] : c.links) {
+        expected.push_back(name);
+        EXPECT_EQ(fs::read_symlink(Work(name)), target) << name;
+    }
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(WorkListing(), expected);
+}
+
+struct OwnerCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool protectedSource;
+    std::string result;
+};
+
+class OwnerTest : public ReliabilityTest, public testing::WithParamInterface<OwnerCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, OwnerTest,
+    testing::Values(OwnerCase{"encrypt", {"encrypt"}, false, "u_加密.txt"},
+                    OwnerCase{"encrypt in place", {"encrypt", "-r"}, false, "u.txt"},
+                    OwnerCase{"decrypt in place", {"decrypt", "-r"}, true, "u.txt"}),
+    testing_support::NamedRow());
+
+TEST_P(OwnerTest, ResultKeepsTheSourceOwnerAndGroup) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "needs root to give a file to another user";
     }
     constexpr uid_t kNobody = 65534;
-    struct Case {
-        const char* name;
-        std::vector<std::string> args;
-        std::string source;
-        std::string result;
-    };
-    const Case cases[] = {
-        {"encrypt", {"encrypt"}, Plain().substr(0, 5000), "u_加密.txt"},
-        {"encrypt in place", {"encrypt", "-r"}, Plain().substr(0, 5000), "u.txt"},
-        {"decrypt in place", {"decrypt", "-r"}, Protected().substr(0, 5000), "u.txt"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        FreshWork();
-        WriteFileBytes(Work("u.txt"), c.source);
-        ASSERT_EQ(::chown(Work("u.txt").c_str(), kNobody, kNobody), 0);
-        ASSERT_EQ(::chmod(Work("u.txt").c_str(), 06755), 0);
-        auto args = c.args;
-        args.push_back("u.txt");
+    const OwnerCase& c = GetParam();
+    FreshWork();
+    WriteFileBytes(Work("u.txt"), (c.protectedSource ? Protected() : Plain()).substr(0, 5000));
+    ASSERT_EQ(::chown(Work("u.txt").c_str(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chmod(Work("u.txt").c_str(), 06755), 0);
+    auto args = c.args;
+    args.push_back("u.txt");
 
-        const RunResult run = Cli(args);
+    const RunResult run = Cli(args);
 
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        struct stat info {};
-        ASSERT_EQ(::stat(Work(c.result).c_str(), &info), 0);
-        EXPECT_EQ(info.st_uid, kNobody);
-        EXPECT_EQ(info.st_gid, kNobody);
-        // chown drops the setuid and setgid bits; they must not come back afterwards.
-        EXPECT_EQ(info.st_mode & 07777, 0755u);
-    }
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    struct stat info {};
+    ASSERT_EQ(::stat(Work(c.result).c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kNobody);
+    EXPECT_EQ(info.st_gid, kNobody);
+    // chown drops the setuid and setgid bits; they must not come back afterwards.
+    EXPECT_EQ(info.st_mode & 07777, 0755u);
 }
 
 }  // namespace

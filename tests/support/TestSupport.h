@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/MessageRecorder.h"
@@ -29,6 +30,18 @@ void WriteFileBytes(const std::string& path, const std::string& bytes);
 bool PathExists(const std::string& path);
 // Bytes 0..n-1 of a repeating, non-trivial pattern.
 std::string PatternBytes(std::size_t size);
+
+// A TEST_P row's name made from a case's description: its letters and digits, and
+// '_' for anything else, so `ctest -R` and --gtest_filter can pick the row alone.
+std::string RowName(std::string_view description);
+
+// Names the rows of INSTANTIATE_TEST_SUITE_P over cases that carry a `name`.
+struct NamedRow {
+    template <typename Case>
+    std::string operator()(const testing::TestParamInfo<Case>& row) const {
+        return RowName(row.param.name);
+    }
+};
 
 // The message lines (the middle line of each three-line entry) of a trace log.
 std::vector<std::string> LogMessages(const std::string& logPath);
