@@ -177,13 +177,14 @@ TEST_F(CliTest, ReplacePutsTheResultInPlaceOfTheSource) {
     EXPECT_TRUE(ReadFileBytes(Work("doc.bin")) == original);
 }
 
-TEST_F(CliTest, UsageErrorsTouchNoFile) {
-    struct Case {
-        std::vector<std::string> args;
-        std::string input;
-        bool suggestsHelp;
-    };
-    const Case cases[] = {
+struct UsageCase {
+    std::vector<std::string> args;
+    std::string input;
+    bool suggestsHelp;
+};
+
+std::vector<UsageCase> UsageCases() {
+    return {
         {{"encrypt", "--bogus", "plain.txt"}, "", true},
         {{"encrypt", "-x", "plain.txt"}, "", true},
         {{"encrypt", "--replace=yes", "plain.txt"}, "", true},
@@ -233,27 +234,36 @@ TEST_F(CliTest, UsageErrorsTouchNoFile) {
         {{"encrypt", "--log=../work/plain.txt", "pw", "./plain.txt"}, "", false},
         {{"encrypt", "--log", "link.txt", "plain.txt"}, "", false},
     };
+}
+
+class UsageErrorTest : public CliTest, public testing::WithParamInterface<UsageCase> {};
+
+// Numbered, as several rows differ only in what standard input holds, then named
+// after their arguments.
+INSTANTIATE_TEST_SUITE_P(Rows, UsageErrorTest, testing::ValuesIn(UsageCases()),
+                         [](const testing::TestParamInfo<UsageCase>& row) {
+                             std::string words;
+                             for (const auto& arg : row.param.args) {
+                                 words += " " + arg;
+                             }
+                             return std::to_string(row.index) + testing_support::RowName(words);
+                         });
+
+TEST_P(UsageErrorTest, TouchesNoFile) {
+    const UsageCase& c = GetParam();
     WriteFileBytes(Work("plain.txt"), "plain text\n");
     WriteFileBytes(Work("pw"), "pw\n");
     fs::create_hard_link(Work("plain.txt"), Work("link.txt"));
     const std::vector<std::string> before = WorkListing();
-    for (const auto& c : cases) {
-        std::string shown;
-        for (const auto& arg : c.args) {
-            shown += " '" + arg + "'";
-        }
-        SCOPED_TRACE(shown);
-        const RunResult run = Cli(c.args, c.input);
-        EXPECT_EQ(run.exitCode, 2);
-        EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(run.err.starts_with("quorvel-cli: ")) << run.err;
-        const std::string tryHelp = "\nTry 'quorvel-cli --help'.\n";
-        EXPECT_EQ(run.err.ends_with(tryHelp), c.suggestsHelp) << run.err;
-        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.suggestsHelp ? 2 : 1)
-            << run.err;
-        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
-        EXPECT_EQ(WorkListing(), before);
-    }
+    const RunResult run = Cli(c.args, c.input);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(run.err.starts_with("quorvel-cli: ")) << run.err;
+    const std::string tryHelp = "\nTry 'quorvel-cli --help'.\n";
+    EXPECT_EQ(run.err.ends_with(tryHelp), c.suggestsHelp) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), c.suggestsHelp ? 2 : 1) << run.err;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << run.err;
+    EXPECT_EQ(WorkListing(), before);
     EXPECT_EQ(ReadFileBytes(Work("plain.txt")), "plain text\n");
 }
 

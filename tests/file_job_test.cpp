@@ -217,6 +217,13 @@ TEST_P(OutcomeTest, OfEachOperationOnEachKindOfFile) {
     }
 }
 
+// A row of a size and a grade: "size_102400_grade_9".
+template <typename Size>
+std::string SizeAndGradeRowName(const testing::TestParamInfo<std::tuple<Size, int>>& row) {
+    return "size_" + std::to_string(std::get<0>(row.param)) + "_grade_" +
+           std::to_string(std::get<1>(row.param));
+}
+
 // Sizes about the block's edges, each at grades with and without a password.
 class RoundTripTest : public FileJobTest,
                       public testing::WithParamInterface<std::tuple<std::size_t, int>> {};
@@ -226,10 +233,7 @@ INSTANTIATE_TEST_SUITE_P(SizesAndGrades, RoundTripTest,
                                                           BLOCK_SIZE - 1, BLOCK_SIZE,
                                                           2 * BLOCK_SIZE + 100),
                                           testing::Values(1, 2, 9, 13, 20)),
-                         [](const testing::TestParamInfo<std::tuple<std::size_t, int>>& row) {
-                             return "size_" + std::to_string(std::get<0>(row.param)) + "_grade_" +
-                                    std::to_string(std::get<1>(row.param));
-                         });
+                         SizeAndGradeRowName<std::size_t>);
 
 TEST_P(RoundTripTest, GivesBackEveryByte) {
     const auto [size, grade] = GetParam();
@@ -264,16 +268,17 @@ PostedMessage Progress(std::int64_t done) {
     return {WM_FILE_PROGRESS, done, 0};
 }
 
-TEST_F(FileJobProgressTest, BeginWithTheSizeOnDiskThenOneProgressPerBlock) {
-    struct ProgressCase {
-        std::int64_t size;
-        std::vector<PostedMessage> encrypt;
-        std::vector<PostedMessage> decrypt;
-    };
+struct ProgressCase {
+    std::int64_t size;
+    std::vector<PostedMessage> encrypt;
+    std::vector<PostedMessage> decrypt;
+};
+
+std::vector<ProgressCase> ProgressCases() {
     const auto block = static_cast<std::int64_t>(BLOCK_SIZE);
     const auto big = 2 * block + 100;
     const auto head = static_cast<std::int64_t>(HEAD_SIZE);
-    const std::vector<ProgressCase> cases = {
+    return {
         {0, {Begin(0)}, {Begin(head)}},
         {1, {Begin(1), Progress(1)}, {Begin(1 + head), Progress(1)}},
         {block, {Begin(block), Progress(block)}, {Begin(block + head), Progress(block)}},
@@ -281,23 +286,32 @@ TEST_F(FileJobProgressTest, BeginWithTheSizeOnDiskThenOneProgressPerBlock) {
          {Begin(big), Progress(block), Progress(2 * block), Progress(big)},
          {Begin(big + head), Progress(block), Progress(2 * block), Progress(big)}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.size);
-        WriteFileBytes(Path("m"), PatternBytes(static_cast<std::size_t>(c.size)));
-        recorder_.Clear();
-        auto encrypt = MakeJob(Path("m"), OP_ENCRYPT, 9);
-        encrypt.ProgressWindow = recorder_.Handle();
-        ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
-        EXPECT_EQ(recorder_.Messages(), c.encrypt);
+}
 
-        recorder_.Clear();
-        auto decrypt = MakeJob(Path("m_加密"), OP_DECRYPT);
-        decrypt.ProgressWindow = recorder_.Handle();
-        ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
-        EXPECT_EQ(recorder_.Messages(), c.decrypt);
-        for (const auto& name : Listing()) {
-            fs::remove(FsPath(Path(name)));
-        }
+class ProgressTest : public FileJobProgressTest,
+                     public testing::WithParamInterface<ProgressCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ProgressTest, testing::ValuesIn(ProgressCases()),
+                         [](const testing::TestParamInfo<ProgressCase>& row) {
+                             return "size_" + std::to_string(row.param.size);
+                         });
+
+TEST_P(ProgressTest, BeginsWithTheSizeOnDiskThenOnePerBlock) {
+    const ProgressCase& c = GetParam();
+    WriteFileBytes(Path("m"), PatternBytes(static_cast<std::size_t>(c.size)));
+    recorder_.Clear();
+    auto encrypt = MakeJob(Path("m"), OP_ENCRYPT, 9);
+    encrypt.ProgressWindow = recorder_.Handle();
+    ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
+    EXPECT_EQ(recorder_.Messages(), c.encrypt);
+
+    recorder_.Clear();
+    auto decrypt = MakeJob(Path("m_加密"), OP_DECRYPT);
+    decrypt.ProgressWindow = recorder_.Handle();
+    ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
+    EXPECT_EQ(recorder_.Messages(), c.decrypt);
+    for (const auto& name : Listing()) {
+        fs::remove(FsPath(Path(name)));
     }
 }
 
@@ -312,54 +326,59 @@ std::vector<PostedMessage> BeginThenEveryBlock(std::int64_t beginSize, std::int6
     return messages;
 }
 
-TEST_F(FileJobProgressTest, ChunkEdgesKeepTheBytesAndTheBlockProgress) {
-    const auto chunk = static_cast<std::int64_t>(kChunkSize);
-    const auto head = static_cast<std::int64_t>(HEAD_SIZE);
-    // Grades that do not divide the chunk, so a keystream restarted per chunk shows.
-    const std::vector<std::pair<int, std::string>> gradesAndPasswords = {{7, "pw"}, {13, ""}};
-    for (const std::int64_t size : {chunk - 1, chunk, chunk + 1, 3 * chunk + 100}) {
-        const std::string plain = PatternBytes(static_cast<std::size_t>(size));
-        for (const auto& [grade, password] : gradesAndPasswords) {
-            SCOPED_TRACE("size " + std::to_string(size) + ", grade " + std::to_string(grade));
-            const int usePassword = password.empty() ? 0 : 1;
-            WriteFileBytes(Path("c"), plain);
-            recorder_.Clear();
-            auto encrypt = MakeJob(Path("c"), OP_ENCRYPT, grade, usePassword, password);
-            encrypt.ProgressWindow = recorder_.Handle();
-            ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
-            std::string gradeField = std::to_string(grade / 10);
-            gradeField += std::to_string(grade % 10);
-            const std::string plainHead =
-                HeadText(gradeField, password.empty() ? '0' : '1', password);
-            EXPECT_TRUE(ReadFileBytes(Path("c_加密")) == ProtectedBytes(plainHead, plain, grade))
-                << "the protected file differs from the reference";
-            EXPECT_EQ(recorder_.Messages(), BeginThenEveryBlock(size, size));
+// Sizes about the chunk's edges, at grades that do not divide the chunk (so a
+// keystream restarted per chunk shows), one with a password.
+class ChunkEdgeTest : public FileJobProgressTest,
+                      public testing::WithParamInterface<std::tuple<std::int64_t, int>> {};
 
-            recorder_.Clear();
-            auto decrypt = MakeJob(Path("c_加密"), OP_DECRYPT, 9, usePassword, password);
-            decrypt.ProgressWindow = recorder_.Handle();
-            ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
-            EXPECT_TRUE(ReadFileBytes(Path("c_加密_解密")) == plain) << "not the original bytes";
-            EXPECT_EQ(recorder_.Messages(), BeginThenEveryBlock(size + head, size));
-            for (const auto& name : Listing()) {
-                fs::remove(FsPath(Path(name)));
-            }
-        }
+INSTANTIATE_TEST_SUITE_P(
+    SizesAndGrades, ChunkEdgeTest,
+    testing::Combine(testing::Values(static_cast<std::int64_t>(kChunkSize) - 1,
+                                     static_cast<std::int64_t>(kChunkSize),
+                                     static_cast<std::int64_t>(kChunkSize) + 1,
+                                     3 * static_cast<std::int64_t>(kChunkSize) + 100),
+                     testing::Values(7, 13)),
+    SizeAndGradeRowName<std::int64_t>);
+
+TEST_P(ChunkEdgeTest, KeepsTheBytesAndTheBlockProgress) {
+    const auto [size, grade] = GetParam();
+    const auto head = static_cast<std::int64_t>(HEAD_SIZE);
+    const std::string password = grade == 7 ? "pw" : "";
+    const std::string plain = PatternBytes(static_cast<std::size_t>(size));
+    const int usePassword = password.empty() ? 0 : 1;
+    WriteFileBytes(Path("c"), plain);
+    recorder_.Clear();
+    auto encrypt = MakeJob(Path("c"), OP_ENCRYPT, grade, usePassword, password);
+    encrypt.ProgressWindow = recorder_.Handle();
+    ASSERT_TRUE(encrypt.EncryptFile()) << encrypt.Summary;
+    std::string gradeField = std::to_string(grade / 10);
+    gradeField += std::to_string(grade % 10);
+    const std::string plainHead = HeadText(gradeField, password.empty() ? '0' : '1', password);
+    EXPECT_TRUE(ReadFileBytes(Path("c_加密")) == ProtectedBytes(plainHead, plain, grade))
+        << "the protected file differs from the reference";
+    EXPECT_EQ(recorder_.Messages(), BeginThenEveryBlock(size, size));
+
+    recorder_.Clear();
+    auto decrypt = MakeJob(Path("c_加密"), OP_DECRYPT, 9, usePassword, password);
+    decrypt.ProgressWindow = recorder_.Handle();
+    ASSERT_TRUE(decrypt.DecryptFile()) << decrypt.Summary;
+    EXPECT_TRUE(ReadFileBytes(Path("c_加密_解密")) == plain) << "not the original bytes";
+    EXPECT_EQ(recorder_.Messages(), BeginThenEveryBlock(size + head, size));
+    for (const auto& name : Listing()) {
+        fs::remove(FsPath(Path(name)));
     }
 }
 
-TEST_F(FileJobProgressTest, RefusalsPostNothing) {
-    WriteFileBytes(Path("plain"), PatternBytes(500));
-    WriteFileBytes(Path("locked"),
-                   ProtectedBytes(HeadText("05", '1', "abc"), PatternBytes(500), 5));
-    struct JobCase {
-        std::string name;
-        std::int32_t operation;
-        std::int32_t grade = 9;
-        std::int32_t usePassword = 0;
-        std::string password = "";
-    };
-    const std::vector<JobCase> cases = {
+struct JobCase {
+    std::string name;
+    std::int32_t operation;
+    std::int32_t grade = 9;
+    std::int32_t usePassword = 0;
+    std::string password = "";
+};
+
+std::vector<JobCase> RefusedJobs() {
+    return {
         {"plain", OP_DECRYPT},
         {"locked", OP_ENCRYPT},
         {"locked", OP_DECRYPT, 9, 1, "wrong"},
@@ -370,16 +389,28 @@ TEST_F(FileJobProgressTest, RefusalsPostNothing) {
         // The user's own file under the result's name.
         {"mine", OP_ENCRYPT},
     };
+}
+
+class RefusalTest : public FileJobProgressTest, public testing::WithParamInterface<JobCase> {};
+
+// Numbered, as a file is refused for several reasons, then named after the file.
+INSTANTIATE_TEST_SUITE_P(Jobs, RefusalTest, testing::ValuesIn(RefusedJobs()),
+                         [](const testing::TestParamInfo<JobCase>& row) {
+                             return std::to_string(row.index) + "_" + row.param.name;
+                         });
+
+TEST_P(RefusalTest, PostsNothing) {
+    const JobCase& c = GetParam();
+    WriteFileBytes(Path("plain"), PatternBytes(500));
+    WriteFileBytes(Path("locked"),
+                   ProtectedBytes(HeadText("05", '1', "abc"), PatternBytes(500), 5));
     WriteFileBytes(Path("mine"), PatternBytes(500));
     WriteFileBytes(Path("mine_加密"), "the user's own file");
-    for (const auto& c : cases) {
-        auto job = MakeJob(Path(c.name), c.operation, c.grade, c.usePassword, c.password);
-        SCOPED_TRACE(job.FileName + " operation " + std::to_string(job.Operation));
-        recorder_.Clear();
-        job.ProgressWindow = recorder_.Handle();
-        EXPECT_FALSE(job.Operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
-        EXPECT_TRUE(recorder_.Messages().empty());
-    }
+    auto job = MakeJob(Path(c.name), c.operation, c.grade, c.usePassword, c.password);
+    recorder_.Clear();
+    job.ProgressWindow = recorder_.Handle();
+    EXPECT_FALSE(job.Operation == OP_ENCRYPT ? job.EncryptFile() : job.DecryptFile());
+    EXPECT_TRUE(recorder_.Messages().empty());
 }
 
 // A name as the directory lists it: Win32 strips trailing dots and blanks, so on
