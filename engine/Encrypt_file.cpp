@@ -13,6 +13,7 @@
 #include "engine/Keystream.h"
 #include "engine/ProgressMessages.h"
 #include "engine/ResultName.h"
+#include "engine/WriteBackPacing.h"
 #include "log/Log.h"
 #include "platform/Attributes.h"
 #include "platform/File.h"
@@ -521,9 +522,8 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
     const auto sourceSize = static_cast<std::uint64_t>(std::max<std::int64_t>(status.Size, 0));
     std::vector<unsigned char> chunk(
         static_cast<std::size_t>(std::min<std::uint64_t>(kChunkSize, sourceSize + 1)));
-    // The header is written already; `written` counts the temporary file's bytes.
-    auto written = static_cast<std::uint64_t>(headSize);
-    std::uint64_t settled = 0;
+    // The header is written already.
+    WriteBackPacer pacer(temp, headSize, kWriteBackLag * kChunkSize);
     std::int64_t done = 0;
     for (;;) {
         if (StopRaised()) {
@@ -550,18 +550,8 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
         }
         // A short read was the file's end, and the sync follows the last chunk at once.
         const bool last = count < chunk.size();
-        // The disk writes this chunk while the next ones are read; waiting only for
-        // chunks well behind keeps the two overlapped and the dirty pages few.
-        if (const int error = last ? 0 : temp.StartWriteBack(written, count); error != 0) {
+        if (const int error = pacer.Written(count, last); error != 0) {
             return writeFailed(error);
-        }
-        written += count;
-        if (written - settled > kWriteBackLag * kChunkSize) {
-            const std::uint64_t upTo = written - kWriteBackLag * kChunkSize;
-            if (const int error = temp.SettleWriteBack(settled, upTo - settled); error != 0) {
-                return writeFailed(error);
-            }
-            settled = upTo;
         }
         // Progress still counts the format's blocks: one message per block.
         for (std::size_t posted = 0; posted < count;) {
@@ -581,7 +571,7 @@ bool GUARD_FILE::WriteResult(platform::File& source, const platform::FileStatus&
     }
     source.Close();
     prepared_ = std::move(temp);
-    preparedBytes_ = written;
+    preparedBytes_ = pacer.Total();
     return true;
 }
 
