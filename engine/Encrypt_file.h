@@ -1,5 +1,6 @@
 // The file job: encrypts a plain file into a protected file or decrypts one back,
 // through an exclusive temporary file that takes the final name atomically.
+// Its steps are in Encrypt_file.cpp, each stage in a FileJob*.cpp named for it.
 #pragma once
 
 #include <atomic>
@@ -147,9 +148,6 @@ class GUARD_FILE {
   private:
     bool Encrypt();
     bool Decrypt();
-    // Runs `body`, turning a failed allocation into a failure of this file.
-    template <typename Body>
-    bool Guarded(Body body);
     int OpenInFolder(platform::File& source);
     bool RefuseLinkInPlace(int openError);
     bool RefuseTrashed();
@@ -160,6 +158,8 @@ class GUARD_FILE {
     bool PutInPlace();
     bool Commit(int syncError);
     bool Refuse(Refusal reason, const std::string& logEntry, const platform::UserMessage& summary);
+    // The source could not be opened, or read from its start, for `error`.
+    bool RefuseCannotOpen(int error);
     void SetSummary(platform::UserMessage summary);
     bool RefuseEmptyPassword();
     bool CheckEncryptSettings(platform::Secret& passwordBytes);
