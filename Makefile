@@ -139,7 +139,7 @@ fuzz: deps
 # draws), their tests run under Wine (in its own prefix, $(WINDOWS_DIR)/wine-prefix;
 # the window in a Wine desktop on a virtual X server, the installer in prefixes of
 # their own), and the byte-identity test against the Linux quorvel-cli. Signed when
-# the environment names a certificate (README: "Release files you can check").
+# the environment names a certificate (docs/releases.md).
 windows: windows-build
 	ctest --test-dir $(WINDOWS_DIR) --output-on-failure --no-tests=error --parallel 2
 
