@@ -247,9 +247,11 @@ std::string FirstCharacterOutsideCp936(const std::string& text) {
             shown = number;
         } else if (!platform::Utf8ToCp936(std::string(bytes))) {
             std::snprintf(number, sizeof number, "U+%04X", static_cast<unsigned>(*codePoint));
-            shown = platform::IsControl(*codePoint)
-                        ? std::string(number)
-                        : "'" + std::string(bytes) + "' (" + number + ")";
+            if (platform::IsControl(*codePoint)) {
+                shown = number;
+            } else {
+                shown.append("'").append(bytes).append("' (").append(number).append(")");
+            }
         }
     });
     return shown;

@@ -387,7 +387,8 @@ class NextRunKeys {
             }
             key += path;
             if (!file.Node->Folder && !(path.starts_with("work/") && path.ends_with(".tmp"))) {
-                key += "=" + std::to_string(HashOf(file.Node));
+                key += '=';
+                key += std::to_string(HashOf(file.Node));
             }
             key.push_back('\n');
         }

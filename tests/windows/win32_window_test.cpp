@@ -1065,8 +1065,8 @@ TEST_F(Win32WindowTest, FinishedRowsChangeLanguageAndBack) {
         std::smatch parts;
         ASSERT_TRUE(std::regex_match(rows[i].status, parts, english)) << rows[i].status;
         EXPECT_EQ(parts[1].str(), englishSummaries[i]);
-        EXPECT_NE(chinese[i].status.find(" " + parts[2].str() + " 秒"), std::string::npos)
-            << chinese[i].status;
+        const std::string seconds = std::string(" ").append(parts[2].str()).append(" 秒");
+        EXPECT_NE(chinese[i].status.find(seconds), std::string::npos) << chinese[i].status;
     }
     Menu(window, kN12);
     Pump();
