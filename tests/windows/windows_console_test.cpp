@@ -104,8 +104,10 @@ TEST_F(ConsoleTest, HelpArrivesWholeWhateverTheCodePage) {
     const bool chinese = PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE;
     const char* suffixes =
         chinese ? "在扩展名前加上“_加密”（加密）" : "\"_加密\" (encrypt) or \"_解密\" (decrypt)";
+    // The help describes the result lines as this language prints them.
+    const char* resultTime = chinese ? "---耗时 N.NNN 秒" : "---took N.NNN s";
     for (const char* part :
-         {suffixes, "---耗时 N.NNN 秒", "dir /b /s *_加密* > list.txt", "D:\\notes_加密.txt"}) {
+         {suffixes, resultTime, "dir /b /s *_加密* > list.txt", "D:\\notes_加密.txt"}) {
         EXPECT_NE(screen.find(part), std::string::npos)
             << part << " on code page " << GetConsoleOutputCP();
     }
