@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """check-self-contained.py ROOT: fails when a build, test or packaging file of the
-checkout at ROOT names a path that climbs out of it (say ../shared beside the
+checkout at ROOT names a path that climbs out of it (a folder beside the
 clone), so that a clone in a folder of its own builds and tests with nothing
 beside it. Only what a file's own place or the project's root anchors is judged:
 a bare relative path from the file's folder, ${CMAKE_CURRENT_SOURCE_DIR},
